@@ -1,0 +1,134 @@
+#include "app/CAppPref.h"
+
+#include <wx/fileconf.h>
+#include <wx/strconv.h>
+
+#include <memory>
+#include <unistd.h>
+
+CAppPref g_pref;
+
+namespace {
+
+// One configuration object per call, closed (and saved when written) when it
+// goes out of scope.
+class ConfigFile {
+public:
+    ConfigFile(const wxString& path, const wxString& section)
+        : m_config(std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                                  wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                                                  wxConvUTF8))
+    {
+        m_config->SetPath(wxT("/") + section);
+    }
+    wxFileConfig* operator->() { return m_config.get(); }
+
+private:
+    std::unique_ptr<wxFileConfig> m_config;
+};
+
+} // namespace
+
+CAppPref::CAppPref()
+{
+    CurrentWorkDir();
+}
+
+CAppPref::~CAppPref() = default;
+
+wxString CAppPref::CurrentWorkDir() const
+{
+    char buf[260];
+    m_workDir = getcwd(buf, sizeof buf) ? wxString::FromUTF8(buf) : wxString();
+    return m_workDir;
+}
+
+wxString CAppPref::GetAppBuddleDir() const
+{
+    return CurrentWorkDir() + wxT("/") + m_appName + wxT(".app/Contents/Resources");
+}
+
+wxString CAppPref::GetAppRunDir() const
+{
+    return CurrentWorkDir() + wxT("/") + m_appName + wxT(".app/Contents/MacOS");
+}
+
+wxString CAppPref::GetAppHelpDir() const { return GetAppBuddleDir() + wxT("/help"); }
+wxString CAppPref::GetAppSkinDir() const { return GetAppBuddleDir() + wxT("/skin"); }
+wxString CAppPref::GetAppProfileDir() const { return GetAppBuddleDir() + wxT("/profile"); }
+wxString CAppPref::GetAppLangDir() const { return GetAppBuddleDir() + wxT("/lang"); }
+wxString CAppPref::GetConfigPath() const { return GetAppBuddleDir() + wxT("/config.ini"); }
+
+wxString CAppPref::GetString(const wxString& key, const wxString& section, const wxString& def) const
+{
+    ConfigFile config(GetConfigPath(), section);
+    wxString value = config->Read(key, def);
+    return value.empty() ? def : value;
+}
+
+int CAppPref::GetInt(const wxString& key, const wxString& section, int def) const
+{
+    ConfigFile config(GetConfigPath(), section);
+    long value = def;
+    return config->Read(key, &value) ? static_cast<int>(value) : def;
+}
+
+long CAppPref::GetDWord(const wxString& key, const wxString& section, long def) const
+{
+    ConfigFile config(GetConfigPath(), section);
+    long value = def;
+    return config->Read(key, &value) ? value : def;
+}
+
+double CAppPref::GetDouble(const wxString& key, const wxString& section, double def) const
+{
+    ConfigFile config(GetConfigPath(), section);
+    double value = def;
+    return config->Read(key, &value) ? value : def;
+}
+
+void CAppPref::PutString(const wxString& key, const wxString& value, const wxString& section)
+{
+    ConfigFile config(GetConfigPath(), section);
+    config->Write(key, value);
+}
+
+void CAppPref::PutInt(const wxString& key, int value, const wxString& section)
+{
+    ConfigFile config(GetConfigPath(), section);
+    config->Write(key, static_cast<long>(value));
+}
+
+void CAppPref::PutDWord(const wxString& key, long value, const wxString& section)
+{
+    ConfigFile config(GetConfigPath(), section);
+    config->Write(key, value);
+}
+
+void CAppPref::PutDouble(const wxString& key, double value, const wxString& section)
+{
+    ConfigFile config(GetConfigPath(), section);
+    config->Write(key, value);
+}
+
+void CAppPref::PutBinary(const wxString& key, const char* buffer, int /*length*/, const wxString& section)
+{
+    ConfigFile config(GetConfigPath(), section);
+    config->Write(key, wxString::FromUTF8(buffer ? buffer : ""));
+}
+
+int CAppPref::GetBinary(const wxString& /*key*/, const wxString& section, char* /*out*/) const
+{
+    ConfigFile config(GetConfigPath(), section);
+    return 0;
+}
+
+char* CAppPref::AllocBinary(int n)
+{
+    return new char[n > 0 ? n : 1];
+}
+
+void CAppPref::ReleaseBinay(char* p)
+{
+    delete[] p;
+}

@@ -1,0 +1,39 @@
+# mvx_library(<name> [LINKS ...]): a static library from every .cpp of the
+# calling folder (sub-folders are the folder's own business), with the project
+# root on the include path so headers are included as "app/CAppPref.h".
+# Static libraries may depend on each other in a cycle (app <-> ui).
+function(mvx_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# mvx_tests(<name> [LINKS ...]): one GoogleTest executable from every .cpp in
+# the calling folder's tests/ folder, registered with CTest as one test. The
+# shared test main (tests/support) starts wxWidgets, so GUI tests need a
+# display: `make test` runs CTest under xvfb-run.
+function(mvx_tests name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(NOT MVX_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} mvx_testsupport)
+  add_dependencies(${name} mvx_bundle)
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "MVX_BUNDLE_DIR=${MVX_BUNDLE_DIR};MVX_BUILD_DIR=${CMAKE_BINARY_DIR};MVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};NO_AT_BRIDGE=1;SDL_AUDIODRIVER=dummy"
+    TIMEOUT 900)
+endfunction()

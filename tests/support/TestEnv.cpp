@@ -1,0 +1,95 @@
+#include "tests/support/TestEnv.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace mvx::test {
+
+namespace {
+std::string EnvOr(const char* name, const char* fallback)
+{
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : fallback;
+}
+} // namespace
+
+std::string BundleDir() { return EnvOr("MVX_BUNDLE_DIR", "build/Movadrix.app"); }
+std::string BuildDir() { return EnvOr("MVX_BUILD_DIR", "build"); }
+std::string SourceDir() { return EnvOr("MVX_SOURCE_DIR", "."); }
+
+TempDir::TempDir()
+{
+    std::string templ = (fs::temp_directory_path() / "mvx-test-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = templ;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_path, ec);
+}
+
+std::string StageBundle(const std::string& parent)
+{
+    const fs::path dest = fs::path(parent) / "Movadrix.app";
+    fs::copy(BundleDir(), dest, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return dest.string();
+}
+
+bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+            if (loop) {
+                while (loop->Pending())
+                    loop->Dispatch();
+            } else {
+                wxYield();
+            }
+            wxTheApp->ProcessIdle();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void PumpEvents(int ms)
+{
+    PumpEventsUntil([] { return false; }, ms);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& data)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+    return static_cast<bool>(out);
+}
+
+} // namespace mvx::test

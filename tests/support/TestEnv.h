@@ -1,0 +1,43 @@
+// Helpers shared by the tests of every folder.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace mvx::test {
+
+// Folders handed to every test by CTest (see cmake/MovadrixTargets.cmake).
+std::string BundleDir();   // <build>/Movadrix.app
+std::string BuildDir();    // the CMake build folder
+std::string SourceDir();   // the project's source folder
+
+// A fresh temporary folder, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Copies the built bundle into `parent`/Movadrix.app, so a test can change its
+// settings files without touching the build's own bundle. Returns the copy's path.
+std::string StageBundle(const std::string& parent);
+
+// Runs the wxWidgets event loop until `done` returns true or `timeoutMs`
+// passes; returns the last value of `done`.
+bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Runs the wxWidgets event loop for about `ms` milliseconds.
+void PumpEvents(int ms);
+
+// Whole-file helpers.
+std::string ReadFile(const std::string& path);
+bool WriteFile(const std::string& path, const std::string& data);
+
+} // namespace mvx::test

@@ -1,0 +1,48 @@
+// The one main() of every test executable: starts wxWidgets (GUI tests need
+// a display; CTest runs each executable under its own Xvfb server), turns a
+// wxWidgets assertion into a test failure instead of a dialog, and runs the
+// GoogleTest suites.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+namespace {
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void FailOnAssert(const wxString& file, int line, const wxString& func,
+                  const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wxWidgets assertion in " << func.utf8_str() << ": " << cond.utf8_str()
+        << " " << msg.utf8_str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "wxWidgets could not start (is DISPLAY set?)\n");
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    wxSetAssertHandler(FailOnAssert);
+    wxLog::SetActiveTarget(new wxLogStderr);  // no log dialogs in tests
+    wxInitAllImageHandlers();
+    // An active loop lets tests pump events and fire timers between steps.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    const int rc = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
