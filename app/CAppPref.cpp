@@ -1,8 +1,11 @@
 #include "app/CAppPref.h"
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -10,15 +13,42 @@ CAppPref g_pref;
 
 namespace {
 
+// A file that is not valid UTF-8 would read as empty and the next write
+// would replace it with that single key. Read such a file byte for byte
+// instead, so writing one key gives back every other byte unchanged.
+const wxMBConv& ConversionFor(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || !wxString::FromUTF8(bytes.data(), bytes.size()).empty())
+        return wxConvUTF8;
+    return wxConvISO8859_1;
+}
+
+// wxFileConfig asserts on some malformed lines (a key-less "=value"); a bad
+// settings file must not stop the application, the line is just skipped.
+class AssertsOff {
+public:
+    AssertsOff() : m_old(wxSetAssertHandler(nullptr)) {}
+    ~AssertsOff() { wxSetAssertHandler(m_old); }
+
+private:
+    wxAssertHandler_t m_old;
+};
+
 // One configuration object per call, closed (and saved when written) when it
 // goes out of scope.
 class ConfigFile {
 public:
     ConfigFile(const wxString& path, const wxString& section)
-        : m_config(std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                                  wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                                  wxConvUTF8))
     {
+        {
+            wxLogNull quiet;  // unparsable lines are skipped, not reported
+            AssertsOff noAsserts;
+            m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                                      wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                                                      ConversionFor(path));
+        }
         m_config->SetPath(wxT("/") + section);
     }
     wxFileConfig* operator->() { return m_config.get(); }

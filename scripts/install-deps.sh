@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libsdl2-dev libx264-dev libopencore-amrnb-dev libdvdread-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dvdauthor
+  xvfb xauth x11-utils dvdauthor
   python3 python3-pil
 )
 

@@ -24,9 +24,9 @@ std::string EnvOr(const char* name, const char* fallback)
 }
 } // namespace
 
-std::string BundleDir() { return EnvOr("MVX_BUNDLE_DIR", "build/Movadrix.app"); }
-std::string BuildDir() { return EnvOr("MVX_BUILD_DIR", "build"); }
-std::string SourceDir() { return EnvOr("MVX_SOURCE_DIR", "."); }
+std::string BundleDir() { return EnvOr("MVX_BUNDLE_DIR", MVX_DEFAULT_BUNDLE_DIR); }
+std::string BuildDir() { return EnvOr("MVX_BUILD_DIR", MVX_DEFAULT_BUILD_DIR); }
+std::string SourceDir() { return EnvOr("MVX_SOURCE_DIR", MVX_DEFAULT_SOURCE_DIR); }
 
 TempDir::TempDir()
 {
@@ -75,6 +75,17 @@ bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs)
 void PumpEvents(int ms)
 {
     PumpEventsUntil([] { return false; }, ms);
+}
+
+ScopedCwd::ScopedCwd(const std::string& dir) : m_old(fs::current_path().string())
+{
+    fs::current_path(dir);
+}
+
+ScopedCwd::~ScopedCwd()
+{
+    std::error_code ec;
+    fs::current_path(m_old, ec);
 }
 
 std::string ReadFile(const std::string& path)

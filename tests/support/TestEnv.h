@@ -36,6 +36,18 @@ bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the wxWidgets event loop for about `ms` milliseconds.
 void PumpEvents(int ms);
 
+// Changes the working directory for its lifetime, restoring the old one.
+class ScopedCwd {
+public:
+    explicit ScopedCwd(const std::string& dir);
+    ~ScopedCwd();
+    ScopedCwd(const ScopedCwd&) = delete;
+    ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+private:
+    std::string m_old;
+};
+
 // Whole-file helpers.
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& data);

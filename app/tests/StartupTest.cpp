@@ -1,0 +1,76 @@
+// Starts the real application from a copy of the built bundle and checks
+// what start-up does: where it settles, the window it opens, the settings it
+// writes.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <signal.h>
+
+namespace fs = std::filesystem;
+using mvx::test::ChildProcess;
+using mvx::test::ReadFile;
+
+namespace {
+
+std::string CwdOf(pid_t pid)
+{
+    std::error_code ec;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec).string();
+}
+
+bool WindowTitled(const std::string& title)
+{
+    return mvx::test::RunQuiet("xwininfo -name '" + title + "'") == 0;
+}
+
+class StartupTest : public ::testing::TestWithParam<const char*> {
+protected:
+    StartupTest()
+    {
+        m_parent = fs::canonical(m_dir.Path()).string();
+        m_bundle = mvx::test::StageBundle(m_parent);
+        fs::create_directories(m_dir / "elsewhere");
+    }
+
+    std::string StartDir(const std::string& which) const
+    {
+        if (which == "macos")
+            return m_bundle + "/Contents/MacOS";
+        if (which == "root")
+            return "/";
+        return m_dir / "elsewhere";
+    }
+
+    mvx::test::TempDir m_dir;
+    std::string m_parent;
+    std::string m_bundle;
+};
+
+} // namespace
+
+TEST_P(StartupTest, SettlesBesideTheBundleAndOpensTheTitledWindow)
+{
+    const std::string config = m_bundle + "/Contents/Resources/config.ini";
+
+    ChildProcess app;
+    ASSERT_TRUE(app.Start({m_bundle + "/Contents/MacOS/Movadrix"}, StartDir(GetParam()),
+                          m_dir / "app.log"));
+    const bool settled = mvx::test::PumpEventsUntil([&] { return CwdOf(app.Pid()) == m_parent; }, 10000);
+    EXPECT_TRUE(settled) << "working directory: " << CwdOf(app.Pid());
+    EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return WindowTitled("Movadrix"); }, 20000))
+        << ReadFile(m_dir / "app.log");
+    EXPECT_TRUE(app.Running());
+    app.Stop(SIGTERM);
+
+    // Start-up may add settings, but keeps everything the shipped file holds.
+    const std::string after = ReadFile(config);
+    for (const char* line : {"RunArch=x86_64", "Package=Movadrix", "[LinkParams]", "ProductVersion=1.0.0"})
+        EXPECT_NE(after.find(line), std::string::npos) << line << " lost from\n" << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEveryStartDirectory, StartupTest, ::testing::Values("macos", "root", "elsewhere"));

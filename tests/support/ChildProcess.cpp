@@ -1,0 +1,95 @@
+#include "tests/support/ChildProcess.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace mvx::test {
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0)
+        Stop(SIGKILL);
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& cwd,
+                         const std::string& outputFile)
+{
+    if (argv.empty())
+        return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        if (!outputFile.empty()) {
+            const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+                close(fd);
+            }
+        }
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(126);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    m_pid = pid;
+    return true;
+}
+
+bool ChildProcess::Running()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == 0)
+        return true;
+    m_pid = -1;
+    return false;
+}
+
+int ChildProcess::Stop(int sig)
+{
+    if (m_pid <= 0)
+        return -1;
+    kill(m_pid, sig);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return status;
+}
+
+bool ChildProcess::Wait(int timeoutMs, int& status)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_pid > 0) {
+        const pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r != 0) {
+            m_pid = -1;
+            return r > 0;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+int RunQuiet(const std::string& commandLine)
+{
+    const int rc = std::system((commandLine + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+} // namespace mvx::test
