@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/CAppPref.h"
 #include "app/MainWindowFactory.h"
+#include "app/QVOLanguage.h"
 
 #include <wx/image.h>
 
@@ -14,7 +15,14 @@ bool CMainApp::OnInit()
     InitAppInfo();
 
     const wxString resources = g_pref.GetAppBuddleDir();
-    (void)resources;  // language and skin steps read the Resources folder
+
+    // The configured language, else the bundle's own, else "" (English).
+    wxString language = g_pref.GetString(wxT("language"), wxT("Preferences"), wxEmptyString);
+    if (language.empty())
+        language = appinfo.user_language;
+    g_language.Init(resources, language);
+    // Written back so the settings always name a language that exists.
+    g_pref.PutString(wxT("language"), g_language.GetLanguage(), wxT("Preferences"));
 
     wxInitAllImageHandlers();
 
