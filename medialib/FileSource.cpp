@@ -1,0 +1,78 @@
+#include "medialib/FileSource.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
+#include <libavutil/mem.h>
+}
+
+namespace mvx {
+
+namespace {
+constexpr int kDefaultBufferSize = 32768;
+}
+
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path, int bufferSize)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<FileSource> source(new FileSource(fd));
+    const int size = bufferSize > 0 ? bufferSize : kDefaultBufferSize;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(size));
+    if (!buffer)
+        return nullptr;
+    source->m_io = avio_alloc_context(buffer, size, 0, source.get(), &FileSource::Read, nullptr,
+                                      &FileSource::Seek);
+    if (!source->m_io) {
+        av_free(buffer);
+        return nullptr;
+    }
+    return source;
+}
+
+FileSource::~FileSource()
+{
+    if (m_io) {
+        av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+    }
+    ::close(m_fd);
+}
+
+int FileSource::Read(void* opaque, uint8_t* buf, int size)
+{
+    auto* self = static_cast<FileSource*>(opaque);
+    for (;;) {
+        const ssize_t n = ::read(self->m_fd, buf, static_cast<size_t>(size));
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+int64_t FileSource::Seek(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<FileSource*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        return ::fstat(self->m_fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    }
+    const off_t pos = ::lseek(self->m_fd, offset, whence & ~AVSEEK_FORCE);
+    return pos < 0 ? AVERROR(errno) : static_cast<int64_t>(pos);
+}
+
+} // namespace mvx

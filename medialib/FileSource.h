@@ -1,0 +1,39 @@
+// A local file opened for reading, with the AVIOContext that libavformat and
+// our own readers read it through. Only plain local paths are opened: no
+// protocol prefix of the name is interpreted, and a directory is refused.
+//
+// Threads: one FileSource is used by one thread at a time (whoever reads the
+// input it belongs to).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVIOContext;
+
+namespace mvx {
+
+class FileSource {
+public:
+    // Opens `path`; `bufferSize` > 0 sets the I/O buffer size, else the
+    // default is used. Returns null when the file cannot be opened for
+    // reading (missing, permission denied, a directory).
+    static std::unique_ptr<FileSource> Open(const std::string& path, int bufferSize);
+
+    ~FileSource();
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    AVIOContext* Io() const { return m_io; }
+
+private:
+    explicit FileSource(int fd) : m_fd(fd) {}
+    static int Read(void* opaque, uint8_t* buf, int size);
+    static int64_t Seek(void* opaque, int64_t offset, int whence);
+
+    int m_fd;
+    AVIOContext* m_io = nullptr;
+};
+
+} // namespace mvx

@@ -1,0 +1,106 @@
+#include "medialib/MediaOpen.h"
+
+#include "medialib/FileSource.h"
+#include "medialib/FormatRegistry.h"
+#include "medialib/FormatScorer.h"
+#include "medialib/MediaErrors.h"
+
+#include <strings.h>
+
+namespace mvx {
+
+namespace {
+
+// What an opened context carries beside libavformat's own state (in its
+// `opaque` field): the file it reads and the parameters it was opened with.
+struct InputState {
+    std::unique_ptr<FileSource> file;
+    FormatParameters params;
+};
+
+// Fills `buffer` with up to kProbeBufferSize bytes from the probe offset and
+// puts the read position back to byte 0. Returns the number of bytes read.
+int ReadProbeBuffer(AVIOContext* io, const std::string& filename, uint8_t* buffer)
+{
+    int got = 0;
+    const std::string ext = FileNameExtension(filename.c_str());
+    const int64_t offset = strcasecmp(ext.c_str(), "dat") == 0 ? kDatProbeOffset : 0;
+    if (avio_seek(io, offset, SEEK_SET) >= 0) {
+        const int n = avio_read(io, buffer, kProbeBufferSize);
+        got = n > 0 ? n : 0;
+    }
+    avio_seek(io, 0, SEEK_SET);
+    return got;
+}
+
+} // namespace
+
+void InputCloser::operator()(AVFormatContext* ctx) const
+{
+    std::unique_ptr<InputState> state(static_cast<InputState*>(ctx->opaque));
+    avformat_close_input(&ctx);  // leaves our own I/O context to `state`
+}
+
+const FormatParameters& GetFormatParameters(const AVFormatContext* ctx)
+{
+    static const FormatParameters none;
+    const auto* state = ctx ? static_cast<const InputState*>(ctx->opaque) : nullptr;
+    return state ? state->params : none;
+}
+
+int av_open_input_file(InputContextPtr& ic, const std::string& filename,
+                       const AVInputFormat* format, int bufferSize,
+                       const FormatParameters* params)
+{
+    ic.reset();
+    av_register_all();
+    const auto& formats = FormatRegistry::Get().InputFormats();
+
+    // Probe data stays in this call; the padding behind the buffer stays zero
+    // as libavformat's content probes expect.
+    uint8_t probeBuffer[kProbeBufferSize + AVPROBE_PADDING_SIZE] = {};
+    AVProbeData probe{};
+    probe.filename = filename.c_str();
+    probe.buf = probeBuffer;
+    probe.buf_size = 0;
+
+    const bool forced = format != nullptr;
+    if (!forced)
+        format = ChooseInputFormat(formats, probe, true);
+
+    auto state = std::make_unique<InputState>();
+    if (params)
+        state->params = *params;
+    if (!format || !(format->flags & AVFMT_NOFILE)) {
+        state->file = FileSource::Open(filename, bufferSize);
+        if (!state->file)
+            return kMediaErrIo;
+    }
+    if (!format) {
+        probe.buf_size = ReadProbeBuffer(state->file->Io(), filename, probeBuffer);
+        format = ChooseInputFormat(formats, probe, false);
+        if (!format)
+            return kMediaErrNoFormat;
+    }
+    if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(filename.c_str()))
+        return kMediaErrNumExpected;
+
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx)
+        return kMediaErrNoMem;
+    ctx->opaque = state.get();
+    if (state->file) {
+        ctx->pb = state->file->Io();
+        ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    // On failure libavformat frees the context (but not our I/O context,
+    // which `state` still owns).
+    const int err = avformat_open_input(&ctx, filename.c_str(), format, nullptr);
+    if (err < 0)
+        return err;
+    state.release();  // now owned by the context, released by InputCloser
+    ic.reset(ctx);
+    return 0;
+}
+
+} // namespace mvx
