@@ -4,6 +4,7 @@
 #include "app/CAppPref.h"
 #include "app/MainWindowFactory.h"
 #include "app/QVOLanguage.h"
+#include "medialib/FormatRegistry.h"
 
 #include <wx/image.h>
 
@@ -25,6 +26,7 @@ bool CMainApp::OnInit()
     g_pref.PutString(wxT("language"), g_language.GetLanguage(), wxT("Preferences"));
 
     wxInitAllImageHandlers();
+    mvx::av_register_all();
 
     mvx::CreateMainWindow(g_pref.GetDisplayName());
     return true;
