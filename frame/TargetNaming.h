@@ -1,0 +1,30 @@
+// Chooses the target path of a conversion so that it never clashes: not with
+// an existing file unless overwriting is allowed, and never with the source
+// itself, however the two paths are spelled.
+//
+// Threads: any thread; the queue calls it under its own mutex so two starts
+// cannot pick the same free name.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+
+namespace mvx {
+
+// folder + "/" + base + "." + ext, or, on a clash, base-1, base-2, ... with
+// the first number that names no existing file and is not the source.
+// `exists` answers whether a path is taken (files and folders alike).
+wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
+                      const wxString& source, bool overwrite,
+                      const std::function<bool(const wxString&)>& exists);
+
+// The same with the file system's answer.
+wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
+                      const wxString& source, bool overwrite);
+
+// Whether two paths name the same file: equal once made absolute and
+// normalised, or the same file on disk (hard links, symbolic links).
+bool IsSameFile(const wxString& a, const wxString& b);
+
+} // namespace mvx
