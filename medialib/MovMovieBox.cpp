@@ -1,0 +1,95 @@
+#include "medialib/MovMovieBox.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include "medialib/MovBoxIO.h"
+#include "medialib/MovMetadataBoxes.h"
+#include "medialib/MovTrackBox.h"
+#include "medialib/MuxContext.h"
+
+namespace mvx {
+namespace {
+
+constexpr int kMovieTimescale = 90000;
+
+void SetTrackTiming(MOVContext& mov, MOVIndex& t, int index)
+{
+    const AVCodecParameters* par = t.enc->par.get();
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+        const AVRational tb = t.enc->time_base;
+        t.timescale = kMovieTimescale;
+        t.sampleDuration = tb.den > 0 ? static_cast<int>(int64_t(kMovieTimescale) * tb.num / tb.den) : 0;
+    } else if (par->codec_id == AV_CODEC_ID_AMR_NB) {
+        t.timescale = 8000;
+        t.sampleDuration = 160;
+    } else {
+        t.timescale = par->sample_rate;
+        // Sample-based codecs (PCM) report no frame size: each sample lasts one tick.
+        t.sampleDuration = par->frame_size > 0 ? par->frame_size : 1;
+    }
+    t.trackDuration = t.sampleCount * t.sampleDuration;
+    t.trackID = index + 1;
+    t.time = mov.time;
+}
+
+void PutMvhd(AVIOContext* pb, const MOVContext& mov)
+{
+    int64_t duration = 0;
+    int maxTrackID = 0;
+    for (int i = 0; i < mov.nb_streams; ++i) {
+        const MOVIndex& t = mov.tracks[i];
+        if (t.entry <= 0)
+            continue;
+        duration = std::max(duration, av_rescale_rnd(t.trackDuration, kMovieTimescale, t.timescale, AV_ROUND_UP));
+        maxTrackID = std::max(maxTrackID, t.trackID);
+    }
+    avio_wb32(pb, 108);
+    PutTag(pb, "mvhd");
+    avio_wb32(pb, 0);
+    avio_wb32(pb, static_cast<uint32_t>(mov.time));
+    avio_wb32(pb, static_cast<uint32_t>(mov.time));
+    avio_wb32(pb, kMovieTimescale);
+    avio_wb32(pb, static_cast<uint32_t>(duration));
+    avio_wb32(pb, 0x00010000);        // rate 1.0
+    avio_wb16(pb, 0x0100);            // volume 1.0
+    PutZeros(pb, 10);
+    const uint32_t m[9] = {0x00010000, 0, 0, 0, 0x00010000, 0, 0, 0, 0x40000000};
+    for (uint32_t v : m)
+        avio_wb32(pb, v);
+    PutZeros(pb, 24);                 // preview, poster, selection and current time
+    avio_wb32(pb, maxTrackID + 1);
+}
+
+} // namespace
+
+int64_t mov_write_moov_tag(MuxContext& s)
+{
+    MOVContext& mov = s.priv;
+    AVIOContext* pb = s.pb;
+    mov.timescale = kMovieTimescale;
+    for (int i = 0; i < mov.nb_streams; ++i)
+        if (mov.tracks[i].entry > 0)
+            SetTrackTiming(mov, mov.tracks[i], i);
+
+    const int64_t pos = BeginBox(pb, "moov");
+    PutMvhd(pb, mov);
+    if (mov.mode == MODE_DOCOMO)
+        mov_write_docomo_tag(pb);
+    for (int i = 0; i < mov.nb_streams; ++i)
+        if (mov.tracks[i].entry > 0)
+            mov_write_trak_tag(pb, mov, mov.tracks[i]);
+    if (mov.mode == MODE_PSP)
+        mov_write_psp_udta_tag(s);
+    else
+        mov_write_udta_tag(s);
+
+    if (mov.m_ident)
+        return 0;  // size 0: "moov" runs to the end of the file
+    return EndBox(pb, pos);
+}
+
+} // namespace mvx
