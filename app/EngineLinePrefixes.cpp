@@ -1,0 +1,4 @@
+#include "app/EngineLinePrefixes.h"
+
+const wxString g_sError = wxT("|Error>>> ");
+const wxString g_sWarning = wxT("|Warning>>> ");

@@ -1,0 +1,3 @@
+#include "app/EngineMutex.h"
+
+wxMutex g_mutex;

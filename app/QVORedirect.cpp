@@ -1,0 +1,269 @@
+#include "app/QVORedirect.h"
+
+#include "app/EngineMutex.h"
+#include "app/PropertyList.h"
+#include "app/QVOPipeReader.h"
+#include "app/QVORedirectProcess.h"
+#include "app/QVORunLink.h"
+#include "app/QVOStdThread.h"
+#include "app/QVOTerminateThread.h"
+#include "app/wxQVOExecute.h"
+
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const wxString kEngineFailedText = wxT("kovex failed");
+const wxString kEngineSuccessText = wxT("kovex success");
+constexpr int kKilledExitCode = 0xffff;
+
+wxString& SystemVersionPath()
+{
+    static wxString path = wxT("/System/Library/CoreServices/SystemVersion.plist");
+    return path;
+}
+
+// The descriptor behind one of the library's pipe streams, or -1.
+int PipeFd(wxInputStream* stream)
+{
+    auto* file = dynamic_cast<wxFileInputStream*>(stream);
+    return file && file->GetFile() ? file->GetFile()->fd() : -1;
+}
+
+} // namespace
+
+QVORedirect::QVORedirect() = default;
+
+QVORedirect::~QVORedirect()
+{
+    TerminateChildProcess();
+    // A waiting thread reports under g_mutex; once we hold it, no report is
+    // under way, and after the detach none will reach this driver.
+    wxMutexLocker global(g_mutex);
+    wxMutexLocker lock(m_mutex);
+    if (m_link)
+        m_link->Detach();
+}
+
+int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch)
+{
+    if (m_running.load())
+        return 0;
+    m_manual = (arch == wxT("i386") || shouldManuallyTerminate()) ? 1 : 0;
+    m_exitCode.store(0);
+    m_link = std::make_shared<QVORunLink>(this);
+    auto process = std::make_unique<QVORedirectProcess>(m_link);
+    m_running.store(1);
+    m_run.store(1);
+
+    m_pid = wxQVOExecute(command, wxEXEC_ASYNC, process.get());
+    if (m_pid == 0) {
+        // Nothing runs, so nothing would ever report an end: the run ends
+        // here, failed, instead of showing as running for ever.
+        m_link->Detach();
+        OnChildStarted(command);
+        m_run.store(0);
+        OnChildTerminate(-1);
+        m_running.store(0);
+        return 0;
+    }
+
+    // From here the library owns the process object and deletes it once it
+    // has collected the child.
+    QVORedirectProcess* running = process.release();
+    m_reader = std::make_unique<QVOPipeReader>(PipeFd(running->GetInputStream()),
+                                               PipeFd(running->GetErrorStream()));
+    // Before the reader starts, so no early line is wiped by the reset.
+    OnChildStarted(command);
+    StartReader();
+    if (m_manual) {
+        auto* waiter = new QVOTerminateThread(staticTerminateThread, m_link, static_cast<int>(m_pid));
+        if (waiter->Run() != wxTHREAD_NO_ERROR)
+            delete waiter;  // the library's end report still comes
+    }
+    return 1;
+}
+
+bool QVORedirect::StartReader()
+{
+    {
+        wxMutexLocker lock(m_mutex);
+        m_readerDone = false;
+    }
+    m_drain.store(false);
+    auto* reader = new QVOStdThread(staticStdOutThread, this);
+    if (reader->Run() == wxTHREAD_NO_ERROR)
+        return true;
+    delete reader;
+    wxMutexLocker lock(m_mutex);
+    m_readerDone = true;
+    return false;
+}
+
+void QVORedirect::OnProcessEnded(QVORunLink& link, int status)
+{
+    wxMutexLocker lock(m_mutex);
+    if (link.GetOwner() != this)
+        return;  // killed meanwhile: the kill's exit code stands
+    link.Detach();
+    m_drain.store(true);  // the engine has ended: its last lines are in the pipes
+    m_run.store(0);
+    OnChildTerminate(status);
+    StopReader();
+    m_running.store(0);
+}
+
+void QVORedirect::TerminateChildProcess()
+{
+    if (!m_running.load())
+        return;
+    wxMutexLocker lock(m_mutex);
+    if (!m_running.load())
+        return;  // the run ended by itself while we waited: keep its code
+    if (m_link)
+        m_link->Detach();
+    if (m_pid > 0)
+        kill(static_cast<pid_t>(m_pid), SIGKILL);
+    m_run.store(0);
+    m_exitCode.store(kKilledExitCode);
+    StopReader();
+    m_running.store(0);
+}
+
+void QVORedirect::StopReader()
+{
+    if (m_reader)
+        m_reader->Wake();
+    while (!m_readerDone)
+        m_condition.Wait();
+}
+
+void QVORedirect::FinishReading()
+{
+    wxMutexLocker lock(m_mutex);
+    m_readerDone = true;
+    m_condition.Broadcast();
+}
+
+bool QVORedirect::SuspendChildProcess()
+{
+    // An ended run's process id may already belong to someone else.
+    return m_running.load() && m_pid > 0 && PauseResumeThreadList(static_cast<int>(m_pid), false);
+}
+
+bool QVORedirect::ResumeChildProcess()
+{
+    return m_running.load() && m_pid > 0 && PauseResumeThreadList(static_cast<int>(m_pid), true);
+}
+
+bool QVORedirect::PauseResumeThreadList(int pid, bool resume)
+{
+    return kill(static_cast<pid_t>(pid), resume ? SIGCONT : SIGSTOP) == 0;
+}
+
+bool QVORedirect::ProcessExists(int)
+{
+    return true;
+}
+
+void QVORedirect::WriteChildStdIn(const wxString&)
+{
+    // The engine reads nothing from its standard input.
+}
+
+int QVORedirect::ShowErrorMsg(const wxString& text)
+{
+    if (m_manual) {
+        if (text.Contains(kEngineFailedText))
+            return 1;
+        if (text.Contains(kEngineSuccessText))
+            return 0;
+    }
+    OnChildStdErrWrite(text);
+    return 100;
+}
+
+bool QVORedirect::shouldManuallyTerminate()
+{
+    CPropertyList plist;
+    if (!plist.Load(GetSystemVersionPath())) {
+        std::puts("impossible, only if higher version we don't know");
+        return true;
+    }
+    const wxXmlNode* version = plist.Root().Find(wxT("ProductVersion"));
+    if (!version) {
+        std::puts("productVersion impossible, only if higher version we don't know");
+        return true;
+    }
+    if (version->GetNodeContent().Lower().StartsWith(wxT("10.5"))) {
+        std::puts("impossible range, only if higher version we don't know");
+        return true;
+    }
+    return false;
+}
+
+void QVORedirect::SetSystemVersionPath(const wxString& path)
+{
+    SystemVersionPath() = path;
+}
+
+wxString QVORedirect::GetSystemVersionPath()
+{
+    return SystemVersionPath();
+}
+
+int QVORedirect::staticStdOutThread(QVORedirect* driver)
+{
+    driver->StdOutThread();
+    return 0;
+}
+
+int QVORedirect::staticStdErrThread(QVORedirect* driver)
+{
+    driver->StdErrThread();
+    return 0;
+}
+
+int QVORedirect::staticTerminateThread(std::shared_ptr<QVORunLink> link, int, int status)
+{
+    link->ReportEnd(status);
+    return 0;
+}
+
+void QVORedirect::StdOutThread()
+{
+    ReadUntilEnd([this](QVOPipeReader::Stream stream, const wxString& line) {
+        if (stream == QVOPipeReader::STDOUT)
+            OnChildStdOutWrite(line);
+        else
+            OnChildStdErrWrite(line);
+    });
+}
+
+void QVORedirect::StdErrThread()
+{
+    // Standard output is read too (and dropped), so a full pipe can never
+    // block the engine.
+    ReadUntilEnd([this](QVOPipeReader::Stream stream, const wxString& line) {
+        if (stream == QVOPipeReader::STDERR)
+            ShowErrorMsg(line);
+    });
+}
+
+void QVORedirect::ReadUntilEnd(const QVOPipeReader::Sink& sink)
+{
+    while (m_run.load())
+        m_reader->WaitAndRead(sink);
+    if (m_drain.load())
+        m_reader->Drain(sink);
+    FinishReading();
+}
+
+void QVORedirect::OnChildStarted(const wxString&) {}
+void QVORedirect::OnChildStdOutWrite(const wxString&) {}
+void QVORedirect::OnChildStdErrWrite(const wxString&) {}
+void QVORedirect::OnChildTerminate(int) {}

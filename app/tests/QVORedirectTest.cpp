@@ -1,0 +1,339 @@
+// The engine process driver against real child processes: the stand-in
+// engine, staged as "kovex" in a folder whose path holds blanks.
+#include "app/EngineMutex.h"
+#include "app/QVORedirect.h"
+#include "app/tests/EngineTestKit.h"
+#include "app/wxQVOExecute.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace mvx::test;
+
+namespace {
+
+// Records what the driver hands on, and the exit code as the queue's driver does.
+class RecordingDriver : public QVORedirect {
+public:
+    ~RecordingDriver() override { TerminateChildProcess(); }
+
+    void OnChildStarted(const wxString& command) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_started = command;
+    }
+    void OnChildStdOutWrite(const wxString& line) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_out.push_back(line);
+    }
+    void OnChildStdErrWrite(const wxString& line) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_err.push_back(line);
+    }
+    void OnChildTerminate(int code) override
+    {
+        SetExitCode(code);
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_endThread = std::this_thread::get_id();
+        ++m_ends;
+    }
+
+    std::vector<wxString> Out() { std::lock_guard<std::mutex> l(m_lock); return m_out; }
+    std::vector<wxString> Err() { std::lock_guard<std::mutex> l(m_lock); return m_err; }
+    wxString Started() { std::lock_guard<std::mutex> l(m_lock); return m_started; }
+    std::thread::id EndThread() { std::lock_guard<std::mutex> l(m_lock); return m_endThread; }
+    int Ends() { std::lock_guard<std::mutex> l(m_lock); return m_ends; }
+
+private:
+    std::mutex m_lock;
+    std::vector<wxString> m_out, m_err;
+    wxString m_started;
+    std::thread::id m_endThread;
+    int m_ends = 0;
+};
+
+const char* ModeName(EndMode mode)
+{
+    return mode == EndMode::Library ? "library" : "manual";
+}
+
+// Waits for the end of the run the way its mode delivers it: the library
+// reports only while the event loop runs; the waiting thread needs no loop.
+bool WaitForEnd(QVORedirect& driver, EndMode mode)
+{
+    const bool ended = mode == EndMode::Manual
+        ? SleepUntil([&] { return !driver.IsChildRunning(); }, 10000)
+        : PumpEventsUntil([&] { return !driver.IsChildRunning(); }, 10000);
+    PumpEvents(50);  // let the library collect the child and free its process object
+    return ended;
+}
+
+std::vector<std::string> Utf8(const std::vector<wxString>& args)
+{
+    std::vector<std::string> out;
+    for (const wxString& a : args)
+        out.push_back(a.utf8_string());
+    return out;
+}
+
+} // namespace
+
+TEST(QVOSplitCommand, SplitsTheWayTheEngineExpects)
+{
+    struct Case {
+        const char* command;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"/a b/Mova drix.app/Contents/MacOS/kovex -@ -y -i in.mp4",
+         {"/a b/Mova drix.app/Contents/MacOS/kovex", "-@", "-y", "-i", "in.mp4"}},
+        {"/a b/kovex", {"/a b/kovex"}},
+        {"/a b/kovex  \t ", {"/a b/kovex"}},
+        {"/e/kovex -y \"/out dir/my file.mp4\"", {"/e/kovex", "-y", "/out dir/my file.mp4"}},
+        {"/e/kovex 'single quoted' x", {"/e/kovex", "single quoted", "x"}},
+        {"/e/kovex \"say \\\"hi\\\" now\"", {"/e/kovex", "say \"hi\" now"}},
+        {"/e/kovex a\\ b c", {"/e/kovex", "a b", "c"}},
+        {"/e/kovex ab\"cd", {"/e/kovex", "ab\"cd"}},
+        {"/e/kovex -a -b\\", {"/e/kovex", "-a"}},
+        {"/e/kovex -a \"unterminated", {"/e/kovex", "-a", "unterminated"}},
+        {"/e/kovex -title \"\" -y", {"/e/kovex", "-title", "", "-y"}},
+        {"/kovexfiles/bin/kovex -y", {"/kovexfiles/bin/kovex", "-y"}},
+        {"/bin/echo hi there", {"/bin/echo", "hi", "there"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<wxString> args;
+        EXPECT_TRUE(QVOSplitCommand(wxString::FromUTF8(c.command), args)) << c.command;
+        EXPECT_EQ(Utf8(args), c.args) << c.command;
+    }
+}
+
+TEST(QVOSplitCommand, RefusesEmptyAndOverlongCommands)
+{
+    std::vector<wxString> args;
+    EXPECT_FALSE(QVOSplitCommand(wxEmptyString, args));
+    EXPECT_FALSE(QVOSplitCommand(wxT("   "), args));
+    EXPECT_TRUE(args.empty());
+
+    wxString command = wxT("/e/kovex");
+    for (size_t n = 1; n < kQVOMaxArguments; ++n)
+        command += wxT(" a");
+    EXPECT_TRUE(QVOSplitCommand(command, args));
+    EXPECT_EQ(args.size(), kQVOMaxArguments);
+    EXPECT_FALSE(QVOSplitCommand(command + wxT(" one-too-many"), args));
+    EXPECT_TRUE(args.empty());
+}
+
+TEST(QVORedirect, EngineReceivesItsArgumentsSplit)
+{
+    EngineStage stage;
+    const std::string argsFile = stage / "args";
+    RecordingDriver driver;
+    const wxString command = stage.Command(
+        "-@ -y --args=" + argsFile + " \"/out dir/a \\\"b\\\".mp4\"");
+    ASSERT_EQ(driver.StartChildProcess(command, wxT("ppc")), 1);
+    EXPECT_EQ(driver.Started(), command);
+    ASSERT_TRUE(WaitForEnd(driver, EndMode::Library));
+    EXPECT_EQ(driver.GetExitCode(), 0);
+    EXPECT_EQ(ReadArgs(argsFile),
+              (std::vector<std::string>{stage.EnginePath(), "-@", "-y", "--args=" + argsFile,
+                                        "/out dir/a \"b\".mp4"}));
+}
+
+class QVORedirectModes : public ::testing::TestWithParam<EndMode> {
+protected:
+    void SetUp() override { stage.UseMode(GetParam()); }
+    EngineStage stage;
+};
+
+TEST_P(QVORedirectModes, ReportsExitCodes)
+{
+    // The GUI library hands on exit codes above 127 as negative numbers, as
+    // it does deaths by signals; both read as -1 (a failure either way).
+    const bool library = GetParam() == EndMode::Library;
+    struct Case {
+        const char* script;
+        int code;
+    };
+    const Case cases[] = {
+        {"--exit=0", 0},
+        {"--exit=3", 3},
+        {"--exit=255", library ? -1 : 255},
+        {"--die=11", -1},
+        {"--ignore=15 --die=9", -1},
+    };
+    for (const Case& c : cases) {
+        RecordingDriver driver;
+        ASSERT_EQ(driver.StartChildProcess(stage.Command(c.script), wxT("ppc")), 1);
+        EXPECT_EQ(driver.IsManualTermination(), GetParam() == EndMode::Manual);
+        ASSERT_TRUE(WaitForEnd(driver, GetParam())) << c.script;
+        EXPECT_EQ(driver.GetExitCode(), c.code) << c.script;
+        EXPECT_EQ(driver.Ends(), 1) << c.script;
+        EXPECT_EQ(driver.EndThread() == std::this_thread::get_id(), GetParam() == EndMode::Library)
+            << "the end is reported on the " << (GetParam() == EndMode::Library ? "GUI" : "waiting")
+            << " thread";
+    }
+}
+
+TEST_P(QVORedirectModes, HandsOnEveryLineUpToTheEnd)
+{
+    RecordingDriver driver;
+    ASSERT_EQ(driver.StartChildProcess(
+                  stage.Command("--out=first --outcr=cr --outcrlf=crlf \"--err=|Warning>>> w\" "
+                                "--errlines=150 --outraw=unfinished --exit=1"),
+                  wxT("ppc")),
+              1);
+    ASSERT_TRUE(WaitForEnd(driver, GetParam()));
+    EXPECT_EQ(driver.GetExitCode(), 1);
+    EXPECT_EQ(driver.Out(), (std::vector<wxString>{"first", "cr", "crlf", "unfinished"}));
+    const std::vector<wxString> err = driver.Err();
+    ASSERT_EQ(err.size(), 151u);
+    EXPECT_EQ(err.front(), wxT("|Warning>>> w"));
+    EXPECT_EQ(err.back(), wxT("|Error>>> line 150"));
+}
+
+TEST_P(QVORedirectModes, KillEndsWithFFFF)
+{
+    RecordingDriver driver;
+    ASSERT_EQ(driver.StartChildProcess(stage.Command("--ignore=15 --out=ready --idle"), wxT("ppc")), 1);
+    ASSERT_TRUE(SleepUntil([&] { return !driver.Out().empty(); }, 10000));
+    driver.TerminateChildProcess();
+    EXPECT_FALSE(driver.IsChildRunning());
+    EXPECT_EQ(driver.GetExitCode(), 0xffff);
+    ASSERT_TRUE(WaitForExit(driver.GetProcessId(), 10000));
+    PumpEvents(200);  // the late end report must not touch the killed driver
+    SleepUntil([] { return false; }, 50);
+    EXPECT_EQ(driver.GetExitCode(), 0xffff);
+    EXPECT_EQ(driver.Ends(), 0);
+}
+
+TEST_P(QVORedirectModes, KillWithEndReportPendingEndsWithFFFF)
+{
+    RecordingDriver driver;
+    const std::string gate = stage / "gate";
+    ASSERT_EQ(driver.StartChildProcess(stage.Command("--await=" + gate + " --exit=0"), wxT("ppc")), 1);
+    {
+        // The GUI library's report waits for the event loop; the waiting
+        // thread's waits for g_mutex.
+        wxMutexLocker hold(g_mutex);
+        ASSERT_TRUE(WriteFile(gate, "1"));
+        ASSERT_TRUE(WaitForExit(driver.GetProcessId(), 10000));
+        EXPECT_TRUE(driver.IsChildRunning());
+        driver.TerminateChildProcess();
+    }
+    EXPECT_EQ(driver.GetExitCode(), 0xffff);
+    PumpEvents(200);
+    EXPECT_EQ(driver.GetExitCode(), 0xffff);
+    EXPECT_EQ(driver.Ends(), 0);
+}
+
+TEST_P(QVORedirectModes, StopAndContinueKeepTheRunningFlag)
+{
+    RecordingDriver driver;
+    ASSERT_EQ(driver.StartChildProcess(stage.Command("--times=400:5"), wxT("ppc")), 1);
+    ASSERT_TRUE(SleepUntil([&] { return driver.Out().size() >= 3; }, 10000));
+
+    ASSERT_TRUE(driver.SuspendChildProcess());
+    SleepUntil([] { return false; }, 100);  // lines under way arrive
+    const size_t whileStopped = driver.Out().size();
+    SleepUntil([] { return false; }, 200);
+    EXPECT_EQ(driver.Out().size(), whileStopped) << "a stopped engine writes nothing";
+    PumpEvents(100);
+    EXPECT_EQ(driver.IsChildRunning(), 1);
+
+    ASSERT_TRUE(driver.ResumeChildProcess());
+    EXPECT_TRUE(SleepUntil([&] { return driver.Out().size() > whileStopped + 3; }, 10000));
+    EXPECT_EQ(driver.IsChildRunning(), 1);
+
+    driver.TerminateChildProcess();
+    EXPECT_FALSE(driver.SuspendChildProcess()) << "no signal for a run that has ended";
+    EXPECT_FALSE(driver.ResumeChildProcess());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, QVORedirectModes,
+                         ::testing::Values(EndMode::Library, EndMode::Manual),
+                         [](const auto& info) { return std::string(ModeName(info.param)); });
+
+TEST(QVORedirect, AnEngineThatCannotStartEndsFailed)
+{
+    EngineStage stage;
+    struct Case {
+        wxString command;
+        EndMode mode;
+    };
+    const Case cases[] = {
+        {wxEmptyString, EndMode::Manual},
+        {wxString::FromUTF8(stage / "no such folder/kovex -y"), EndMode::Library},
+        {wxString::FromUTF8(stage / "no such folder/kovex -y"), EndMode::Manual},
+    };
+    for (const Case& c : cases) {
+        stage.UseMode(c.mode);
+        RecordingDriver driver;
+        driver.StartChildProcess(c.command, wxT("ppc"));
+        EXPECT_TRUE(WaitForEnd(driver, c.mode)) << c.command;
+        EXPECT_NE(driver.GetExitCode(), 0) << c.command;
+        EXPECT_NE(driver.GetExitCode(), 0xffff) << c.command;
+        if (c.command.empty()) {
+            EXPECT_EQ(driver.GetExitCode(), -1);
+        }
+        EXPECT_EQ(driver.Started(), c.command);
+    }
+}
+
+TEST(QVORedirect, ArchI386AsksForTheWaitingThread)
+{
+    EngineStage stage;  // the system version alone would let the library report
+    RecordingDriver driver;
+    ASSERT_EQ(driver.StartChildProcess(stage.Command("--exit=7"), wxT("i386")), 1);
+    EXPECT_TRUE(driver.IsManualTermination());
+    ASSERT_TRUE(WaitForEnd(driver, EndMode::Manual));
+    EXPECT_EQ(driver.GetExitCode(), 7);
+}
+
+TEST(QVORedirect, DestroyingARunningDriverKillsItsEngine)
+{
+    EngineStage stage;
+    long pid = 0;
+    {
+        RecordingDriver driver;
+        ASSERT_EQ(driver.StartChildProcess(stage.Command("--idle"), wxT("ppc")), 1);
+        pid = driver.GetProcessId();
+    }
+    EXPECT_TRUE(WaitForExit(pid, 10000));
+    PumpEvents(200);  // the library's end report finds no driver
+}
+
+TEST(QVORedirect, SystemVersionChoosesTheTerminationMode)
+{
+    TempDir dir;
+    struct Case {
+        const char* body;   // null: no file at all
+        bool manual;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, true, "impossible, only if higher version we don't know\n"},
+        {"<key>ProductVersion</key><string>10.5.8</string>", true,
+         "impossible range, only if higher version we don't know\n"},
+        {"<key>ProductVersion</key><string>10.4.11</string>", false, ""},
+        {"<key>ProductVersion</key><string>10.6</string>", false, ""},
+        {"<key>ProductName</key><string>Mac OS X</string>", true,
+         "productVersion impossible, only if higher version we don't know\n"},
+    };
+    const wxString saved = QVORedirect::GetSystemVersionPath();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir / ("SystemVersion" + std::to_string(n++) + ".plist");
+        if (c.body)
+            WriteFile(path, std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>") + c.body +
+                                "</dict></plist>");
+        QVORedirect::SetSystemVersionPath(wxString::FromUTF8(path));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(QVORedirect::shouldManuallyTerminate(), c.manual) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << path;
+    }
+    QVORedirect::SetSystemVersionPath(saved);
+}

@@ -1,0 +1,27 @@
+// Starting the engine from one command line. The engine's full path may hold
+// blanks, so it is cut off first and never split; the rest is split the way a
+// shell-less command line is split: blanks separate arguments, a single or
+// double quote opens an argument that runs to the same quote, and a
+// backslash takes the next character literally.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+class wxProcess;
+
+// The most arguments a command line may hold (the engine path included).
+constexpr size_t kQVOMaxArguments = 126;
+
+// Splits `command` into `args`. The engine path is the text up to the first
+// "/kovex" that is followed by a blank or by the end of the text; a command
+// without such a path is split as a whole. A backslash at the very end stops
+// the split and drops the argument under way. Returns false, with `args`
+// emptied, for an empty command or one of more than kQVOMaxArguments
+// arguments.
+bool QVOSplitCommand(const wxString& command, std::vector<wxString>& args);
+
+// Splits `command` and starts it with wxExecute(flags, process). Returns the
+// process id, or 0 when nothing was started (the caller keeps `process`).
+long wxQVOExecute(wxString command, int flags, wxProcess* process);
