@@ -5,6 +5,7 @@
 #include "app/MainWindowFactory.h"
 #include "app/QVOLanguage.h"
 #include "medialib/FormatRegistry.h"
+#include "ui/CSkinMgr.h"
 
 #include <wx/image.h>
 
@@ -24,6 +25,8 @@ bool CMainApp::OnInit()
     g_language.Init(resources, language);
     // Written back so the settings always name a language that exists.
     g_pref.PutString(wxT("language"), g_language.GetLanguage(), wxT("Preferences"));
+
+    g_skinMgr.SetSkinLibPath(resources + wxT("/skin"));
 
     wxInitAllImageHandlers();
     mvx::av_register_all();
