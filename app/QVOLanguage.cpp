@@ -24,8 +24,9 @@ const wxString DEFAULT_LANG_SELECTION = wxT("english");
 const unsigned kMenuTitleIds[] = {0x7000, 0x6FFF, 0x7004, 0x7001, 0x7002};
 
 // The language menu's items keep their labels: they show the language names.
-constexpr int kFirstLanguageItem = 33007;
-constexpr int kLastLanguageItem = 33020;
+constexpr unsigned kFirstLanguageItem = 33007;
+constexpr unsigned kLastLanguageItem = 33020;
+constexpr unsigned kFirstMenuTextId = 0x8000;
 
 const wxString& Lookup(const ElementArray& table, unsigned id)
 {
@@ -201,15 +202,30 @@ void QVOLanguage::SetLangMenu(wxMenu* menu, int, int) const
     if (!menu)
         return;
     for (wxMenuItem* item : menu->GetMenuItems()) {
-        const int id = item->GetId();
-        if (id < 0)
+        if (item->GetId() < 0)
             continue;  // separators
-        const wxString text = GetSubMenuItem(static_cast<unsigned>(id));
+        const unsigned id = MenuTextId(item->GetId());
+        const wxString text = GetSubMenuItem(id);
         if (!text.empty() && (id < kFirstLanguageItem || id > kLastLanguageItem))
             item->SetItemLabel(text);
         if (item->GetSubMenu())
             SetLangMenu(item->GetSubMenu());
     }
+}
+
+int QVOLanguage::MenuCommandId(unsigned textId)
+{
+    return textId >= kFirstMenuTextId && textId < kFirstMenuTextId + MENU_COMMAND_OFFSET
+               ? static_cast<int>(textId) - MENU_COMMAND_OFFSET
+               : static_cast<int>(textId);
+}
+
+unsigned QVOLanguage::MenuTextId(int commandId)
+{
+    const int first = static_cast<int>(kFirstMenuTextId) - MENU_COMMAND_OFFSET;
+    return commandId >= first && commandId < static_cast<int>(kFirstMenuTextId)
+               ? static_cast<unsigned>(commandId + MENU_COMMAND_OFFSET)
+               : static_cast<unsigned>(commandId);
 }
 
 wxString QVOLanguage::MakeLangString(const QVOLanguage* language, const wxString& key)

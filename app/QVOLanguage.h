@@ -35,8 +35,18 @@ struct tag_LangTable {
     char code[8];
 };
 
+// wxWidgets takes menu item ids only below 0x7FFF, while menu text ids run
+// from 0x8000 up. A menu command therefore uses its text id less this offset
+// (0x8003 becomes 0x4003), and SetLangMenu adds it back to find the text.
+constexpr int MENU_COMMAND_OFFSET = 0x4000;
+
 class QVOLanguage : public wxObject {
 public:
+    // The command id of the menu item whose text id is `textId`.
+    static int MenuCommandId(unsigned textId);
+    // The text id of the menu item with command id `commandId`.
+    static unsigned MenuTextId(int commandId);
+
     QVOLanguage();
     ~QVOLanguage() override;
 
@@ -66,7 +76,9 @@ public:
 
     // Retitles the bar's five menus and relabels their items.
     void SetMenuBar(wxMenuBar* bar) const;
-    // Relabels one menu and its submenus; the two numbers are not used.
+    // Relabels one menu and its submenus (items keep their label when the
+    // table has no text, and the language items always do); the two numbers
+    // are not used.
     void SetLangMenu(wxMenu* menu, int unused1 = 0, int unused2 = 0) const;
 
     // key + "_" + language code, e.g. "name_enu".
