@@ -355,6 +355,32 @@ bool ReadBack(const std::string& path, std::vector<ReadStream>& out)
     return true;
 }
 
+std::string ReadTag(const std::string& path, const std::string& key)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+        return "";
+    std::unique_ptr<AVFormatContext, FormatDeleter> fmt(raw);
+    const AVDictionaryEntry* e = av_dict_get(fmt->metadata, key.c_str(), nullptr, 0);
+    return e ? e->value : "";
+}
+
+EncodedStream Grouped(const EncodedStream& s, int n)
+{
+    EncodedStream g;
+    g.par.reset(avcodec_parameters_alloc());
+    avcodec_parameters_copy(g.par.get(), s.par.get());
+    g.time_base = s.time_base;
+    for (size_t i = 0; i + n <= s.packets.size(); i += n) {
+        std::string joined;
+        for (int k = 0; k < n; ++k)
+            joined += s.packets[i + k];
+        g.packets.push_back(joined);
+        g.keys.push_back(true);
+    }
+    return g;
+}
+
 namespace {
 std::mutex g_logMutex;
 std::string g_log;

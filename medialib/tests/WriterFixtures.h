@@ -58,6 +58,12 @@ struct ReadStream {
 // when the file cannot be opened.
 bool ReadBack(const std::string& path, std::vector<ReadStream>& out);
 
+// The file's metadata tag `key` as libavformat reads it ("" when absent).
+std::string ReadTag(const std::string& path, const std::string& key);
+
+// Packets of `s` joined `n` at a time (AMR frames, PCM blocks).
+EncodedStream Grouped(const EncodedStream& s, int n);
+
 // Captures the media library's log lines while alive.
 class LogCapture {
 public:
