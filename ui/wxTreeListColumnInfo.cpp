@@ -1,0 +1,7 @@
+#include "ui/wxTreeListColumnInfo.h"
+
+namespace mvx {
+
+const wxTreeListColumnInfo wxInvalidTreeListColumnInfo;
+
+} // namespace mvx
