@@ -232,43 +232,38 @@ void wxTreeListCtrl::SetColumnWidth(int column, int width)
     RefreshHeader();
 }
 
-void wxTreeListCtrl::SetColumnImage(int column, int image)
+void wxTreeListCtrl::EditColumn(int column, const std::function<void(wxTreeListColumnInfo&)>& edit,
+                                bool refresh)
 {
     if (column < 0 || column >= GetColumnCount())
         return;
     wxTreeListColumnInfo info = m_header_win->GetColumn(column);
-    info.SetImage(image);
+    edit(info);
     m_header_win->SetColumn(column, info);
-    RefreshHeader();
+    if (refresh)
+        RefreshHeader();
+}
+
+void wxTreeListCtrl::SetColumnImage(int column, int image)
+{
+    EditColumn(column, [&](wxTreeListColumnInfo& info) { info.SetImage(image); }, true);
 }
 
 void wxTreeListCtrl::SetColumnAlignment(int column, int alignment)
 {
-    if (column < 0 || column >= GetColumnCount())
-        return;
-    wxTreeListColumnInfo info = m_header_win->GetColumn(column);
-    info.SetAlignment(alignment);
-    m_header_win->SetColumn(column, info);
-    RefreshHeader();
+    EditColumn(column, [&](wxTreeListColumnInfo& info) { info.SetAlignment(alignment); }, true);
 }
 
 void wxTreeListCtrl::SetColumnShown(int column, bool shown)
 {
-    if (column < 0 || column >= GetColumnCount())
-        return;
-    wxTreeListColumnInfo info = m_header_win->GetColumn(column);
-    info.SetShown(column == GetMainColumn() ? true : shown);  // the tree column stays
-    m_header_win->SetColumn(column, info);
-    RefreshHeader();
+    // The tree column stays shown.
+    const bool show = column == GetMainColumn() || shown;
+    EditColumn(column, [&](wxTreeListColumnInfo& info) { info.SetShown(show); }, true);
 }
 
 void wxTreeListCtrl::SetColumnEditable(int column, bool editable)
 {
-    if (column < 0 || column >= GetColumnCount())
-        return;
-    wxTreeListColumnInfo info = m_header_win->GetColumn(column);
-    info.SetEditable(editable);
-    m_header_win->SetColumn(column, info);
+    EditColumn(column, [&](wxTreeListColumnInfo& info) { info.SetEditable(editable); }, false);
 }
 
 // ---- input ----

@@ -5,6 +5,7 @@
 // and list events carrying this control's id. GUI thread only.
 #pragma once
 
+#include <functional>
 #include <wx/control.h>
 
 #include "ui/TreeListStyle.h"
@@ -247,6 +248,8 @@ protected:
 private:
     void OnMouse(wxMouseEvent& event);
     void RefreshHeader();
+    void EditColumn(int column, const std::function<void(wxTreeListColumnInfo&)>& edit,
+                    bool refresh);
 
     wxTreeListHeaderWindow* m_header_win = nullptr;
     wxTreeListMainWindow* m_main_win = nullptr;

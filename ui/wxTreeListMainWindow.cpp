@@ -403,47 +403,53 @@ void wxTreeListMainWindow::SetItemBold(const wxTreeItemId& itemId, bool bold)
     }
 }
 
-wxColour wxTreeListMainWindow::GetItemTextColour(const wxTreeItemId& itemId) const
+wxTreeItemAttr* wxTreeListMainWindow::AttrOf(const wxTreeItemId& itemId) const
 {
     wxTreeListItem* item = wxTreeListItem::FromId(itemId);
-    return item ? item->Attr().GetTextColour() : wxNullColour;
+    return item ? &item->Attr() : nullptr;
 }
 
-void wxTreeListMainWindow::SetItemTextColour(const wxTreeItemId& itemId, const wxColour& colour)
+void wxTreeListMainWindow::ChangeAttr(const wxTreeItemId& itemId,
+                                      const std::function<void(wxTreeItemAttr&)>& change)
 {
     if (wxTreeListItem* item = wxTreeListItem::FromId(itemId)) {
-        item->Attr().SetTextColour(colour);
+        change(item->Attr());
         RefreshLine(item);
     }
 }
 
+wxColour wxTreeListMainWindow::GetItemTextColour(const wxTreeItemId& itemId) const
+{
+    const wxTreeItemAttr* attr = AttrOf(itemId);
+    return attr ? attr->GetTextColour() : wxNullColour;
+}
+
+void wxTreeListMainWindow::SetItemTextColour(const wxTreeItemId& itemId, const wxColour& colour)
+{
+    ChangeAttr(itemId, [&](wxTreeItemAttr& attr) { attr.SetTextColour(colour); });
+}
+
 wxColour wxTreeListMainWindow::GetItemBackgroundColour(const wxTreeItemId& itemId) const
 {
-    wxTreeListItem* item = wxTreeListItem::FromId(itemId);
-    return item ? item->Attr().GetBackgroundColour() : wxNullColour;
+    const wxTreeItemAttr* attr = AttrOf(itemId);
+    return attr ? attr->GetBackgroundColour() : wxNullColour;
 }
 
 void wxTreeListMainWindow::SetItemBackgroundColour(const wxTreeItemId& itemId,
                                                    const wxColour& colour)
 {
-    if (wxTreeListItem* item = wxTreeListItem::FromId(itemId)) {
-        item->Attr().SetBackgroundColour(colour);
-        RefreshLine(item);
-    }
+    ChangeAttr(itemId, [&](wxTreeItemAttr& attr) { attr.SetBackgroundColour(colour); });
 }
 
 wxFont wxTreeListMainWindow::GetItemFont(const wxTreeItemId& itemId) const
 {
-    wxTreeListItem* item = wxTreeListItem::FromId(itemId);
-    return item ? item->Attr().GetFont() : wxNullFont;
+    const wxTreeItemAttr* attr = AttrOf(itemId);
+    return attr ? attr->GetFont() : wxNullFont;
 }
 
 void wxTreeListMainWindow::SetItemFont(const wxTreeItemId& itemId, const wxFont& font)
 {
-    if (wxTreeListItem* item = wxTreeListItem::FromId(itemId)) {
-        item->Attr().SetFont(font);
-        RefreshLine(item);
-    }
+    ChangeAttr(itemId, [&](wxTreeItemAttr& attr) { attr.SetFont(font); });
 }
 
 void wxTreeListMainWindow::SetItemHasChildren(const wxTreeItemId& itemId, bool has)

@@ -10,6 +10,7 @@
 // wxTreeListMainWindowInput.cpp (mouse, keys, selection, search).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <wx/brush.h>
@@ -214,6 +215,8 @@ private:
     wxTreeItemId DoInsertItem(wxTreeListItem* parent, size_t index, const wxString& text,
                               int image, int selImage, wxTreeItemData* data);
     void AdoptData(wxTreeListItem* row, wxTreeItemData* data);
+    wxTreeItemAttr* AttrOf(const wxTreeItemId& item) const;  // created when missing
+    void ChangeAttr(const wxTreeItemId& item, const std::function<void(wxTreeItemAttr&)>& change);
     void ForgetData(wxTreeListItem* row);
     void DestroyChildren(wxTreeListItem* row);  // sends delete events, depth first
     void SendDeleteEvent(wxTreeListItem* row);
