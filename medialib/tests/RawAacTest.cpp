@@ -165,8 +165,10 @@ TEST_F(RawAacTest, OutputWritesPacketsAsTheyAre)
     ASSERT_GE(avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE), 0);
     ASSERT_GE(avformat_write_header(oc, nullptr), 0);
     PacketPtr pkt(av_packet_alloc());
-    while (av_read_frame(ic.get(), pkt.get()) >= 0)
+    while (av_read_frame(ic.get(), pkt.get()) >= 0) {
         EXPECT_GE(av_write_frame(oc, pkt.get()), 0);
+        av_packet_unref(pkt.get());
+    }
     EXPECT_GE(av_write_trailer(oc), 0);
     avio_closep(&oc->pb);
     avformat_free_context(oc);

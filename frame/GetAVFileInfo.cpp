@@ -1,0 +1,154 @@
+#include "frame/GetAVFileInfo.h"
+
+#include "medialib/Decoder.h"
+#include "medialib/MediaOpen.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace mvx {
+
+namespace {
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
+};
+
+// " (hq)" when the stream's codec settings ask for rate-distortion
+// macroblock decisions.
+wxString HqSuffix(const AVCodecParameters* params)
+{
+    std::unique_ptr<AVCodecContext, CodecContextFree> ctx(avcodec_alloc_context3(nullptr));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), params) < 0)
+        return wxString();
+    return ctx->mb_decision ? wxString(" (hq)") : wxString();
+}
+
+float FrameRate(const AVStream* st)
+{
+    AVRational rate = st->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = st->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return 0.f;
+    return static_cast<float>(rate.num) / static_cast<float>(rate.den);
+}
+
+_VideoStreamInfo VideoInfo(const AVStream* st, const wxString& codec)
+{
+    const AVCodecParameters* par = st->codecpar;
+    _VideoStreamInfo v;
+    v.codec = wxString::Format("%s%s", codec, HqSuffix(par));
+    if (par->codec_id == AV_CODEC_ID_RAWVIDEO) {
+        const char* pix = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format));
+        v.codec += wxString(", ") + (pix ? pix : "none");
+    }
+    if (par->width != 0) {
+        v.width = par->width;
+        v.height = par->height;
+        v.frameRate = FrameRate(st);
+    }
+    v.bitRate = static_cast<int>(par->bit_rate);
+    return v;
+}
+
+} // namespace
+
+void SplitDuration(int64_t duration, _QVOFileInfo& info)
+{
+    const int64_t total = duration / 1000000;
+    info.microseconds = static_cast<int>(duration % 1000000);
+    info.hours = static_cast<int>(total / 3600);
+    info.minutes = static_cast<int>(total / 60 - int64_t(info.hours) * 60);
+    info.seconds = static_cast<int>(total % 60);
+}
+
+wxString StreamCodecText(const AVCodecParameters* par)
+{
+    if (const char* decoder = FindDecoderName(par->codec_id)) {
+        // MPEG audio is named by its layer, whichever decoder variant serves it.
+        switch (par->codec_id) {
+        case AV_CODEC_ID_MP1: return "mp1";
+        case AV_CODEC_ID_MP2: return "mp2";
+        case AV_CODEC_ID_MP3: return "mp3";
+        default: return decoder;
+        }
+    }
+    if (par->codec_id == AV_CODEC_ID_MPEG2TS)
+        return "mpeg2ts";
+    if (par->codec_id != AV_CODEC_ID_NONE)
+        if (const AVCodecDescriptor* desc = avcodec_descriptor_get(par->codec_id))
+            return desc->name;
+    const uint32_t tag = par->codec_tag;
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+        wxString text;
+        for (int i = 0; i < 4; ++i)
+            text += wxUniChar(static_cast<unsigned char>((tag >> (8 * i)) & 0xFF));
+        return text;
+    }
+    return wxString::Format("0x%04x", tag);
+}
+
+int AudioBitRate(const AVCodecParameters* par)
+{
+    const int64_t base = int64_t(par->sample_rate) * par->ch_layout.nb_channels;
+    switch (par->codec_id) {
+    case AV_CODEC_ID_PCM_S16LE:
+    case AV_CODEC_ID_PCM_S16BE:
+    case AV_CODEC_ID_PCM_U16LE:
+    case AV_CODEC_ID_PCM_U16BE:
+        return static_cast<int>(base * 16);
+    case AV_CODEC_ID_PCM_S8:
+    case AV_CODEC_ID_PCM_U8:
+    case AV_CODEC_ID_PCM_MULAW:
+    case AV_CODEC_ID_PCM_ALAW:
+        return static_cast<int>(base * 8);
+    default:
+        return static_cast<int>(par->bit_rate);
+    }
+}
+
+} // namespace mvx
+
+bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info)
+{
+    info.path = path;
+    info.hours = info.minutes = info.seconds = info.microseconds = 0;
+    info.bitRate = 0;
+    info.videoStreams.clear();
+    info.audioStreams.clear();
+    info.dataStreams.clear();
+
+    mvx::InputContextPtr ic;
+    if (mvx::av_open_input_file(ic, std::string(path.fn_str()), nullptr, 0, nullptr) < 0)
+        return false;
+    // Whatever it finds is used; its failure leaves what the open gave.
+    avformat_find_stream_info(ic.get(), nullptr);
+
+    if (ic->duration != AV_NOPTS_VALUE)
+        mvx::SplitDuration(ic->duration, info);
+    info.bitRate = ic->bit_rate != 0 ? static_cast<int>(ic->bit_rate) : -1;
+
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        const AVStream* st = ic->streams[i];
+        const AVCodecParameters* par = st->codecpar;
+        const wxString codec = mvx::StreamCodecText(par);
+        switch (par->codec_type) {
+        case AVMEDIA_TYPE_VIDEO:
+            info.videoStreams.push_back(mvx::VideoInfo(st, codec));
+            break;
+        case AVMEDIA_TYPE_AUDIO:
+            info.audioStreams.push_back(
+                {codec, par->ch_layout.nb_channels, mvx::AudioBitRate(par), par->sample_rate});
+            break;
+        case AVMEDIA_TYPE_DATA:
+            info.dataStreams.push_back({codec, static_cast<int>(par->bit_rate)});
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+// The media probe: opens a file through the media layer and fills its probe
+// record (duration, bit rate, one record per video, audio and data stream).
+#pragma once
+
+#include "frame/_QVOFileInfo.h"
+
+#include <cstdint>
+
+struct AVCodecParameters;
+
+// Probes `path` into `info`. False when the media library cannot open the
+// file; the numbers then stay 0 and no stream record is added.
+bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info);
+
+namespace mvx {
+
+// Splits a duration in microseconds into the record's hours, minutes,
+// seconds and microseconds.
+void SplitDuration(int64_t duration, _QVOFileInfo& info);
+
+// The text naming a stream's codec: the decoder's name (MPEG audio named by
+// its layer), else "mpeg2ts", the codec's own name, or its tag ("%c%c%c%c"
+// for video, "0x%04x" otherwise).
+wxString StreamCodecText(const AVCodecParameters* params);
+
+// Bits per second of an audio stream: computed for 16- and 8-bit PCM, µ-law
+// and A-law, else the stream's own bit rate.
+int AudioBitRate(const AVCodecParameters* params);
+
+} // namespace mvx

@@ -1,0 +1,49 @@
+// One queue item, held by its list row: the source, the target of the last
+// start, the probe of the source, the engine driver of the last start, the
+// item's own profile clone, and its progress and state.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include "frame/MediaItemState.h"
+#include "frame/_QVOFileInfo.h"
+
+#include <wx/treebase.h>
+
+#include <memory>
+
+class CProfile;
+class QVORedir;
+
+class MediaItemData : public wxTreeItemData {
+public:
+    explicit MediaItemData(const wxString& source = wxString());
+    ~MediaItemData() override;
+    MediaItemData(const MediaItemData&) = delete;
+    MediaItemData& operator=(const MediaItemData&) = delete;
+
+    // Probes the source into `fileInfo`, sets `duration` to its whole
+    // seconds and the state to ITEM_UNUSABLE when the probe failed or found
+    // no duration, else ITEM_IDLE. Returns whether the item is usable.
+    bool Probe();
+
+    // The item's own profile clone; setting one releases the previous one.
+    CProfile* GetProfile() const { return m_profile.get(); }
+    void SetProfile(std::unique_ptr<CProfile> profile);
+
+    // The engine driver of the last start (null before the first).
+    QVORedir* GetDriver() const { return m_driver; }
+    void SetDriver(QVORedir* driver) { m_driver = driver; }
+
+    wxString source;       // full path of the added file
+    wxString target;       // path chosen at the last start
+    _QVOFileInfo fileInfo; // the probe of the source
+    int duration = 0;      // whole seconds of the source
+    int startOffset = 0;   // seconds added to the profile's start time
+    int percent = 0;       // progress last shown, 0 to 100
+    MediaItemState state = ITEM_IDLE;
+
+private:
+    QVORedir* m_driver = nullptr;
+    std::unique_ptr<CProfile> m_profile;
+};
