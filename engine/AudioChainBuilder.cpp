@@ -1,0 +1,207 @@
+#include "engine/AudioChainBuilder.h"
+
+#include "engine/AmrNbEncoder.h"
+#include "engine/CodecSetup.h"
+#include "engine/EngineLog.h"
+#include "engine/LibEncoder.h"
+
+#include <cstdlib>
+#include <vector>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace mvx::engine {
+
+namespace {
+
+using EngineLog::Format;
+
+struct AudioShape {
+    int rate = 0;
+    int channels = 0;
+    AVSampleFormat format = AV_SAMPLE_FMT_NONE;
+    int64_t bitRate = 0;
+};
+
+bool ChooseRate(const AVCodec* codec, int asked, int source, int& out, std::string& error)
+{
+    const int wanted = asked > 0 ? asked : source;
+    if (!codec->supported_samplerates) {
+        out = wanted;
+        return true;
+    }
+    int best = 0;
+    for (const int* r = codec->supported_samplerates; *r; ++r) {
+        if (*r == wanted) {
+            out = wanted;
+            return true;
+        }
+        if (!best || std::abs(*r - wanted) < std::abs(best - wanted))
+            best = *r;
+    }
+    if (asked > 0) {
+        error = Format("The %s codec cannot use the sample rate %d Hz (option -ar)", codec->name, asked);
+        return false;
+    }
+    out = best;
+    return true;
+}
+
+bool ChooseChannels(const AVCodec* codec, int asked, int source, int& out, std::string& error)
+{
+    const int wanted = asked > 0 ? asked : std::min(source, 8);
+    if (!codec->ch_layouts) {
+        out = wanted;
+        return true;
+    }
+    int best = 0;
+    for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l) {
+        if (l->nb_channels == wanted) {
+            out = wanted;
+            return true;
+        }
+        if (l->nb_channels <= wanted && l->nb_channels > best)
+            best = l->nb_channels;
+    }
+    if (asked > 0 || best == 0) {
+        error = Format("The %s codec cannot use %d channels (option -ac)", codec->name, wanted);
+        return false;
+    }
+    out = best;
+    return true;
+}
+
+AVSampleFormat ChooseFormat(const AVCodec* codec, AVSampleFormat source)
+{
+    if (!codec->sample_fmts)
+        return source;
+    for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == source)
+            return source;
+    return codec->sample_fmts[0];
+}
+
+int64_t AutoBitRate(const AVStream* st, const AVCodecContext* decoder, int channels)
+{
+    const int64_t source = st->codecpar->bit_rate;
+    const AVCodecDescriptor* d = avcodec_descriptor_get(decoder->codec_id);
+    const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS);
+    if (source <= 0 || lossless)
+        return 64000 * std::min(channels, 2);
+    return std::min<int64_t>(source, 320000);
+}
+
+} // namespace
+
+std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
+{
+    const Settings& s = *rq.settings;
+    const AudioSettings& a = s.audio;
+    const AVStream* st = rq.input->streams[rq.streamIndex];
+
+    const std::string codecName = a.codec.empty() ? rq.format->audioCodec : a.codec;
+    const EncoderChoice choice = FormatCatalog::FindEncoder(codecName);
+    if (!choice.amrNb && (!choice.codec || choice.codec->type != AVMEDIA_TYPE_AUDIO)) {
+        error = "Unknown or unavailable audio codec \"" + codecName + "\"";
+        return nullptr;
+    }
+    CodecContextPtr decoder = CodecSetup::OpenDecoder(st, s.threads, {}, error);
+    if (!decoder)
+        return nullptr;
+    if (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0) {
+        error = "The input's audio has no sample rate or channel count";
+        return nullptr;
+    }
+
+    AudioShape shape;
+    std::unique_ptr<FrameEncoder> encoder;
+    if (choice.amrNb) {
+        if ((a.sampleRate && a.sampleRate != AmrNbEncoder::kSampleRate) || (a.channels && a.channels != 1)) {
+            error = "The amr_nb codec takes only 8000 Hz mono sound (options -ar and -ac)";
+            return nullptr;
+        }
+        auto amr = std::make_unique<AmrNbEncoder>(a.bitRate > 0 ? a.bitRate : 12200);
+        if (!amr->IsOpen()) {
+            error = "Cannot start the AMR-NB encoder";
+            return nullptr;
+        }
+        shape = {AmrNbEncoder::kSampleRate, 1, AV_SAMPLE_FMT_S16, amr->BitRate()};
+        encoder = std::move(amr);
+    } else {
+        const AVCodec* codec = choice.codec;
+        if (!ChooseRate(codec, a.sampleRate, decoder->sample_rate, shape.rate, error) ||
+            !ChooseChannels(codec, a.channels, decoder->ch_layout.nb_channels, shape.channels, error))
+            return nullptr;
+        shape.format = ChooseFormat(codec, decoder->sample_fmt);
+        CodecContextPtr enc(avcodec_alloc_context3(codec));
+        AVCodecContext* c = enc.get();
+        c->sample_rate = shape.rate;
+        av_channel_layout_default(&c->ch_layout, shape.channels);
+        c->sample_fmt = shape.format;
+        c->time_base = AVRational{1, shape.rate};
+        c->thread_count = s.threads;
+        const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
+        const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS);
+        if (!lossless)
+            c->bit_rate = a.bitRate > 0 ? a.bitRate : AutoBitRate(st, decoder.get(), shape.channels);
+        if (rq.globalHeader)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (s.bitExact)
+            c->flags |= AV_CODEC_FLAG_BITEXACT;
+        if (codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL)
+            c->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
+        const int rc = avcodec_open2(c, codec, nullptr);
+        if (rc < 0) {
+            error = Format("Cannot use the %s audio encoder with these settings (%d Hz, %d channels, %lld bit/s): %s",
+                           codec->name, shape.rate, shape.channels, static_cast<long long>(c->bit_rate),
+                           EngineLog::AvError(rc).c_str());
+            return nullptr;
+        }
+        encoder = std::make_unique<LibEncoder>(std::move(enc));
+    }
+
+    std::vector<std::string> f;
+    const std::string trim = CodecSetup::TrimFilter(false, s.start, s.length);
+    if (!trim.empty())
+        f.push_back(trim);
+    if (a.async > 0)
+        f.push_back(Format("aresample=async=%d", a.async));
+    char layout[64] = {0};
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, shape.channels);
+    av_channel_layout_describe(&outLayout, layout, sizeof layout);
+    f.push_back(Format("aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
+                       av_get_sample_fmt_name(shape.format), shape.rate, layout));
+    std::string chain;
+    for (const auto& item : f)
+        chain += (chain.empty() ? "" : ",") + item;
+
+    char srcLayout[64] = {0};
+    AVChannelLayout inLayout;
+    if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&inLayout, decoder->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&inLayout, &decoder->ch_layout);
+    av_channel_layout_describe(&inLayout, srcLayout, sizeof srcLayout);
+    av_channel_layout_uninit(&inLayout);
+    const AVRational tb{1, decoder->sample_rate};
+    const std::string source = Format("time_base=%d/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s",
+                                      tb.num, tb.den, decoder->sample_rate,
+                                      av_get_sample_fmt_name(decoder->sample_fmt), srcLayout);
+    auto filters = std::make_unique<FilterChain>();
+    if (!filters->Build(false, source, chain, encoder->FrameSize(), s.threads, error))
+        return nullptr;
+
+    StreamChain::Timing timing;
+    timing.streamTimeBase = st->time_base;
+    timing.sourceTimeBase = tb;
+    timing.offset = s.inputOffset;
+    timing.start = s.start;
+    if (!s.copyTimestamps && rq.input->start_time != AV_NOPTS_VALUE)
+        timing.streamStart = av_rescale_q(rq.input->start_time, AV_TIME_BASE_Q, st->time_base);
+    return std::make_unique<StreamChain>(std::move(decoder), std::move(filters), std::move(encoder), timing, -1);
+}
+
+} // namespace mvx::engine

@@ -1,0 +1,25 @@
+// What a chain builder needs to know besides the settings.
+#pragma once
+
+#include "engine/FormatCatalog.h"
+#include "engine/Settings.h"
+
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace mvx::engine {
+
+struct ChainRequest {
+    const Settings* settings = nullptr;
+    const OutputFormat* format = nullptr;
+    const AVFormatContext* input = nullptr;
+    int streamIndex = -1;
+    bool globalHeader = false;  // the muxer wants codec headers out of band
+    int pass = 0;               // 0: single pass; 1 or 2: that pass
+    std::string passLogPath;
+};
+
+} // namespace mvx::engine

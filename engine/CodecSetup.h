@@ -1,0 +1,25 @@
+// Shared steps of setting up decoders and encoders.
+#pragma once
+
+#include "engine/FfmpegPtr.h"
+#include "engine/Settings.h"
+
+#include <string>
+#include <vector>
+
+namespace mvx::engine::CodecSetup {
+
+// Sets each option on the codec context (its private options included). An
+// option the codec does not have gives a warning naming it; a value the codec
+// refuses fails with `error`.
+bool ApplyOptions(AVCodecContext* ctx, const std::vector<CodecOption>& options, std::string& error);
+
+// Opens a decoder for the stream, multi-threaded unless `threads` says otherwise.
+CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
+                            const std::vector<CodecOption>& options, std::string& error);
+
+// Filter-graph text for trimming to [start, start + length) and moving the
+// start point to time 0; empty when the whole input is converted.
+std::string TrimFilter(bool video, double start, double length);
+
+} // namespace mvx::engine::CodecSetup

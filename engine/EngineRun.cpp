@@ -1,0 +1,126 @@
+#include "engine/EngineRun.h"
+
+#include "engine/CommandLine.h"
+#include "engine/EngineLog.h"
+#include "engine/FormatCatalog.h"
+#include "engine/InputFile.h"
+#include "engine/PassLog.h"
+#include "engine/PathChecks.h"
+#include "engine/ProgressReporter.h"
+#include "engine/SettingsBuilder.h"
+#include "engine/TargetPreset.h"
+#include "engine/Transcoder.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+
+namespace mvx::engine {
+
+namespace {
+
+int Fail(const std::string& error)
+{
+    if (!error.empty())
+        EngineLog::Error(error);
+    EngineLog::Final(1);
+    return 1;
+}
+
+double SourceFrameRate(const std::string& input)
+{
+    InputFile probe;
+    std::string ignored;
+    if (!probe.Open(input, ignored) || probe.VideoStream() < 0)
+        return 0;
+    const AVStream* st = probe.Context()->streams[probe.VideoStream()];
+    return st->avg_frame_rate.den ? av_q2d(st->avg_frame_rate) : 0;
+}
+
+void ReportBenchmark()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    EngineLog::Info(EngineLog::Format("bench: utime=%.3fs stime=%.3fs maxrss=%ldkB",
+                                      usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
+                                      usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_maxrss));
+}
+
+} // namespace
+
+int EngineRun::Run(const std::vector<std::string>& args)
+{
+    // The application may go away while we convert; finish the target anyway.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string error;
+    CommandLine line;
+    if (!line.Parse(args, error))
+        return Fail(error);
+    Settings settings;
+    if (!SettingsBuilder::Build(line, settings, error))
+        return Fail(error);
+    EngineLog::CaptureLibraryLog(settings.verbosity);
+
+    if (!settings.targetPreset.empty() &&
+        !TargetPreset::Apply(settings.targetPreset, SourceFrameRate(settings.input), settings, error))
+        return Fail(error);
+    OutputFormat format;
+    if (!FormatCatalog::Resolve(settings.format, settings.target, format)) {
+        return Fail(settings.format.empty() ? "Cannot tell the output format from the target's name: " + settings.target
+                                            : "Unknown output format \"" + settings.format + "\"");
+    }
+    {
+        InputFile check;
+        if (!check.Open(settings.input, error))
+            return Fail(error);
+    }
+    if (!PathChecks::CheckTarget(settings.input, settings.target, settings.overwrite, error))
+        return Fail(error);
+
+    EngineLog::Info("Input: " + settings.input);
+    EngineLog::Info("Output: " + settings.target + " (" + format.name + ")");
+    ProgressReporter progress(settings.protocol);
+    const bool twoPass = settings.video.pass == 2 && settings.video.enabled;
+    std::unique_ptr<PassLog> passLog;
+    bool ok = true;
+    bool created = false;
+    if (twoPass) {
+        passLog = std::make_unique<PassLog>(settings.video.passLogFile);
+        double total = settings.length;
+        if (total <= 0) {
+            InputFile probe;
+            if (probe.Open(settings.input, error))
+                total = std::max(0.0, probe.Duration() - settings.start);
+        }
+        progress.BeginPass(1, total);
+        {
+            Transcoder first(settings, format, progress);
+            ok = first.Run(1, passLog->Path(), "", error);
+        }
+        if (ok) {
+            progress.BeginPass(2, total);
+            Transcoder second(settings, format, progress);
+            ok = second.Run(2, passLog->Path(), settings.target, error);
+            created = second.CreatedTarget();
+        }
+    } else {
+        Transcoder single(settings, format, progress);
+        ok = single.Run(0, "", settings.target, error);
+        created = single.CreatedTarget();
+    }
+    passLog.reset();
+    if (settings.benchmark)
+        ReportBenchmark();
+    if (!ok) {
+        // A partly written target is of no use; the input is never touched.
+        if (created)
+            std::remove(settings.target.c_str());
+        return Fail(error);
+    }
+    EngineLog::Final(0);
+    return 0;
+}
+
+} // namespace mvx::engine

@@ -1,0 +1,130 @@
+#include "engine/FormatCatalog.h"
+
+#include <cstring>
+
+namespace mvx::engine::FormatCatalog {
+
+namespace {
+
+struct FormatAlias {
+    const char* name;
+    const char* muxer;
+    const char* video;
+    const char* audio;
+};
+
+// Formats whose muxer, or whose default codecs, differ from the library's.
+const FormatAlias kAliases[] = {
+    {"avi", "avi", "mpeg4", "mp3"},
+    {"mp4", "mp4", "mpeg4", "aac"},
+    {"m4a", "ipod", "", "aac"},
+    {"mov", "mov", "mpeg4", "aac"},
+    {"psp", "psp", "mpeg4", "aac"},
+    {"ipod", "ipod", "h264", "aac"},
+    {"m4v", "ipod", "h264", "aac"},
+    {"3gp", "3gp", "h263", "amr_nb"},
+    {"3g2", "3g2", "h263", "amr_nb"},
+    {"kddi", "3g2", "mpeg4", "amr_nb"},
+    {"docomo", "3gp", "mpeg4", "amr_nb"},
+    {"aac", "adts", "", "aac"},
+    {"amr", "amr", "", "amr_nb"},
+    {"mp3", "mp3", "", "mp3"},
+    {"mpeg", "mpeg", "mpeg1video", "mp2"},
+    {"mpg", "mpeg", "mpeg1video", "mp2"},
+    {"vcd", "vcd", "mpeg1video", "mp2"},
+    {"svcd", "svcd", "mpeg2video", "mp2"},
+    {"vob", "vob", "mpeg2video", "mp2"},
+    {"dvd", "dvd", "mpeg2video", "ac3"},
+    {"flv", "flv", "flv", "mp3"},
+    {"wmv", "asf", "wmv2", "wmav2"},
+    {"wma", "asf", "", "wmav2"},
+    {"asf", "asf", "wmv2", "wmav2"},
+    {"ogg", "ogg", "", "vorbis"},
+    {"singlejpeg", "mjpeg", "mjpeg", ""},
+    {"jpg", "mjpeg", "mjpeg", ""},
+    {"thm", "mjpeg", "mjpeg", ""},
+    {"rm", "rm", "rv10", "ac3"},
+    {"dv", "dv", "dvvideo", "pcm_s16le"},
+    {"mkv", "matroska", "mpeg4", "mp3"},
+};
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Extension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return Lower(path.substr(dot + 1));
+}
+
+std::string EncoderName(AVCodecID id)
+{
+    if (id == AV_CODEC_ID_NONE)
+        return {};
+    if (id == AV_CODEC_ID_AMR_NB)
+        return "amr_nb";
+    const AVCodec* c = avcodec_find_encoder(id);
+    return c ? c->name : avcodec_get_name(id);
+}
+
+} // namespace
+
+bool Resolve(const std::string& name, const std::string& target, OutputFormat& out)
+{
+    const std::string key = Lower(name.empty() ? Extension(target) : name);
+    if (key.empty())
+        return false;
+    out = OutputFormat();
+    out.name = key;
+    for (const FormatAlias& a : kAliases) {
+        if (key == a.name) {
+            out.muxer = av_guess_format(a.muxer, nullptr, nullptr);
+            out.videoCodec = a.video;
+            out.audioCodec = a.audio;
+            out.singlePicture = std::strcmp(a.muxer, "mjpeg") == 0;
+            return out.muxer != nullptr;
+        }
+    }
+    out.muxer = name.empty() ? av_guess_format(nullptr, target.c_str(), nullptr)
+                             : av_guess_format(key.c_str(), nullptr, nullptr);
+    if (!out.muxer)
+        return false;
+    out.videoCodec = EncoderName(out.muxer->video_codec);
+    out.audioCodec = EncoderName(out.muxer->audio_codec);
+    return true;
+}
+
+EncoderChoice FindEncoder(const std::string& name)
+{
+    static const char* const kNames[][2] = {
+        {"h264", "libx264"}, {"x264", "libx264"}, {"mp3", "libmp3lame"},
+        {"vorbis", "libvorbis"}, {"xvid", "mpeg4"}, {"theora", "libtheora"},
+        {"wma", "wmav2"}, {"flv1", "flv"},
+    };
+    EncoderChoice choice;
+    const std::string key = Lower(name);
+    if (key == "amr_nb" || key == "amrnb" || key == "libopencore_amrnb" || key == "samr") {
+        choice.amrNb = true;
+        return choice;
+    }
+    std::string lib = key;
+    for (const auto& n : kNames)
+        if (key == n[0])
+            lib = n[1];
+    choice.codec = avcodec_find_encoder_by_name(lib.c_str());
+    if (!choice.codec) {
+        const AVCodecDescriptor* d = avcodec_descriptor_get_by_name(key.c_str());
+        if (d)
+            choice.codec = avcodec_find_encoder(d->id);
+    }
+    return choice;
+}
+
+} // namespace mvx::engine::FormatCatalog

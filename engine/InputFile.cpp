@@ -1,0 +1,84 @@
+#include "engine/InputFile.h"
+
+#include "engine/EngineLog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mvx::engine {
+
+namespace {
+bool Usable(const AVStream* st)
+{
+    const AVCodecParameters* p = st->codecpar;
+    if (!avcodec_find_decoder(p->codec_id))
+        return false;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO)
+        return p->width > 0 && p->height > 0 && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC);
+    return p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
+}
+} // namespace
+
+bool InputFile::Open(const std::string& path, std::string& error)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "Input file not found: " + path;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "Input is not a file: " + path;
+        return false;
+    }
+    if (access(path.c_str(), R_OK) != 0) {
+        error = "Input file cannot be read: " + path;
+        return false;
+    }
+    if (info.st_size == 0) {
+        error = "Input file is empty: " + path;
+        return false;
+    }
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        error = "Input file format not recognised (" + EngineLog::AvError(rc) + "): " + path;
+        return false;
+    }
+    m_ctx.reset(raw);
+    rc = avformat_find_stream_info(raw, nullptr);
+    if (rc < 0) {
+        error = "Cannot read the streams of the input (" + EngineLog::AvError(rc) + "): " + path;
+        return false;
+    }
+    m_video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    m_audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (m_video >= 0 && !Usable(raw->streams[m_video]))
+        m_video = -1;
+    if (m_audio >= 0 && !Usable(raw->streams[m_audio]))
+        m_audio = -1;
+    if (m_video < 0 && m_audio < 0) {
+        error = "The input has no usable audio or video stream: " + path;
+        return false;
+    }
+    for (unsigned i = 0; i < raw->nb_streams; ++i)
+        if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio)
+            raw->streams[i]->discard = AVDISCARD_ALL;
+    return true;
+}
+
+double InputFile::Duration() const
+{
+    return m_ctx->duration != AV_NOPTS_VALUE ? m_ctx->duration / double(AV_TIME_BASE) : -1.0;
+}
+
+bool InputFile::SeekTo(double seconds)
+{
+    int64_t ts = static_cast<int64_t>(seconds * AV_TIME_BASE);
+    if (m_ctx->start_time != AV_NOPTS_VALUE)
+        ts += m_ctx->start_time;
+    return avformat_seek_file(m_ctx.get(), -1, INT64_MIN, ts, ts, 0) >= 0;
+}
+
+int InputFile::Read(AVPacket* packet) { return av_read_frame(m_ctx.get(), packet); }
+
+} // namespace mvx::engine

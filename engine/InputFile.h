@@ -1,0 +1,33 @@
+// The input media of a run: opened, its streams read, the video and audio
+// stream to convert chosen.
+#pragma once
+
+#include "engine/FfmpegPtr.h"
+
+#include <string>
+
+namespace mvx::engine {
+
+class InputFile {
+public:
+    // False with `error` naming the problem: missing, unreadable, empty,
+    // unrecognised or without streams.
+    bool Open(const std::string& path, std::string& error);
+
+    AVFormatContext* Context() const { return m_ctx.get(); }
+    int VideoStream() const { return m_video; }  // -1: none
+    int AudioStream() const { return m_audio; }
+    // Seconds of media, or a negative number when unknown.
+    double Duration() const;
+    // Moves the read position to a little before `seconds` of media time.
+    bool SeekTo(double seconds);
+    // 0 with a packet, AVERROR_EOF at the end, another negative error.
+    int Read(AVPacket* packet);
+
+private:
+    InputContextPtr m_ctx;
+    int m_video = -1;
+    int m_audio = -1;
+};
+
+} // namespace mvx::engine

@@ -1,0 +1,122 @@
+#include "engine/OutputFile.h"
+
+#include "engine/EngineLog.h"
+
+#include <cerrno>
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace mvx::engine {
+
+void OutputFile::ContextFree::operator()(AVFormatContext* f) const
+{
+    if (f->pb && !(f->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&f->pb);
+    avformat_free_context(f);
+}
+
+OutputFile::~OutputFile() = default;
+
+bool OutputFile::Create(const OutputFormat& format, const std::string& path, std::string& error)
+{
+    m_path = path;
+    const AVOutputFormat* muxer = format.muxer;
+    if (path.empty())
+        muxer = av_guess_format("null", nullptr, nullptr);
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_alloc_output_context2(&raw, muxer, nullptr, path.empty() ? nullptr : path.c_str());
+    if (rc < 0 || !raw) {
+        error = "Cannot set up the output format " + format.name + ": " + EngineLog::AvError(rc);
+        return false;
+    }
+    m_ctx.reset(raw);
+    return true;
+}
+
+bool OutputFile::WantsGlobalHeaders() const { return m_ctx->oformat->flags & AVFMT_GLOBALHEADER; }
+
+int OutputFile::AddStream(const FrameEncoder& encoder, std::string& error)
+{
+    AVStream* st = avformat_new_stream(m_ctx.get(), nullptr);
+    if (!st || encoder.FillParameters(st->codecpar) < 0) {
+        error = "Out of memory";
+        return -1;
+    }
+    st->time_base = encoder.TimeBase();
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+        st->sample_aspect_ratio = st->codecpar->sample_aspect_ratio;
+    return st->index;
+}
+
+bool OutputFile::WriteHeader(const std::vector<std::pair<std::string, std::string>>& metadata, bool id3v1,
+                             bool id3v2, bool bitExact, std::string& error)
+{
+    AVFormatContext* ctx = m_ctx.get();
+    for (const auto& [key, value] : metadata)
+        av_dict_set(&ctx->metadata, key.c_str(), value.c_str(), 0);
+    AVDictionary* options = nullptr;
+    if (std::string(ctx->oformat->name) == "mp3") {
+        av_dict_set(&options, "write_id3v1", id3v1 ? "1" : "0", 0);
+        av_dict_set(&options, "id3v2_version", id3v2 ? "3" : "0", 0);
+    }
+    if (bitExact)
+        ctx->flags |= AVFMT_FLAG_BITEXACT;
+    if (!(ctx->oformat->flags & AVFMT_NOFILE)) {
+        const int rc = avio_open(&ctx->pb, m_path.c_str(), AVIO_FLAG_WRITE);
+        if (rc < 0) {
+            av_dict_free(&options);
+            error = "Cannot create the target " + m_path + ": " + EngineLog::AvError(rc);
+            return false;
+        }
+        m_created = true;
+    }
+    const int rc = avformat_write_header(ctx, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+        error = "Cannot write the target's header: " + EngineLog::AvError(rc);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Write(AVPacket* packet, AVRational timeBase, int index, std::string& error)
+{
+    AVStream* st = m_ctx->streams[index];
+    av_packet_rescale_ts(packet, timeBase, st->time_base);
+    packet->stream_index = index;
+    const int rc = av_interleaved_write_frame(m_ctx.get(), packet);
+    if (rc < 0 || (m_ctx->pb && m_ctx->pb->error < 0)) {
+        const int err = rc < 0 ? rc : m_ctx->pb->error;
+        error = err == AVERROR(ENOSPC) ? "Disk full while writing the target " + m_path
+                                       : "Cannot write the target " + m_path + ": " + EngineLog::AvError(err);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Finish(std::string& error)
+{
+    int rc = av_write_trailer(m_ctx.get());
+    if (rc >= 0 && m_ctx->pb) {
+        avio_flush(m_ctx->pb);
+        rc = m_ctx->pb->error;
+        m_finalBytes = avio_tell(m_ctx->pb);
+        if (rc >= 0 && !(m_ctx->oformat->flags & AVFMT_NOFILE))
+            rc = avio_closep(&m_ctx->pb);
+    }
+    if (rc < 0) {
+        error = rc == AVERROR(ENOSPC) ? "Disk full while writing the target " + m_path
+                                      : "Cannot finish the target " + m_path + ": " + EngineLog::AvError(rc);
+        return false;
+    }
+    return true;
+}
+
+int64_t OutputFile::BytesWritten() const
+{
+    return m_ctx && m_ctx->pb ? avio_tell(m_ctx->pb) : m_finalBytes;
+}
+
+} // namespace mvx::engine

@@ -1,0 +1,187 @@
+#include "engine/Transcoder.h"
+
+#include "engine/AudioChainBuilder.h"
+#include "engine/EngineLog.h"
+#include "engine/VideoChainBuilder.h"
+
+#include <chrono>
+#include <thread>
+
+namespace mvx::engine {
+
+using EngineLog::Format;
+
+bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::string& targetPath,
+                       std::string& error)
+{
+    m_effective = m_settings;
+    Settings& s = m_effective;
+    if (!m_input.Open(s.input, error))
+        return false;
+    AVFormatContext* in = m_input.Context();
+
+    const double duration = m_input.Duration();
+    if (s.start > 0 && duration > 0 && s.start >= duration) {
+        if (m_format.singlePicture) {
+            // A picture of a clip shorter than the asked time: take it late in the clip.
+            s.start = std::max(0.0, duration - 0.5);
+        } else {
+            error = Format("The start point %.2f s lies beyond the end of the input (%.2f s)", s.start, duration);
+            return false;
+        }
+    }
+
+    const bool formatHasVideo = !m_format.videoCodec.empty() ||
+        (!s.video.codec.empty() && m_format.muxer->video_codec != AV_CODEC_ID_NONE);
+    const bool formatHasAudio = !m_format.singlePicture && (!m_format.audioCodec.empty() ||
+        (!s.audio.codec.empty() && m_format.muxer->audio_codec != AV_CODEC_ID_NONE));
+    const bool useVideo = s.video.enabled && formatHasVideo && m_input.VideoStream() >= 0;
+    const bool useAudio = s.audio.enabled && formatHasAudio && m_input.AudioStream() >= 0 && pass != 1;
+    if (!useVideo && !useAudio && !(pass == 1 && s.video.enabled && formatHasVideo)) {
+        if (m_format.singlePicture || (formatHasVideo && !formatHasAudio))
+            error = "The input has no video stream for the " + m_format.name + " format";
+        else if (formatHasAudio && !formatHasVideo)
+            error = "The input has no audio stream for the " + m_format.name + " format";
+        else
+            error = "Nothing to convert: audio and video are both switched off or missing";
+        return false;
+    }
+    if (pass == 1 && !useVideo) {
+        error = "A two-pass run needs a video stream";
+        return false;
+    }
+
+    m_output = std::make_unique<OutputFile>();
+    if (!m_output->Create(m_format, targetPath, error))
+        return false;
+    ChainRequest rq;
+    rq.settings = &s;
+    rq.format = &m_format;
+    rq.input = in;
+    rq.globalHeader = !targetPath.empty() && m_output->WantsGlobalHeaders();
+    rq.pass = pass;
+    rq.passLogPath = passLogPath;
+    if (useVideo) {
+        rq.streamIndex = m_input.VideoStream();
+        m_video = VideoChainBuilder::Build(rq, error);
+        if (!m_video)
+            return false;
+    }
+    if (useAudio) {
+        rq.streamIndex = m_input.AudioStream();
+        rq.pass = 0;
+        m_audio = AudioChainBuilder::Build(rq, error);
+        if (!m_audio)
+            return false;
+    }
+    return true;
+}
+
+bool Transcoder::Run(int pass, const std::string& passLogPath, const std::string& targetPath, std::string& error)
+{
+    if (!SetUp(pass, passLogPath, targetPath, error))
+        return false;
+    return Convert(error);
+}
+
+double Transcoder::SecondsDone() const
+{
+    double done = 0;
+    if (m_video)
+        done = m_video->SecondsDone();
+    if (m_audio && (!m_video || m_audio->SecondsDone() < done))
+        done = m_audio->SecondsDone();
+    if (m_effective.length > 0)
+        done = std::min(done, m_effective.length);
+    return std::max(done, 0.0);
+}
+
+int64_t Transcoder::FramesDone() const
+{
+    return m_video ? m_video->FramesEncoded() : (m_audio ? m_audio->FramesEncoded() : 0);
+}
+
+bool Transcoder::Convert(std::string& error)
+{
+    const Settings& s = m_effective;
+    // Video first, then audio: the order the streams appear in the target.
+    for (auto [chain, outIndex] : {std::pair{m_video.get(), &m_videoOut}, std::pair{m_audio.get(), &m_audioOut}}) {
+        if (!chain)
+            continue;
+        *outIndex = m_output->AddStream(chain->Encoder(), error);
+        if (*outIndex < 0)
+            return false;
+        const int index = *outIndex;
+        chain->SetSink([this, index](AVPacket* packet, AVRational tb) {
+            return m_output->Write(packet, tb, index, m_writeError);
+        });
+    }
+    if (!m_output->WriteHeader(s.metadata, s.id3v1, s.id3v2, s.bitExact, error))
+        return false;
+    if (s.start > 0 && !m_input.SeekTo(s.start))
+        EngineLog::Info(Format("Cannot seek to %.2f s; reading from the start", s.start));
+
+    AVFormatContext* in = m_input.Context();
+    PacketPtr packet = MakePacket();
+    const auto wallStart = std::chrono::steady_clock::now();
+    bool readError = false;
+    for (;;) {
+        const bool videoDone = !m_video || m_video->Ended();
+        const bool audioDone = !m_audio || m_audio->Ended();
+        if (videoDone && audioDone)
+            break;
+        const int rc = m_input.Read(packet.get());
+        if (rc == AVERROR_EOF)
+            break;
+        if (rc < 0) {
+            if (rc == AVERROR(EAGAIN))
+                continue;
+            // A damaged tail ends the input; what came before is kept.
+            EngineLog::Warning("Reading the input stopped early: " + EngineLog::AvError(rc));
+            readError = true;
+            break;
+        }
+        StreamChain* chain = nullptr;
+        if (m_video && packet->stream_index == m_input.VideoStream())
+            chain = m_video.get();
+        else if (m_audio && packet->stream_index == m_input.AudioStream())
+            chain = m_audio.get();
+        if (chain) {
+            if (s.dumpPackets)
+                av_pkt_dump_log2(nullptr, AV_LOG_ERROR, packet.get(), s.hexDump, in->streams[packet->stream_index]);
+            if (!chain->Feed(packet.get(), error)) {
+                av_packet_unref(packet.get());
+                if (error.empty())
+                    error = m_writeError;
+                return false;
+            }
+        }
+        av_packet_unref(packet.get());
+        if (s.realTime) {
+            const double ahead = SecondsDone() -
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (ahead > 0.01)
+                std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+        }
+        m_progress.Update(SecondsDone(), FramesDone(), m_output->BytesWritten());
+    }
+    for (StreamChain* chain : {m_video.get(), m_audio.get()}) {
+        if (chain && !chain->Finish(error)) {
+            if (error.empty())
+                error = m_writeError;
+            return false;
+        }
+    }
+    const int64_t produced = (m_video ? m_video->FramesEncoded() : 0) + (m_audio ? m_audio->FramesEncoded() : 0);
+    if (produced == 0) {
+        error = readError ? "The input is damaged: nothing could be decoded from it"
+                          : "Nothing was converted: the input holds no decodable frames in the chosen range";
+        return false;
+    }
+    if (!m_output->Finish(error))
+        return false;
+    m_progress.Finish(SecondsDone(), FramesDone(), m_output->BytesWritten());
+    return true;
+}
+
+} // namespace mvx::engine

@@ -1,0 +1,48 @@
+// One pass of a conversion: reads the input, runs every stream through its
+// chain and writes the target (or nothing, in a first pass).
+#pragma once
+
+#include "engine/FormatCatalog.h"
+#include "engine/InputFile.h"
+#include "engine/OutputFile.h"
+#include "engine/ProgressReporter.h"
+#include "engine/Settings.h"
+#include "engine/StreamChain.h"
+
+#include <memory>
+#include <string>
+
+namespace mvx::engine {
+
+class Transcoder {
+public:
+    Transcoder(const Settings& settings, const OutputFormat& format, ProgressReporter& progress)
+        : m_settings(settings), m_format(format), m_progress(progress) {}
+
+    // `pass` 0 for a single pass, 1 or 2 in a two-pass run; `targetPath`
+    // empty writes nothing. False with `error` set on failure.
+    bool Run(int pass, const std::string& passLogPath, const std::string& targetPath, std::string& error);
+
+    // Whether this pass created the target file (so a failure leaves one behind).
+    bool CreatedTarget() const { return m_output && m_output->Created(); }
+
+private:
+    bool SetUp(int pass, const std::string& passLogPath, const std::string& targetPath, std::string& error);
+    bool Convert(std::string& error);
+    double SecondsDone() const;
+    int64_t FramesDone() const;
+
+    const Settings& m_settings;
+    const OutputFormat& m_format;
+    ProgressReporter& m_progress;
+    Settings m_effective;
+    InputFile m_input;
+    std::unique_ptr<OutputFile> m_output;
+    std::unique_ptr<StreamChain> m_video;
+    std::unique_ptr<StreamChain> m_audio;
+    int m_videoOut = -1;
+    int m_audioOut = -1;
+    std::string m_writeError;
+};
+
+} // namespace mvx::engine

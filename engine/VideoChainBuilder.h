@@ -1,0 +1,19 @@
+// Builds the video stream's chain: decoder, the filters that crop,
+// deinterlace, scale, pad and fix the frame rate, and the encoder with the
+// profile's rate control and codec options.
+#pragma once
+
+#include "engine/ChainRequest.h"
+#include "engine/StreamChain.h"
+
+#include <memory>
+#include <string>
+
+namespace mvx::engine {
+
+class VideoChainBuilder {
+public:
+    static std::unique_ptr<StreamChain> Build(const ChainRequest& request, std::string& error);
+};
+
+} // namespace mvx::engine

@@ -1,0 +1,12 @@
+// kovex: the conversion engine. One process converts one input into one
+// target, as the application's queue asks on the command line.
+#include "engine/EngineRun.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return mvx::engine::EngineRun::Run(args);
+}
