@@ -251,7 +251,7 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
     for (const CodecOption& o : v.encoderOptions)
         sceneGiven = sceneGiven || o.avName == "sc_threshold";
     if ((c->flags & AV_CODEC_FLAG_CLOSED_GOP) && !sceneGiven && !x264)
-        c->scenechange_threshold = 1000000000;
+        av_opt_set_int(c, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
     if (!v.motionEstimation.empty())
         ApplyMotionEstimation(c, v.motionEstimation);
     if (!v.intraMatrix.empty() && !ParseMatrix(v.intraMatrix, &c->intra_matrix)) {
