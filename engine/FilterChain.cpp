@@ -60,6 +60,13 @@ int FilterChain::Push(AVFrame* frame)
     return av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
 }
 
+int FilterChain::Close(int64_t pts)
+{
+    if (pts == AV_NOPTS_VALUE)
+        return av_buffersrc_add_frame(m_source, nullptr);
+    return av_buffersrc_close(m_source, pts, 0);
+}
+
 int FilterChain::Pull(AVFrame* frame) { return av_buffersink_get_frame(m_sink, frame); }
 
 AVRational FilterChain::OutputTimeBase() const { return av_buffersink_get_time_base(m_sink); }

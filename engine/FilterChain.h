@@ -19,6 +19,8 @@ public:
 
     // Gives a frame to the graph; null marks the end of input.
     int Push(AVFrame* frame);
+    // Ends the input at `pts` (source time base; AV_NOPTS_VALUE: unknown).
+    int Close(int64_t pts);
     // 0 with a frame, AVERROR(EAGAIN) or AVERROR_EOF.
     int Pull(AVFrame* frame);
     AVRational OutputTimeBase() const;

@@ -2,6 +2,8 @@
 
 #include "engine/EngineLog.h"
 
+#include <algorithm>
+
 namespace mvx::engine {
 
 StreamChain::StreamChain(CodecContextPtr decoder, std::unique_ptr<FilterChain> filters,
@@ -56,6 +58,11 @@ bool StreamChain::Filter(AVFrame* frame, std::string& error)
              static_cast<int64_t>(m_timing.offset / av_q2d(m_timing.sourceTimeBase));
     }
     frame->pts = ts;
+    int64_t length = audio ? frame->nb_samples : frame->pkt_duration;
+    if (!audio && length <= 0 && m_decoder->framerate.num > 0)
+        length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
+    if (m_endPts == AV_NOPTS_VALUE || ts + length > m_endPts)
+        m_endPts = ts + std::max<int64_t>(length, 0);
     const double seconds = ts * av_q2d(m_timing.sourceTimeBase) - m_timing.start;
     if (seconds > m_secondsDone)
         m_secondsDone = seconds;
@@ -134,7 +141,9 @@ bool StreamChain::Finish(std::string& error)
     if (!m_ended && !Feed(nullptr, error))
         return false;
     if (!m_ended) {
-        int rc = m_filters->Push(nullptr);
+        // Closing at the end of the last frame, not at its start, keeps the
+        // frame-rate filter from dropping it.
+        int rc = m_filters->Close(m_endPts);
         if (rc < 0 && rc != AVERROR_EOF) {
             error = "Filtering failed: " + EngineLog::AvError(rc);
             return false;

@@ -60,6 +60,7 @@ private:
     FramePtr m_filtered = MakeFrame();
     PacketPtr m_packet = MakePacket();
     int64_t m_nextAudioPts = AV_NOPTS_VALUE;
+    int64_t m_endPts = AV_NOPTS_VALUE;  // where the last frame given to the filters ends
     bool m_ended = false;
     bool m_encoderDrained = false;
     double m_secondsDone = 0;

@@ -1,0 +1,16 @@
+// Test helper: the generated input clips the engine tests convert, made once
+// per test program in a folder that lives as long as the program.
+#pragma once
+
+#include <string>
+
+namespace mvx::test {
+
+// Path of a 3-second 320x240 25 fps clip of `kind` ("avi", "mp4", "mpg",
+// "wav", "aac", "dat") with a 44.1 kHz stereo tone.
+std::string EngineInput(const std::string& kind);
+
+// A fresh folder for outputs, removed at the end of the program.
+std::string ScratchDir();
+
+} // namespace mvx::test
