@@ -73,4 +73,30 @@ TEST_P(StartupTest, SettlesBesideTheBundleAndOpensTheTitledWindow)
         EXPECT_NE(after.find(line), std::string::npos) << line << " lost from\n" << after;
 }
 
+// Start-up writes the language it actually loaded back to the settings, so
+// they always name a language file that exists.
+TEST_P(StartupTest, WritesBackTheLanguageItLoaded)
+{
+    const std::string config = m_bundle + "/Contents/Resources/config.ini";
+    const std::string shipped = ReadFile(config);
+    const struct {
+        const char* stored;
+        const char* loaded;
+    } cases[] = {{nullptr, "language=English"}, {"Deutsch", "language=Deutsch"}, {"Klingon", "language=English"}};
+    for (const auto& c : cases) {
+        std::string text = shipped;
+        if (c.stored)
+            text.replace(text.find("[Preferences]\n"), 14, std::string("[Preferences]\nlanguage=") + c.stored + "\n");
+        mvx::test::WriteFile(config, text);
+
+        ChildProcess app;
+        ASSERT_TRUE(app.Start({m_bundle + "/Contents/MacOS/Movadrix"}, StartDir(GetParam())));
+        EXPECT_TRUE(mvx::test::PumpEventsUntil(
+            [&] { return ReadFile(config).find(c.loaded) != std::string::npos; }, 20000))
+            << (c.stored ? c.stored : "(none)") << ":\n" << ReadFile(config);
+        app.Stop(SIGTERM);
+        EXPECT_EQ(ReadFile(config).find("Klingon"), std::string::npos);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FromEveryStartDirectory, StartupTest, ::testing::Values("macos", "root", "elsewhere"));
