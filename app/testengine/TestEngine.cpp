@@ -8,6 +8,7 @@
 //   --outlen=N / --errlen=N  one line of N 'x' characters
 //   --errlines=N           N lines "|Error>>> line <i>" on stderr
 //   --times=N:MS           N lines "|Time>>> <i>" on stdout, MS apart
+//   --warnings=N:MS        N lines "|Warning>>> tick <i>" on stderr, MS apart
 //   --sleep=MS             sleep
 //   --args=FILE            write every argument (NUL-terminated) to FILE
 //   --touch=FILE           create FILE (tells a test a step was reached)
@@ -48,6 +49,17 @@ bool Exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
+// "N:MS": N lines `prefix` + <i> on `fd`, MS apart.
+void Ticks(int fd, const std::string& value, const std::string& prefix)
+{
+    const long count = std::stol(value);
+    const long gap = std::stol(value.substr(value.find(':') + 1));
+    for (long n = 1; n <= count; ++n) {
+        Write(fd, prefix + std::to_string(n) + "\n");
+        SleepMs(gap);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,14 +83,9 @@ int main(int argc, char** argv)
         else if (action == "errlines") {
             for (long n = 1; n <= std::stol(value); ++n)
                 Write(2, "|Error>>> line " + std::to_string(n) + "\n");
-        } else if (action == "times") {
-            const long count = std::stol(value);
-            const long gap = std::stol(value.substr(value.find(':') + 1));
-            for (long n = 1; n <= count; ++n) {
-                Write(1, "|Time>>> " + std::to_string(n) + "\n");
-                SleepMs(gap);
-            }
-        } else if (action == "sleep") SleepMs(std::stol(value));
+        } else if (action == "times") Ticks(1, value, "|Time>>> ");
+        else if (action == "warnings") Ticks(2, value, "|Warning>>> tick ");
+        else if (action == "sleep") SleepMs(std::stol(value));
         else if (action == "args") {
             std::ofstream out(value, std::ios::binary);
             for (int a = 0; a < argc; ++a)
