@@ -1,5 +1,6 @@
 #include "frame/FileTypeFilter.h"
 #include "frame/QueueProgress.h"
+#include "frame/TrimMark.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -61,4 +62,22 @@ TEST(FileTypeFilter, RefusedSources)
     EXPECT_TRUE(IsRefusedSource(wxT("/Apps/Movadrix.app")));
     EXPECT_FALSE(IsRefusedSource(wxT("/home/u/my.apps/x.avi")));
     EXPECT_FALSE(IsRefusedSource(wxT("/home/u/x.avi")));
+}
+
+TEST(TrimMark, StartOrShorterLength)
+{
+    const struct {
+        const char* ss;
+        const char* t;
+        int duration;
+        bool trimmed;
+    } cases[] = {
+        {"00:00:00", "Full", 120, false}, {"00:00:00", "60", 120, true},
+        {"00:00:00", "00:01:00", 120, true}, {"00:00:00", "120", 120, false},
+        {"00:00:05", "Full", 120, true},  {"", "", 120, false},
+        {"00:00:00", "0", 120, false},    {"00:00:00", "00:03:00", 120, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HasTrim(wxString::FromUTF8(c.ss), wxString::FromUTF8(c.t), c.duration), c.trimmed)
+            << c.ss << " / " << c.t;
 }

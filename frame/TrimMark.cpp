@@ -1,0 +1,17 @@
+#include "frame/TrimMark.h"
+
+#include "app/Utils.h"
+
+#include <cstdint>
+
+namespace mvx {
+
+bool HasTrim(const wxString& startValue, const wxString& lengthValue, int itemDuration)
+{
+    const int64_t start = Utils::parse_date(startValue, 1);
+    const int64_t length = Utils::parse_date(lengthValue, 1);
+    const int64_t duration = static_cast<int64_t>(itemDuration) * 1000000;
+    return start > 0 || (length > 0 && length < duration);
+}
+
+} // namespace mvx
