@@ -1,0 +1,31 @@
+// The file and folder choosers the windows open. They sit behind replaceable
+// functions so tests can answer them without a modal dialog.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <functional>
+
+class wxWindow;
+
+namespace mvx {
+
+// Asks for files to open; true with the chosen paths, false when cancelled.
+using OpenFilesChooser = std::function<bool(wxWindow* parent, const wxString& message,
+                                            const wxString& startFolder, const wxString& wildcard,
+                                            wxArrayString& paths)>;
+// Asks for a folder; true with the chosen one, false when cancelled.
+using FolderChooser = std::function<bool(wxWindow* parent, const wxString& startFolder, wxString& chosen)>;
+
+// Replace the chooser; an empty function restores the standard dialog.
+void SetOpenFilesChooser(OpenFilesChooser chooser);
+void SetFolderChooser(FolderChooser chooser);
+
+bool ChooseFilesToOpen(wxWindow* parent, const wxString& message, const wxString& startFolder,
+                       const wxString& wildcard, wxArrayString& paths);
+bool ChooseFolder(wxWindow* parent, const wxString& startFolder, wxString& chosen);
+
+} // namespace mvx
