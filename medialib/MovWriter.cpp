@@ -236,6 +236,9 @@ int mov_write_packet(MuxContext& s, const AVPacket& pkt)
     track.sampleCount += samples;
     track.mdat_size += pkt.size;
 
+    // No flush per packet: the I/O context's buffer batches the writes (a
+    // flush per packet costs more than the rest of the writer), and the file
+    // is only usable once the trailer has written "moov" anyway.
     avio_write(pb, pkt.data, pkt.size);
     return pb->error < 0 ? -1 : 0;
 }
