@@ -249,6 +249,28 @@ EncodedStream MakePcm(int sampleRate, int channels, int packets, int samplesPerP
     return s;
 }
 
+std::vector<std::pair<int, size_t>> InterleaveOrder(const std::vector<const EncodedStream*>& streams)
+{
+    std::vector<std::pair<int, size_t>> order;
+    std::vector<size_t> next(streams.size(), 0);
+    for (;;) {
+        int pick = -1;
+        double best = 0;
+        for (size_t i = 0; i < streams.size(); ++i) {
+            if (next[i] >= streams[i]->packets.size())
+                continue;
+            const double t = double(next[i]) / streams[i]->packets.size();
+            if (pick < 0 || t < best) {
+                pick = static_cast<int>(i);
+                best = t;
+            }
+        }
+        if (pick < 0)
+            return order;
+        order.emplace_back(pick, next[pick]++);
+    }
+}
+
 WriteResult WriteStreams(const std::string& path, const std::string& mode,
                          const std::vector<const EncodedStream*>& streams,
                          const std::function<void(MuxContext&)>& configure)
@@ -266,32 +288,16 @@ WriteResult WriteStreams(const std::string& path, const std::string& mode,
     }
     r.header = mux.WriteHeader(pb);
     if (r.header == 0) {
-        // Interleave by the time each stream has reached, packet by packet.
-        std::vector<size_t> next(streams.size(), 0);
-        for (;;) {
-            int pick = -1;
-            double best = 0;
-            for (size_t i = 0; i < streams.size(); ++i) {
-                if (next[i] >= streams[i]->packets.size())
-                    continue;
-                const double t = double(next[i]) / streams[i]->packets.size();
-                if (pick < 0 || t < best) {
-                    pick = static_cast<int>(i);
-                    best = t;
-                }
-            }
-            if (pick < 0)
-                break;
-            const std::string& data = streams[pick]->packets[next[pick]];
+        for (const auto& [pick, index] : InterleaveOrder(streams)) {
+            const std::string& data = streams[pick]->packets[index];
             AVPacket* pkt = av_packet_alloc();
             pkt->data = reinterpret_cast<uint8_t*>(const_cast<char*>(data.data()));
             pkt->size = static_cast<int>(data.size());
             pkt->stream_index = pick;
-            if (streams[pick]->keys[next[pick]])
+            if (streams[pick]->keys[index])
                 pkt->flags |= AV_PKT_FLAG_KEY;
             r.packetResults.push_back(mux.WritePacket(*pkt));
             av_packet_free(&pkt);
-            ++next[pick];
         }
         r.trailer = mux.WriteTrailer();
     }

@@ -30,6 +30,10 @@ EncodedStream MakeAac(int sampleRate, int channels, int frames);
 EncodedStream MakeAmr(int frames);                      // one 20 ms frame per packet
 EncodedStream MakePcm(int sampleRate, int channels, int packets, int samplesPerPacket);
 
+// The order WriteStreams writes packets in: (stream, packet) pairs
+// interleaved by how far each stream has got.
+std::vector<std::pair<int, size_t>> InterleaveOrder(const std::vector<const EncodedStream*>& streams);
+
 struct WriteResult {
     int header = 0;
     int trailer = 0;
