@@ -1,5 +1,6 @@
 #include "medialib/FormatRegistry.h"
 
+#include "medialib/MovAVOutputFormat.h"
 #include "medialib/RawAac.h"
 
 #include <algorithm>
@@ -27,6 +28,10 @@ void RunRegistration(FormatRegistry& registry)
 {
     RegisterLibraryFormats(registry);
     RawInit(registry);
+    // The MP4-family writer's eight formats stand where libavformat's muxers
+    // of the same names stood (kddi and docomo are new and go last).
+    for (const AVOutputFormat* f : MovAVOutputFormats())
+        registry.ReplaceOutput(f->name, f);
 }
 
 } // namespace
@@ -93,6 +98,16 @@ void FormatRegistry::ReplaceInput(const char* name, const AVInputFormat* format)
                            [name](const AVInputFormat* f) { return SameName(f->name, name); });
     if (it == m_inputs.end())
         AddInput(format);
+    else
+        *it = format;
+}
+
+void FormatRegistry::ReplaceOutput(const char* name, const AVOutputFormat* format)
+{
+    auto it = std::find_if(m_outputs.begin(), m_outputs.end(),
+                           [name](const AVOutputFormat* f) { return SameName(f->name, name); });
+    if (it == m_outputs.end())
+        AddOutput(format);
     else
         *it = format;
 }

@@ -51,6 +51,8 @@ public:
     // Puts `format` where the input named `name` stands (it leaves the list),
     // or at the end when there is none.
     void ReplaceInput(const char* name, const AVInputFormat* format);
+    // The same for outputs.
+    void ReplaceOutput(const char* name, const AVOutputFormat* format);
     // Puts `format` right behind the output named `name`, or at the end.
     void InsertOutputAfter(const char* name, const AVOutputFormat* format);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -7,6 +9,7 @@ extern "C" {
 #include "Mp4BoxReader.h"
 #include "WriterChecks.h"
 #include "WriterFixtures.h"
+#include "medialib/FormatRegistry.h"
 #include "medialib/MovAVOutputFormat.h"
 #include "tests/support/TestEnv.h"
 
@@ -109,4 +112,17 @@ TEST(MovAVOutputFormat, HeaderRefusalReachesTheCaller)
     LogCapture log;
     EXPECT_LT(WriteThroughLibav(dir / "p.mp4", "psp", {&video}, {}), 0);
     EXPECT_NE(log.Text().find("PSP mode need one video and one audio stream"), std::string::npos);
+}
+
+TEST(MovAVOutputFormat, RegistrationPutsOursInPlaceOfTheLibraryMuxers)
+{
+    mvx::av_register_all();
+    const auto& outputs = mvx::FormatRegistry::Get().OutputFormats();
+    for (const AVOutputFormat* ours : mvx::MovAVOutputFormats()) {
+        EXPECT_EQ(mvx::FormatRegistry::Get().FindOutput(ours->name), ours) << ours->name;
+        EXPECT_EQ(std::count_if(outputs.begin(), outputs.end(),
+                                [&](const AVOutputFormat* f) { return std::string(f->name) == ours->name; }),
+                  1)
+            << ours->name;
+    }
 }
