@@ -13,6 +13,17 @@ namespace {
 
 bool SameName(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
+// Puts `format` where the entry named `name` stands; false when there is none.
+template <typename Format>
+bool ReplaceNamed(std::vector<const Format*>& list, const char* name, const Format* format)
+{
+    auto it = std::find_if(list.begin(), list.end(), [name](const Format* f) { return SameName(f->name, name); });
+    if (it == list.end())
+        return false;
+    *it = format;
+    return true;
+}
+
 void RegisterLibraryFormats(FormatRegistry& registry)
 {
     void* it = nullptr;
@@ -94,22 +105,14 @@ void FormatRegistry::AddDecoder(const DecoderPlugin* decoder)
 
 void FormatRegistry::ReplaceInput(const char* name, const AVInputFormat* format)
 {
-    auto it = std::find_if(m_inputs.begin(), m_inputs.end(),
-                           [name](const AVInputFormat* f) { return SameName(f->name, name); });
-    if (it == m_inputs.end())
+    if (!ReplaceNamed(m_inputs, name, format))
         AddInput(format);
-    else
-        *it = format;
 }
 
 void FormatRegistry::ReplaceOutput(const char* name, const AVOutputFormat* format)
 {
-    auto it = std::find_if(m_outputs.begin(), m_outputs.end(),
-                           [name](const AVOutputFormat* f) { return SameName(f->name, name); });
-    if (it == m_outputs.end())
+    if (!ReplaceNamed(m_outputs, name, format))
         AddOutput(format);
-    else
-        *it = format;
 }
 
 void FormatRegistry::InsertOutputAfter(const char* name, const AVOutputFormat* format)
