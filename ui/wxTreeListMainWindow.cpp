@@ -335,7 +335,10 @@ void wxTreeListMainWindow::SetItemText(const wxTreeItemId& itemId, int column,
     if (!item || column < 0 || column >= ColumnCount())
         return;
     item->SetText(column, text, ColumnCount());
-    CalculateSize(item);
+    // Only the main column's text sizes the row, and a pending layout
+    // measures every row anyway.
+    if (!m_dirty && column == m_main_column)
+        CalculateSize(item);
     RefreshLine(item);
 }
 
@@ -360,7 +363,8 @@ void wxTreeListMainWindow::SetItemImage(const wxTreeItemId& itemId, int column, 
         item->SetImage(image, which);
     else
         item->SetColumnImage(column, image, ColumnCount());
-    CalculateSize(item);
+    if (!m_dirty)
+        CalculateSize(item);
     RefreshLine(item);
 }
 

@@ -227,7 +227,7 @@ private:
     bool HasButtons() const;
     int RowX(int level) const;
     void CalculateSize(wxTreeListItem* item, wxDC* dc = nullptr);
-    void CalculateLevel(wxTreeListItem* item, int level, int& y, int xOrigin);
+    void CalculateLevel(wxTreeListItem* item, int level, int& y, int xOrigin, wxDC& dc);
     int MaxBottom(wxTreeListItem* item) const;
     void MeasureImages();
     wxFont RowFont(const wxTreeListItem* item) const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
@@ -229,11 +230,12 @@ int wxTreeListMainWindow::RowX(int level) const
     return x + static_cast<int>(m_indent) * depth;
 }
 
-void wxTreeListMainWindow::CalculateLevel(wxTreeListItem* item, int level, int& y, int xOrigin)
+void wxTreeListMainWindow::CalculateLevel(wxTreeListItem* item, int level, int& y, int xOrigin,
+                                          wxDC& dc)
 {
     const bool hiddenRoot = level == 0 && (m_treeFlags & TR_HIDE_ROOT);
     if (!hiddenRoot) {
-        CalculateSize(item);
+        CalculateSize(item, &dc);
         item->SetX(RowX(level));
         item->SetY(y);
         y += GetLineHeight(item);
@@ -241,7 +243,7 @@ void wxTreeListMainWindow::CalculateLevel(wxTreeListItem* item, int level, int& 
             return;
     }
     for (auto& child : item->GetChildren())
-        CalculateLevel(child.get(), level + 1, y, xOrigin);
+        CalculateLevel(child.get(), level + 1, y, xOrigin, dc);
 }
 
 void wxTreeListMainWindow::CalculatePositions()
@@ -251,8 +253,13 @@ void wxTreeListMainWindow::CalculatePositions()
     MeasureImages();
     // Rows start at y = 0, exactly where painting puts them, so hit tests
     // agree with what is on screen before the next paint.
+    // One measuring context for the whole pass is much cheaper than one
+    // text layout per row.
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(m_normalFont);
     int y = 0;
-    CalculateLevel(m_rootItem.get(), 0, y, ColumnStart());
+    CalculateLevel(m_rootItem.get(), 0, y, ColumnStart(), dc);
 }
 
 void wxTreeListMainWindow::OnIdle(wxIdleEvent& event)
