@@ -2,7 +2,9 @@
 // header window over a row area, with check states, the trimmed mark,
 // striped rows and per-row heights. Almost every operation forwards to the
 // row area (rows) or the header (columns). Events reach the owner as tree
-// and list events carrying this control's id. GUI thread only.
+// and list events carrying this control's id; the right-click and
+// activation events carry the column under the pointer in GetInt(), and the
+// header's list events the column in GetColumn(). GUI thread only.
 #pragma once
 
 #include <functional>

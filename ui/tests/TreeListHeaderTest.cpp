@@ -145,6 +145,27 @@ TEST_F(TreeListHeader, DoubleClickOnABorderFitsTheColumn)
               ctrl->GetMainWindow()->GetClientSize().x);
 }
 
+TEST_F(TreeListHeader, TitlesFollowAHorizontalScroll)
+{
+    ctrl->SetColumnWidth(0, 400);  // wider than the control
+    Rows(1);
+    wxTreeListMainWindow* rows = ctrl->GetMainWindow();
+    int ux, uy;
+    rows->GetScrollPixelsPerUnit(&ux, &uy);
+    ASSERT_GT(ux, 0);
+    rows->Scroll(390 / ux, 0);
+    PumpEvents(20);
+    int vx, vy;
+    rows->GetViewStart(&vx, &vy);
+    ASSERT_GT(vx, 0);
+    // What is under the pointer near the left edge is now the second column.
+    const int shift = vx * ux;
+    HeaderMouse(wxEVT_LEFT_DOWN, 400 - shift + 20, 5);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().first, wxEVT_LIST_COL_CLICK);
+    EXPECT_EQ(events.back().second, 1);
+}
+
 TEST_F(TreeListHeader, HeaderPaintsNativeButtonsWithTitles)
 {
     auto rows = Rows(1);

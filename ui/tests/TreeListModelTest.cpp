@@ -258,6 +258,31 @@ TEST_F(TreeListModel, SortIsByteWiseAndNotReentrant)
     EXPECT_GT(list->compares, 0);
 }
 
+class VirtualList : public wxTreeListCtrl {
+public:
+    using wxTreeListCtrl::wxTreeListCtrl;
+    wxString OnGetItemText(wxTreeItemData* data, long column) const override
+    {
+        return wxString::Format("%d/%ld", data ? static_cast<CountedData*>(data)->deaths[0] : -1, column);
+    }
+};
+
+TEST_F(TreeListModel, VirtualTextsComeFromTheControl)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, wxT("virtual"));
+    ctrl = new VirtualList(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 200),
+                           kQueueStyle | TR_VIRTUAL);
+    ctrl->AddColumn(wxT("a"));
+    ctrl->AddColumn(wxT("b"));
+    int tag = 7;
+    ctrl->AddRoot(wxT("r"));
+    const wxTreeItemId row = ctrl->AppendItem(ctrl->GetRootItem(), wxT("stored"), -1, -1,
+                                              new CountedData(&tag));
+    EXPECT_EQ(ctrl->GetItemText(row), wxT("7/0"));
+    EXPECT_EQ(ctrl->GetItemText(row, 1), wxT("7/1"));
+    ctrl->DeleteRoot();
+}
+
 struct CountedImageList : wxImageList {
     CountedImageList(int* deaths) : wxImageList(9, 9, false), deaths(deaths) {}
     ~CountedImageList() override { ++*deaths; }
