@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavformat/avio.h>
+#include <libavutil/bswap.h>
 #include <libavutil/log.h>
 }
 
@@ -23,17 +24,20 @@ const int kAmrPackedSize[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 0, 0, 0, 0, 0
 bool ChooseTag(MuxStream& st, MOVIndex& track, const MuxContext& s)
 {
     const AVCodecParameters* par = st.par.get();
+    // libavformat keeps four-character codes first character lowest; the
+    // writer's tags are first character highest, as they go into the file.
+    const uint32_t streamTag = av_bswap32(par->codec_tag);
     if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-        track.tag = par->codec_tag ? par->codec_tag : MovVideoTag(par->codec_id);
+        track.tag = streamTag ? streamTag : MovVideoTag(par->codec_id);
         if (!track.tag) {
             const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
-            track.tag = av_codec_get_tag(tables, par->codec_id);
+            track.tag = av_bswap32(av_codec_get_tag(tables, par->codec_id));
             if (track.tag)
                 av_log(nullptr, AV_LOG_WARNING, "Warning, using MS style video codec tag, the file may be unplayable!\n");
         }
         track.bit_rate = s.video_bit_rate;
     } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-        track.tag = par->codec_tag ? par->codec_tag : MovAudioTag(par->codec_id);
+        track.tag = streamTag ? streamTag : MovAudioTag(par->codec_id);
         if (!track.tag) {
             const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
             const unsigned wav = av_codec_get_tag(tables, par->codec_id);
