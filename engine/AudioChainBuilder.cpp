@@ -88,9 +88,16 @@ int64_t AutoBitRate(const AVStream* st, const AVCodecContext* decoder, int chann
     const int64_t source = st->codecpar->bit_rate;
     const AVCodecDescriptor* d = avcodec_descriptor_get(decoder->codec_id);
     const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS);
-    if (source <= 0 || lossless)
-        return 64000 * std::min(channels, 2);
-    return std::min<int64_t>(source, 320000);
+    const int64_t wanted = (source <= 0 || lossless) ? 64000 * std::min(channels, 2) : source;
+    // A rate every frame-based codec takes (the MPEG audio layers and AC-3
+    // accept only a fixed set).
+    static const int64_t kStandard[] = {32000, 48000, 56000, 64000, 80000, 96000, 112000,
+                                        128000, 160000, 192000, 224000, 256000, 320000};
+    int64_t best = kStandard[0];
+    for (int64_t r : kStandard)
+        if (std::llabs(r - wanted) < std::llabs(best - wanted))
+            best = r;
+    return best;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace mvx::engine {
 
@@ -114,8 +115,10 @@ int EngineRun::Run(const std::vector<std::string>& args)
     if (settings.benchmark)
         ReportBenchmark();
     if (!ok) {
-        // A partly written target is of no use; the input is never touched.
-        if (created)
+        // A partly written target is of no use; the input is never touched,
+        // and only a plain file is removed (a device stays where it is).
+        struct stat info {};
+        if (created && lstat(settings.target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             std::remove(settings.target.c_str());
         return Fail(error);
     }

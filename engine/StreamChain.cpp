@@ -63,7 +63,7 @@ bool StreamChain::Filter(AVFrame* frame, std::string& error)
         length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
     if (m_endPts == AV_NOPTS_VALUE || ts + length > m_endPts)
         m_endPts = ts + std::max<int64_t>(length, 0);
-    const double seconds = ts * av_q2d(m_timing.sourceTimeBase) - m_timing.start;
+    const double seconds = m_endPts * av_q2d(m_timing.sourceTimeBase) - m_timing.start;
     if (seconds > m_secondsDone)
         m_secondsDone = seconds;
     int rc = m_filters->Push(frame);

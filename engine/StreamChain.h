@@ -40,7 +40,8 @@ public:
 
     // No further input is wanted (the trimmed end or the frame limit passed).
     bool Ended() const { return m_ended; }
-    // Seconds of input, since the start point, that have gone into the filters.
+    // Seconds of input, since the start point, that have gone into the
+    // filters (to the end of the last frame).
     double SecondsDone() const { return m_secondsDone; }
     int64_t FramesEncoded() const { return m_framesEncoded; }
     int64_t BytesEncoded() const { return m_bytesEncoded; }
