@@ -50,7 +50,6 @@ void Time(double seconds)
 
 void Status(const std::string& text) { Line(stdout, "", text); }
 
-void Final(int code) { Line(stderr, "", code == 0 ? "kovex success." : "kovex failed."); }
 
 void CaptureLibraryLog(int verbosity)
 {

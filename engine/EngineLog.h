@@ -1,7 +1,8 @@
 // The engine's side of the protocol with the application: progress and status
 // lines on standard output, log lines with their "|Error>>> " and
-// "|Warning>>> " prefixes on standard error, and the final status line.
-// Every line is flushed at once, since both streams are pipes.
+// "|Warning>>> " prefixes on standard error. (The final status line is the
+// media layer's safe_exit.) Every line is flushed at once, since both streams
+// are pipes.
 #pragma once
 
 #include <string>
@@ -19,9 +20,6 @@ void Time(double seconds);
 
 // A short status text for the status bar.
 void Status(const std::string& text);
-
-// Writes "kovex success." (code 0) or "kovex failed." to standard error.
-void Final(int code);
 
 // Routes the media library's own messages to standard error as plain log
 // lines; `verbose` raises their level from errors to informational ones.

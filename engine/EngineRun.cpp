@@ -10,6 +10,9 @@
 #include "engine/SettingsBuilder.h"
 #include "engine/TargetPreset.h"
 #include "engine/Transcoder.h"
+#include "medialib/FormatRegistry.h"
+#include "medialib/SafeExit.h"
+#include "medialib/MovOutputFormat.h"
 
 #include <csignal>
 #include <cstdio>
@@ -25,7 +28,6 @@ int Fail(const std::string& error)
 {
     if (!error.empty())
         EngineLog::Error(error);
-    EngineLog::Final(1);
     return 1;
 }
 
@@ -54,6 +56,10 @@ int EngineRun::Run(const std::vector<std::string>& args)
 {
     // The application may go away while we convert; finish the target anyway.
     std::signal(SIGPIPE, SIG_IGN);
+    // The media layer's fatal points end this process with its final line.
+    mvx::SetFatalExits(true);
+    mvx::av_register_all();
+    mvx::movenc_init();
 
     std::string error;
     CommandLine line;
@@ -122,7 +128,6 @@ int EngineRun::Run(const std::vector<std::string>& args)
             std::remove(settings.target.c_str());
         return Fail(error);
     }
-    EngineLog::Final(0);
     return 0;
 }
 

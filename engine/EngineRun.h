@@ -1,6 +1,7 @@
 // One run of the engine from its arguments to its exit code: parses and
-// checks everything, converts (in two passes when asked), reports, and ends
-// with the final status line.
+// checks everything, converts (in two passes when asked) and reports. The
+// final status line is the media layer's safe_exit, which main calls with
+// the code.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/InputFile.h"
 
 #include "engine/EngineLog.h"
+#include "medialib/MediaErrors.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,13 +39,16 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = "Input file is empty: " + path;
         return false;
     }
-    AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    int rc = mvx::av_open_input_file(m_ctx, path, nullptr, 0, nullptr);
+    if (rc == mvx::kMediaErrIo) {
+        error = "Input file cannot be read: " + path;
+        return false;
+    }
     if (rc < 0) {
         error = "Input file format not recognised (" + EngineLog::AvError(rc) + "): " + path;
         return false;
     }
-    m_ctx.reset(raw);
+    AVFormatContext* raw = m_ctx.get();
     rc = avformat_find_stream_info(raw, nullptr);
     if (rc < 0) {
         error = "Cannot read the streams of the input (" + EngineLog::AvError(rc) + "): " + path;
@@ -79,6 +83,10 @@ bool InputFile::SeekTo(double seconds)
     return avformat_seek_file(m_ctx.get(), -1, INT64_MIN, ts, ts, 0) >= 0;
 }
 
-int InputFile::Read(AVPacket* packet) { return av_read_frame(m_ctx.get(), packet); }
+int InputFile::Read(AVPacket* packet)
+{
+    const int rc = av_read_frame(m_ctx.get(), packet);
+    return rc == mvx::kMediaErrIo ? AVERROR_EOF : rc;
+}
 
 } // namespace mvx::engine

@@ -1,8 +1,10 @@
-// The input media of a run: opened, its streams read, the video and audio
-// stream to convert chosen.
+// The input media of a run: opened through the media layer (so ".dat" files
+// and raw AAC files open as they do everywhere in the application), its
+// streams read, the video and audio stream to convert chosen.
 #pragma once
 
 #include "engine/FfmpegPtr.h"
+#include "medialib/MediaOpen.h"
 
 #include <string>
 
@@ -21,11 +23,12 @@ public:
     double Duration() const;
     // Moves the read position to a little before `seconds` of media time.
     bool SeekTo(double seconds);
-    // 0 with a packet, AVERROR_EOF at the end, another negative error.
+    // 0 with a packet, AVERROR_EOF at the end (also for readers that end
+    // their stream with the media layer's I/O error), another negative error.
     int Read(AVPacket* packet);
 
 private:
-    InputContextPtr m_ctx;
+    mvx::InputContextPtr m_ctx;
     int m_video = -1;
     int m_audio = -1;
 };

@@ -1,6 +1,7 @@
 // kovex: the conversion engine. One process converts one input into one
 // target, as the application's queue asks on the command line.
 #include "engine/EngineRun.h"
+#include "medialib/SafeExit.h"
 
 #include <string>
 #include <vector>
@@ -8,5 +9,6 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return mvx::engine::EngineRun::Run(args);
+    // Ends with "kovex success." or "kovex failed." and the exit code.
+    mvx::safe_exit(mvx::engine::EngineRun::Run(args));
 }
