@@ -18,6 +18,7 @@ struct ChainRequest {
     const AVFormatContext* input = nullptr;
     int streamIndex = -1;
     bool globalHeader = false;  // the muxer wants codec headers out of band
+    bool plainFrameOrder = false;  // our MP4-family writer: no B-frames, H.264 through our wrapper
     int pass = 0;               // 0: single pass; 1 or 2: that pass
     std::string passLogPath;
 };

@@ -1,5 +1,7 @@
 #include "engine/FormatCatalog.h"
 
+#include "medialib/MovOutputFormat.h"
+
 #include <cstring>
 
 namespace mvx::engine::FormatCatalog {
@@ -11,21 +13,22 @@ struct FormatAlias {
     const char* muxer;
     const char* video;
     const char* audio;
+    const char* writer = nullptr;  // the MP4-family writer's mode for this format
 };
 
 // Formats whose muxer, or whose default codecs, differ from the library's.
 const FormatAlias kAliases[] = {
     {"avi", "avi", "mpeg4", "mp3"},
-    {"mp4", "mp4", "mpeg4", "aac"},
-    {"m4a", "ipod", "", "aac"},
-    {"mov", "mov", "mpeg4", "aac"},
-    {"psp", "psp", "mpeg4", "aac"},
-    {"ipod", "ipod", "h264", "aac"},
-    {"m4v", "ipod", "h264", "aac"},
-    {"3gp", "3gp", "h263", "amr_nb"},
-    {"3g2", "3g2", "h263", "amr_nb"},
-    {"kddi", "3g2", "mpeg4", "amr_nb"},
-    {"docomo", "3gp", "mpeg4", "amr_nb"},
+    {"mp4", "mp4", "mpeg4", "aac", "mp4"},
+    {"m4a", "ipod", "", "aac", "ipod"},
+    {"mov", "mov", "mpeg4", "aac", "mov"},
+    {"psp", "psp", "mpeg4", "aac", "psp"},
+    {"ipod", "ipod", "h264", "aac", "ipod"},
+    {"m4v", "ipod", "h264", "aac", "ipod"},
+    {"3gp", "3gp", "h263", "amr_nb", "3gp"},
+    {"3g2", "3g2", "h263", "amr_nb", "3g2"},
+    {"kddi", "3g2", "mpeg4", "amr_nb", "kddi"},
+    {"docomo", "3gp", "mpeg4", "amr_nb", "docomo"},
     {"aac", "adts", "", "aac"},
     {"amr", "amr", "", "amr_nb"},
     {"mp3", "mp3", "", "mp3"},
@@ -89,6 +92,8 @@ bool Resolve(const std::string& name, const std::string& target, OutputFormat& o
             out.videoCodec = a.video;
             out.audioCodec = a.audio;
             out.singlePicture = std::strcmp(a.muxer, "mjpeg") == 0;
+            if (mvx::FindMovOutputFormat(a.writer ? a.writer : ""))
+                out.writerMode = a.writer;
             return out.muxer != nullptr;
         }
     }

@@ -17,6 +17,7 @@ struct OutputFormat {
     std::string videoCodec;  // default encoder names; empty: no such stream
     std::string audioCodec;
     bool singlePicture = false;  // writes one picture (the thumbnail run)
+    std::string writerMode;      // one of our MP4-family writer's modes; empty: a libavformat muxer
 };
 
 // Which encoder a codec name stands for: one of the media library's, or our

@@ -31,6 +31,7 @@ public:
         const bool variable = m_ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
         return variable ? 0 : m_ctx->frame_size;
     }
+    int BufferSize() const override { return m_ctx->rc_buffer_size; }
     AVCodecContext* Context() const { return m_ctx.get(); }
 
 private:

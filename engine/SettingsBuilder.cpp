@@ -145,13 +145,7 @@ public:
         if (n == "maxrate") return Rate(o, video.maxRate, 0);
         if (n == "minrate") return Rate(o, video.minRate, 0);
         if (n == "bt") return Rate(o, video.tolerance, 0);
-        if (n == "bufsize") {
-            // kilobytes, as the rate-control buffer was always given
-            if (!Rate(o, video.bufSize, 0))
-                return false;
-            video.bufSize = video.bufSize / 1000 * 8 * 1024;
-            return true;
-        }
+        if (n == "bufsize") return Rate(o, video.bufSize, 0);  // kbit
         if (n == "r") {
             if (VP::IsAuto(v)) { video.frameRate = {0, 0}; return true; }
             return VP::FrameRate(v, video.frameRate) || Bad(o);

@@ -51,14 +51,16 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
         return false;
     }
 
-    m_output = std::make_unique<OutputFile>();
-    if (!m_output->Create(m_format, targetPath, error))
+    m_output = OutputSink::Make(m_format, targetPath, error);
+    if (!m_output)
         return false;
     ChainRequest rq;
     rq.settings = &s;
     rq.format = &m_format;
     rq.input = in;
     rq.globalHeader = !targetPath.empty() && m_output->WantsGlobalHeaders();
+    // The first pass must code the pictures as the second will.
+    rq.plainFrameOrder = !m_format.writerMode.empty();
     rq.pass = pass;
     rq.passLogPath = passLogPath;
     if (useVideo) {
@@ -116,7 +118,8 @@ bool Transcoder::Convert(std::string& error)
             return m_output->Write(packet, tb, index, m_writeError);
         });
     }
-    if (!m_output->WriteHeader(s.metadata, s.id3v1, s.id3v2, s.bitExact, error))
+    const OutputTags tags{s.metadata, s.id3v1, s.id3v2, s.bitExact};
+    if (!m_output->WriteHeader(tags, error))
         return false;
     if (s.start > 0 && !m_input.SeekTo(s.start))
         EngineLog::Info(Format("Cannot seek to %.2f s; reading from the start", s.start));

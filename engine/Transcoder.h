@@ -4,7 +4,7 @@
 
 #include "engine/FormatCatalog.h"
 #include "engine/InputFile.h"
-#include "engine/OutputFile.h"
+#include "engine/OutputSink.h"
 #include "engine/ProgressReporter.h"
 #include "engine/Settings.h"
 #include "engine/StreamChain.h"
@@ -37,7 +37,7 @@ private:
     ProgressReporter& m_progress;
     Settings m_effective;
     InputFile m_input;
-    std::unique_ptr<OutputFile> m_output;
+    std::unique_ptr<OutputSink> m_output;
     std::unique_ptr<StreamChain> m_video;
     std::unique_ptr<StreamChain> m_audio;
     int m_videoOut = -1;

@@ -26,6 +26,7 @@ public:
     AVRational TimeBase() const override { return m_ctx->time_base; }
     int FillParameters(AVCodecParameters* par) const override;
     int FrameSize() const override { return 0; }
+    int BufferSize() const override { return m_ctx->rc_buffer_size; }
 
 private:
     int Take(const AVFrame* frame);

@@ -1,4 +1,4 @@
-#include "engine/OutputFile.h"
+#include "engine/LibOutput.h"
 
 #include "engine/EngineLog.h"
 
@@ -10,16 +10,16 @@ extern "C" {
 
 namespace mvx::engine {
 
-void OutputFile::ContextFree::operator()(AVFormatContext* f) const
+void LibOutput::ContextFree::operator()(AVFormatContext* f) const
 {
     if (f->pb && !(f->oformat->flags & AVFMT_NOFILE))
         avio_closep(&f->pb);
     avformat_free_context(f);
 }
 
-OutputFile::~OutputFile() = default;
+LibOutput::~LibOutput() = default;
 
-bool OutputFile::Create(const OutputFormat& format, const std::string& path, std::string& error)
+bool LibOutput::Create(const OutputFormat& format, const std::string& path, std::string& error)
 {
     m_path = path;
     const AVOutputFormat* muxer = format.muxer;
@@ -35,9 +35,9 @@ bool OutputFile::Create(const OutputFormat& format, const std::string& path, std
     return true;
 }
 
-bool OutputFile::WantsGlobalHeaders() const { return m_ctx->oformat->flags & AVFMT_GLOBALHEADER; }
+bool LibOutput::WantsGlobalHeaders() const { return m_ctx->oformat->flags & AVFMT_GLOBALHEADER; }
 
-int OutputFile::AddStream(const FrameEncoder& encoder, std::string& error)
+int LibOutput::AddStream(const FrameEncoder& encoder, std::string& error)
 {
     AVStream* st = avformat_new_stream(m_ctx.get(), nullptr);
     if (!st || encoder.FillParameters(st->codecpar) < 0) {
@@ -50,18 +50,17 @@ int OutputFile::AddStream(const FrameEncoder& encoder, std::string& error)
     return st->index;
 }
 
-bool OutputFile::WriteHeader(const std::vector<std::pair<std::string, std::string>>& metadata, bool id3v1,
-                             bool id3v2, bool bitExact, std::string& error)
+bool LibOutput::WriteHeader(const OutputTags& tags, std::string& error)
 {
     AVFormatContext* ctx = m_ctx.get();
-    for (const auto& [key, value] : metadata)
+    for (const auto& [key, value] : tags.metadata)
         av_dict_set(&ctx->metadata, key.c_str(), value.c_str(), 0);
     AVDictionary* options = nullptr;
     if (std::string(ctx->oformat->name) == "mp3") {
-        av_dict_set(&options, "write_id3v1", id3v1 ? "1" : "0", 0);
-        av_dict_set(&options, "id3v2_version", id3v2 ? "3" : "0", 0);
+        av_dict_set(&options, "write_id3v1", tags.id3v1 ? "1" : "0", 0);
+        av_dict_set(&options, "id3v2_version", tags.id3v2 ? "3" : "0", 0);
     }
-    if (bitExact)
+    if (tags.bitExact)
         ctx->flags |= AVFMT_FLAG_BITEXACT;
     if (!(ctx->oformat->flags & AVFMT_NOFILE)) {
         const int rc = avio_open(&ctx->pb, m_path.c_str(), AVIO_FLAG_WRITE);
@@ -81,7 +80,7 @@ bool OutputFile::WriteHeader(const std::vector<std::pair<std::string, std::strin
     return true;
 }
 
-bool OutputFile::Write(AVPacket* packet, AVRational timeBase, int index, std::string& error)
+bool LibOutput::Write(AVPacket* packet, AVRational timeBase, int index, std::string& error)
 {
     AVStream* st = m_ctx->streams[index];
     av_packet_rescale_ts(packet, timeBase, st->time_base);
@@ -96,7 +95,7 @@ bool OutputFile::Write(AVPacket* packet, AVRational timeBase, int index, std::st
     return true;
 }
 
-bool OutputFile::Finish(std::string& error)
+bool LibOutput::Finish(std::string& error)
 {
     int rc = av_write_trailer(m_ctx.get());
     if (rc >= 0 && m_ctx->pb) {
@@ -114,7 +113,7 @@ bool OutputFile::Finish(std::string& error)
     return true;
 }
 
-int64_t OutputFile::BytesWritten() const
+int64_t LibOutput::BytesWritten() const
 {
     return m_ctx && m_ctx->pb ? avio_tell(m_ctx->pb) : m_finalBytes;
 }

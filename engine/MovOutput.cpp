@@ -1,0 +1,123 @@
+#include "engine/MovOutput.h"
+
+#include "engine/EngineLog.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+extern "C" {
+#include <libavutil/parseutils.h>
+}
+
+namespace mvx::engine {
+
+MovOutput::~MovOutput()
+{
+    if (m_pb)
+        avio_closep(&m_pb);
+}
+
+int MovOutput::AddStream(const FrameEncoder& encoder, std::string& error)
+{
+    AVCodecParameters* par = avcodec_parameters_alloc();
+    if (!par || encoder.FillParameters(par) < 0) {
+        avcodec_parameters_free(&par);
+        error = "Out of memory";
+        return -1;
+    }
+    const int index = m_mux.AddStream(par, encoder.TimeBase());
+    MuxContext& ctx = m_mux.Context();
+    if (index >= 0) {
+        ctx.streams[index].rc_buffer_size = encoder.BufferSize();
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO)
+            ctx.video_bit_rate = static_cast<int>(par->bit_rate);
+        else if (par->codec_type == AVMEDIA_TYPE_AUDIO)
+            ctx.audio_bit_rate = static_cast<int>(par->bit_rate);
+    } else {
+        error = "The " + ctx.format_name + " writer cannot take another stream";
+    }
+    avcodec_parameters_free(&par);
+    return index;
+}
+
+bool MovOutput::WriteHeader(const OutputTags& tags, std::string& error)
+{
+    MuxContext& ctx = m_mux.Context();
+    for (auto& st : ctx.streams)
+        st.bitexact = tags.bitExact;
+    for (const auto& [key, value] : tags.metadata) {
+        if (key == "title") ctx.title = value;
+        else if (key == "artist") ctx.author = value;
+        else if (key == "copyright") ctx.copyright = value;
+        else if (key == "comment") ctx.comment = value;
+        else if (key == "album") ctx.album = value;
+        else if (key == "genre") ctx.genre = value;
+        else if (key == "date") ctx.year = std::atoi(value.c_str());
+        else if (key == "creation_time") {
+            int64_t us = 0;
+            if (av_parse_time(&us, value.c_str(), 0) >= 0)
+                ctx.timestamp = us / 1000000;
+        }
+    }
+    if (!ctx.timestamp)
+        ctx.timestamp = std::time(nullptr);
+    const int rc = avio_open(&m_pb, m_path.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        error = "Cannot create the target " + m_path + ": " + EngineLog::AvError(rc);
+        return false;
+    }
+    m_created = true;
+    if (m_mux.WriteHeader(m_pb) < 0) {
+        if (!IoError("write", error))
+            error = "The " + ctx.format_name + " writer refused these streams (see the lines above)";
+        return false;
+    }
+    return true;
+}
+
+bool MovOutput::IoError(const char* what, std::string& error) const
+{
+    if (!m_pb || m_pb->error >= 0)
+        return false;
+    error = m_pb->error == AVERROR(ENOSPC)
+        ? "Disk full while writing the target " + m_path
+        : std::string("Cannot ") + what + " the target " + m_path + ": " + EngineLog::AvError(m_pb->error);
+    return true;
+}
+
+bool MovOutput::Write(AVPacket* packet, AVRational timeBase, int index, std::string& error)
+{
+    (void)timeBase;  // the writer times samples by their stream's frame duration
+    packet->stream_index = index;
+    if (m_mux.WritePacket(*packet) < 0 || IoError("write", error)) {
+        if (error.empty())
+            error = "Cannot write the target " + m_path;
+        return false;
+    }
+    return true;
+}
+
+bool MovOutput::Finish(std::string& error)
+{
+    if (m_mux.WriteTrailer() < 0 || IoError("finish", error)) {
+        if (error.empty())
+            error = "Cannot finish the target " + m_path;
+        return false;
+    }
+    avio_flush(m_pb);
+    if (IoError("finish", error))
+        return false;
+    m_finalBytes = avio_tell(m_pb);
+    const int rc = avio_closep(&m_pb);
+    if (rc < 0) {
+        error = rc == AVERROR(ENOSPC) ? "Disk full while writing the target " + m_path
+                                      : "Cannot finish the target " + m_path + ": " + EngineLog::AvError(rc);
+        return false;
+    }
+    return true;
+}
+
+int64_t MovOutput::BytesWritten() const { return m_pb ? avio_tell(m_pb) : m_finalBytes; }
+
+} // namespace mvx::engine
