@@ -188,3 +188,28 @@ TEST(Conversion, TwoPassInOneProcessLeavesNoLogs)
 }
 
 } // namespace
+
+namespace {
+
+// The MP4 family is written by our own writer, whose modes differ in their
+// file-type brand.
+TEST(Conversion, Mp4FamilyGoesThroughOurWriter)
+{
+    const std::string dir = ScratchDir();
+    struct { const char* format; const char* brand; } cases[] = {
+        {"mp4", "isom"}, {"3gp", "3gp4"}, {"3g2", "3g2a"}, {"kddi", "kddi"},
+        {"docomo", "mmp4"}, {"psp", "MSNV"}, {"ipod", "M4V "},
+    };
+    for (const auto& c : cases) {
+        const std::string target = dir + "/out." + c.format;
+        const KovexResult r = RunKovex({"-@", "-y", "-s", "176x144", "-t", "0.00", "-i", EngineInput("avi"),
+                                        "-f", c.format, target});
+        ASSERT_EQ(r.exitCode, 0) << c.format << r.ErrText();
+        EXPECT_EQ(ReadFile(target).substr(8, 4), c.brand) << c.format;
+        const ProbedMedia m = ProbeMedia(target);
+        EXPECT_NE(m.Find("video"), nullptr) << c.format;
+        EXPECT_NE(m.Find("audio"), nullptr) << c.format;
+    }
+}
+
+} // namespace
