@@ -223,8 +223,11 @@ void wxTreeListMainWindow::SendDeleteEvent(wxTreeListItem* row)
 
 void wxTreeListMainWindow::DestroyChildren(wxTreeListItem* row)
 {
-    // Each child's event comes before those of its own children.
-    auto& children = row->GetChildren();
+    // Each child's event comes before those of its own children. The rows
+    // leave the tree first, so a handler that deletes rows cannot pull them
+    // from under this loop.
+    wxArrayTreeListItems children = std::move(row->GetChildren());
+    row->GetChildren().clear();
     for (auto& child : children) {
         SendDeleteEvent(child.get());
         if (m_selectItem == child.get())
@@ -238,7 +241,6 @@ void wxTreeListMainWindow::DestroyChildren(wxTreeListItem* row)
         DestroyChildren(child.get());
         ForgetData(child.get());
     }
-    children.clear();
 }
 
 void wxTreeListMainWindow::Delete(const wxTreeItemId& itemId)
@@ -248,6 +250,9 @@ void wxTreeListMainWindow::Delete(const wxTreeItemId& itemId)
         return;
     m_dirty = true;
     wxTreeListItem* parent = item->GetItemParent();
+    const int index = parent->IndexOf(item);
+    if (index < 0)
+        return;  // already on its way out (deleted from a delete handler)
     if (m_shiftItem && m_shiftItem->IsDescendantOf(item))
         m_shiftItem = parent;
     if (m_curItem && m_curItem->IsDescendantOf(item))
@@ -258,7 +263,6 @@ void wxTreeListMainWindow::Delete(const wxTreeItemId& itemId)
         m_editItem = nullptr;
     // Take the row out of the tree first, then report and destroy it.
     auto& siblings = parent->GetChildren();
-    const int index = parent->IndexOf(item);
     std::unique_ptr<wxTreeListItem> owned = std::move(siblings[index]);
     siblings.erase(siblings.begin() + index);
     SendDeleteEvent(item);

@@ -239,6 +239,10 @@ private:
     void PaintLevel(wxTreeListItem* item, wxDC& dc, int level, int& y, int xOrigin,
                     const wxRect& update);
     void PaintItem(wxTreeListItem* item, wxDC& dc);
+    // Where a cell's text starts; `xp` is where its picture goes and
+    // `image` the picture, -1 for none.
+    int CellTextX(const wxTreeListItem* item, int column, int xc, int textWidth, int& image,
+                  int& xp) const;
     void PaintButtonAndLines(wxTreeListItem* item, wxDC& dc, int xOrigin);
     void OnIdle(wxIdleEvent& event);
     // Every scroll ends here; the header follows horizontal ones.

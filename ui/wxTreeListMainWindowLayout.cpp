@@ -238,6 +238,13 @@ void wxTreeListMainWindow::CalculateLevel(wxTreeListItem* item, int level, int& 
         CalculateSize(item, &dc);
         item->SetX(RowX(level));
         item->SetY(y);
+        // Where painting will put the text, so hit tests on the picture and
+        // editor rectangles are right before the first paint.
+        if (m_main_column < ColumnCount()) {
+            int image, xp;
+            item->SetTextX(CellTextX(item, m_main_column, xOrigin,
+                                     item->GetWidth() - m_imgWidth - 2, image, xp));
+        }
         y += GetLineHeight(item);
         if (!item->IsExpanded())
             return;
@@ -548,6 +555,35 @@ void wxTreeListMainWindow::PaintButtonAndLines(wxTreeListItem* item, wxDC& dc, i
     dc.DestroyClippingRegion();
 }
 
+int wxTreeListMainWindow::CellTextX(const wxTreeListItem* item, int column, int xc,
+                                    int textWidth, int& image, int& xp) const
+{
+    if (column == m_main_column) {
+        const int xt = ((m_treeFlags & TR_NO_LINES) && !item->HasChildren())
+                           ? xc + 2 : item->GetX() + 2;
+        if (m_treeFlags & TR_NO_LEAF_BUTTON_ROOM)
+            xp = item->HasChildren() ? xt + (m_btnWidth - m_btnWidth2) + 5 : xt + 2;
+        else if (HasButtons())
+            xp = xt + (m_btnWidth - m_btnWidth2) + 5;
+        else
+            xp = xt - static_cast<int>(m_indent / 2);
+        image = m_imageListNormal ? item->GetCurrentImage() : -1;
+    } else {
+        xp = xc + 2;
+        image = m_imageListNormal ? item->GetColumnImage(column) : -1;
+    }
+    int pw = image != -1 ? m_imgWidth + 2 : 0;
+    const int room = m_header->GetColumnWidth(column) - pw - textWidth - 2;
+    const int alignment = m_header->GetColumnAlignment(column);
+    if (alignment == wxTreeListColumnInfo::ALIGN_RIGHT && room >= 0)
+        xp += room;
+    else if (alignment == wxTreeListColumnInfo::ALIGN_CENTER && room >= 0)
+        xp += room / 2;
+    if (item->IsTopRoot())
+        pw = 0;
+    return xp + pw;
+}
+
 void wxTreeListMainWindow::PaintItem(wxTreeListItem* item, wxDC& dc)
 {
     dc.SetFont(RowFont(item));
@@ -609,31 +645,9 @@ void wxTreeListMainWindow::PaintItem(wxTreeListItem* item, wxDC& dc)
         int xp, image;
         wxCoord cellTextWidth = tw;
         const wxString text = i == m_main_column ? mainText : RowText(item, i);
-        if (i == m_main_column) {
-            const int xt = ((m_treeFlags & TR_NO_LINES) && !item->HasChildren())
-                               ? xc + 2 : item->GetX() + 2;
-            if (m_treeFlags & TR_NO_LEAF_BUTTON_ROOM)
-                xp = item->HasChildren() ? xt + (m_btnWidth - m_btnWidth2) + 5 : xt + 2;
-            else if (HasButtons())
-                xp = xt + (m_btnWidth - m_btnWidth2) + 5;
-            else
-                xp = xt - static_cast<int>(m_indent / 2);
-            image = m_imageListNormal ? item->GetCurrentImage() : -1;
-        } else {
-            xp = xc + 2;
-            image = m_imageListNormal ? item->GetColumnImage(i) : -1;
+        if (i != m_main_column)
             dc.GetTextExtent(text, &cellTextWidth, nullptr);
-        }
-        int pw = image != -1 ? m_imgWidth + 2 : 0;
-        const int room = cw - pw - cellTextWidth - 2;
-        const int alignment = m_header->GetColumnAlignment(i);
-        if (alignment == wxTreeListColumnInfo::ALIGN_RIGHT && room >= 0)
-            xp += room;
-        else if (alignment == wxTreeListColumnInfo::ALIGN_CENTER && room >= 0)
-            xp += room / 2;
-        if (item->IsTopRoot())
-            pw = 0;
-        const int textX = xp + pw;
+        const int textX = CellTextX(item, i, xc, cellTextWidth, image, xp);
 
         if (!fullRow) {
             if (i == m_main_column) {

@@ -207,8 +207,7 @@ TEST_F(TreeListInput, ClickOnThePictureTogglesTheCheckUnlessMacStyle)
     list->AssignImageList(SolidList({*wxWHITE, *wxBLACK, *wxWHITE, *wxBLACK, *wxGREEN}));
     auto rows = Rows(2);
     list->SetCheck(rows[0], false);
-    Settle();
-    list->Snapshot();  // paint once so the text positions are known
+    Settle();  // layout alone places the picture; no paint is needed
     const wxRect cell = list->GetItemRect(rows[0], 0);
     const wxPoint onPicture(cell.x - 5, At(rows[0]).y);
     int flags, column;

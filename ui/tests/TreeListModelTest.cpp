@@ -80,6 +80,27 @@ TEST_F(TreeListModel, DeleteSendsEventsDepthFirstAndReleasesDataOnce)
     (void)keep;
 }
 
+TEST_F(TreeListModel, DeleteHandlersMayDeleteRowsThemselves)
+{
+    Make(kQueueStyle);
+    ctrl->AddColumn(wxT("name"));
+    int deaths = 0;
+    const wxTreeItemId root = ctrl->AddRoot(wxT("root"));
+    const wxTreeItemId a = ctrl->AppendItem(root, wxT("a"), -1, -1, new CountedData(&deaths));
+    const wxTreeItemId a1 = ctrl->AppendItem(a, wxT("a1"), -1, -1, new CountedData(&deaths));
+    const wxTreeItemId a2 = ctrl->AppendItem(a, wxT("a2"), -1, -1, new CountedData(&deaths));
+    const wxTreeItemId b = ctrl->AppendItem(root, wxT("b"), -1, -1, new CountedData(&deaths));
+    frame->Bind(wxEVT_TREE_DELETE_ITEM, [&](wxTreeEvent& ev) {
+        if (ev.GetItem() == a1) {
+            ctrl->Delete(a2);  // a sibling already on its way out
+            ctrl->Delete(b);   // a row elsewhere
+        }
+    });
+    ctrl->Delete(a);
+    EXPECT_EQ(deaths, 4);
+    EXPECT_EQ(ctrl->GetCount(), 0u);
+}
+
 TEST_F(TreeListModel, DeletingMovesAnchorAndDropsCurrent)
 {
     Make(kQueueStyle);
