@@ -22,7 +22,7 @@ int MovMuxer::Mode() const
 
 int MovMuxer::AddStream(const AVCodecParameters* par, AVRational timeBase)
 {
-    if (m_headerWritten)
+    if (m_state != State::Setup)
         return -1;
     CodecParametersPtr copy(avcodec_parameters_alloc());
     if (!copy || avcodec_parameters_copy(copy.get(), par) < 0)
@@ -36,18 +36,26 @@ int MovMuxer::AddStream(const AVCodecParameters* par, AVRational timeBase)
 
 int MovMuxer::WriteHeader(AVIOContext* pb)
 {
+    if (m_state != State::Setup)
+        return -1;
     m_ctx.pb = pb;
-    m_headerWritten = true;
-    return mov_write_header(m_ctx);
+    const int r = mov_write_header(m_ctx);
+    m_state = r < 0 ? State::Failed : State::Writing;
+    return r;
 }
 
 int MovMuxer::WritePacket(const AVPacket& pkt)
 {
+    if (m_state != State::Writing)
+        return -1;
     return mov_write_packet(m_ctx, pkt);
 }
 
 int MovMuxer::WriteTrailer()
 {
+    if (m_state != State::Writing)
+        return -1;
+    m_state = State::Done;
     return mov_write_trailer(m_ctx);
 }
 

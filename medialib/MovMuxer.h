@@ -53,12 +53,15 @@ public:
     // copied or the header is already written.
     int AddStream(const AVCodecParameters* par, AVRational timeBase);
     int WriteHeader(AVIOContext* pb);
+    // Both refuse (-1) unless the header was written successfully; the
+    // trailer is written once.
     int WritePacket(const AVPacket& pkt);
     int WriteTrailer();
 
 private:
     MuxContext m_ctx;
-    bool m_headerWritten = false;
+    enum class State { Setup, Writing, Failed, Done };
+    State m_state = State::Setup;
 };
 
 } // namespace mvx

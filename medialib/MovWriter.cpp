@@ -1,5 +1,7 @@
 #include "medialib/MovWriter.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -93,7 +95,9 @@ unsigned SamplesInPacket(const AVCodecParameters* par, const AVPacket& pkt)
         unsigned frames = 0;
         int pos = 0;
         while (pos < pkt.size && frames < kMaxAmrFrames) {
-            pos += kAmrPackedSize[(pkt.data[pos] >> 3) & 0x0F];
+            // A frame type without speech data (NO_DATA) is its header byte
+            // alone; counting it as empty would count one byte a hundred times.
+            pos += std::max(1, kAmrPackedSize[(pkt.data[pos] >> 3) & 0x0F]);
             ++frames;
         }
         return frames;

@@ -99,3 +99,52 @@ TEST(MovWriterHeader, AStreamsOwnTagIsWrittenAsItReads)
     const Mp4Box root = ParseFile(path);
     EXPECT_EQ(root.Find("moov/trak/mdia/minf/stbl/stsd")->children.at(0).type, "XVID");
 }
+
+TEST(MovWriterHeader, PacketsAndTrailerNeedASuccessfulHeaderAndTheTrailerComesOnce)
+{
+    TempDir dir;
+    const EncodedStream video = Fake(AVMEDIA_TYPE_VIDEO, AV_CODEC_ID_MPEG4);
+    AVPacket* pkt = av_packet_alloc();
+    pkt->data = reinterpret_cast<uint8_t*>(const_cast<char*>(video.packets[0].data()));
+    pkt->size = static_cast<int>(video.packets[0].size());
+
+    mvx::MovMuxer early("mp4");
+    early.AddStream(video.par.get(), video.time_base);
+    EXPECT_EQ(early.WritePacket(*pkt), -1);
+    EXPECT_EQ(early.WriteTrailer(), -1);
+
+    AVIOContext* pb = nullptr;
+    ASSERT_GE(avio_open(&pb, (dir / "once.mp4").c_str(), AVIO_FLAG_WRITE), 0);
+    mvx::MovMuxer psp("psp");  // refuses a lone video stream
+    psp.AddStream(video.par.get(), video.time_base);
+    EXPECT_EQ(psp.WriteHeader(pb), -1);
+    EXPECT_EQ(psp.WritePacket(*pkt), -1);
+    EXPECT_EQ(psp.WriteTrailer(), -1);
+    avio_closep(&pb);
+
+    ASSERT_GE(avio_open(&pb, (dir / "once.mp4").c_str(), AVIO_FLAG_WRITE), 0);
+    mvx::MovMuxer mux("mp4");
+    mux.AddStream(video.par.get(), video.time_base);
+    ASSERT_EQ(mux.WriteHeader(pb), 0);
+    EXPECT_EQ(mux.AddStream(video.par.get(), video.time_base), -1);
+    EXPECT_EQ(mux.WritePacket(*pkt), 0);
+    EXPECT_EQ(mux.WriteTrailer(), 0);
+    EXPECT_EQ(mux.WriteTrailer(), -1);
+    avio_closep(&pb);
+    av_packet_free(&pkt);
+    EXPECT_EQ(ParseFile(dir / "once.mp4").ChildTypes(), (std::vector<std::string>{"ftyp", "mdat", "moov"}));
+}
+
+TEST(MovWriterHeader, AmrFramesWithoutSpeechDataCountAsOneByteEach)
+{
+    TempDir dir;
+    EncodedStream amr = Fake(AVMEDIA_TYPE_AUDIO, AV_CODEC_ID_AMR_NB);
+    const std::string noData(1, char(15 << 3 | 4));
+    amr.packets = {noData + noData + noData, noData + noData + noData};
+    amr.keys = {true, true};
+    const std::string path = dir / "nodata.3gp";
+    ASSERT_EQ(WriteStreams(path, "3gp", {&amr}).trailer, 0);
+    std::string data;
+    const Mp4Box root = ParseFile(path, &data);
+    ExpectTablesMatch(data, *root.Find("moov/trak"), amr, 160, 3);
+}
