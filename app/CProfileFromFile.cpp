@@ -5,6 +5,7 @@
 #include "app/QVOLanguage.h"
 
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/tokenzr.h>
@@ -35,7 +36,10 @@ wxString CProfileFromFile::ReadKey(const wxString& section, const wxString& key)
     wxLogNull quiet;  // a damaged file reads as empty, without a message box
     // No escape processing and no environment expansion: values are read as
     // written, quotes included, for our own field splitter.
-    wxFileConfig config(wxEmptyString, wxEmptyString, m_path, wxEmptyString,
+    // wxFileConfig would look for a relative name in the home folder.
+    wxFileName file(m_path);
+    file.MakeAbsolute();
+    wxFileConfig config(wxEmptyString, wxEmptyString, file.GetFullPath(), wxEmptyString,
                         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvUTF8);
     config.SetExpandEnvVars(false);
     config.SetPath(wxT("/") + section);

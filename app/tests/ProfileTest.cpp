@@ -1,9 +1,12 @@
 #include "app/CArgOption.h"
 #include "app/CProfileFromFile.h"
 #include "app/CQStringParser.h"
+#include "app/QVOLanguage.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using mvx::test::TempDir;
 using mvx::test::WriteFile;
@@ -137,9 +140,9 @@ TEST(ProfileFile, OptionsFollowTableOrderAndUnknownKeysAreIgnored)
 TEST(ProfileFile, MainSection)
 {
     TempDir dir;
-    CProfileFromFile named(MakeProfile(dir, "", "[Main]\nName=Plain\nname_=Local\nFormat=mp4\nExtName=m4v\n"
-                                                "IsSysProfile=Yes\n"));
-    // Without a loaded language the localised key is "name_".
+    const std::string localKey = QVOLanguage::MakeLangString(&g_language, "name").ToStdString();
+    CProfileFromFile named(MakeProfile(dir, "", "[Main]\nName=Plain\n" + localKey + "=Local\nFormat=mp4\n"
+                                                "ExtName=m4v\nIsSysProfile=Yes\n"));
     EXPECT_EQ(named.GetProfileName(true), "Plain");
     EXPECT_EQ(named.GetProfileName(false), "Local");
     EXPECT_EQ(named.GetProfileShortName(), "MP4");
@@ -153,6 +156,13 @@ TEST(ProfileFile, MainSection)
     EXPECT_EQ(shortName.GetProfileShortName(), "Phone");
     EXPECT_FALSE(shortName.IsSysProfile());
     EXPECT_TRUE(shortName.HasOption("b"));
+
+    // A relative path is taken from the working directory.
+    const std::string relative = std::filesystem::relative(dir / "s.pf").string();
+    ASSERT_EQ(relative.front(), '.');
+    CProfileFromFile fromRelative(relative);
+    EXPECT_EQ(fromRelative.GetProfileShortName(), "Phone");
+    EXPECT_TRUE(fromRelative.HasOption("b"));
 
     // Values are read as written: no escapes, no environment expansion.
     CProfileFromFile raw(MakeProfile(dir, "title=0,,$HOME\\n\n", kMain, "raw.pf"));
