@@ -72,14 +72,22 @@ int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch
         return 0;
     }
 
-    // From here the library owns the process object and deletes it once it
-    // has collected the child.
-    QVORedirectProcess* running = process.release();
-    m_reader = std::make_unique<QVOPipeReader>(PipeFd(running->GetInputStream()),
-                                               PipeFd(running->GetErrorStream()));
+    int earlyStatus = 0;
+    const bool endedAtOnce = process->FinishStart(earlyStatus);
+    m_reader = std::make_unique<QVOPipeReader>(PipeFd(process->GetInputStream()),
+                                               PipeFd(process->GetErrorStream()));
     // Before the reader starts, so no early line is wiped by the reset.
     OnChildStarted(command);
     StartReader();
+    if (endedAtOnce) {
+        // The library collected the child while starting it: report the end
+        // here, once the reader has taken what is in the pipes.
+        m_link->ReportEnd(earlyStatus);
+        return 1;
+    }
+    // From here the library owns the process object and deletes it once it
+    // has collected the child.
+    process.release();
     if (m_manual) {
         auto* waiter = new QVOTerminateThread(staticTerminateThread, m_link, static_cast<int>(m_pid));
         if (waiter->Run() != wxTHREAD_NO_ERROR)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
+#include <utility>
 #include <thread>
 
 using namespace mvx::test;
@@ -237,8 +239,14 @@ TEST_P(QVORedirectModes, StopAndContinueKeepTheRunningFlag)
     ASSERT_TRUE(SleepUntil([&] { return driver.Out().size() >= 3; }, 10000));
 
     ASSERT_TRUE(driver.SuspendChildProcess());
-    SleepUntil([] { return false; }, 100);  // lines under way arrive
-    const size_t whileStopped = driver.Out().size();
+    // Lines written before the stop may still be on their way: wait until
+    // the count holds still.
+    size_t whileStopped = driver.Out().size();
+    SleepUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const size_t now = driver.Out().size();
+        return std::exchange(whileStopped, now) == now;
+    }, 5000);
     SleepUntil([] { return false; }, 200);
     EXPECT_EQ(driver.Out().size(), whileStopped) << "a stopped engine writes nothing";
     PumpEvents(100);
@@ -251,6 +259,18 @@ TEST_P(QVORedirectModes, StopAndContinueKeepTheRunningFlag)
     driver.TerminateChildProcess();
     EXPECT_FALSE(driver.SuspendChildProcess()) << "no signal for a run that has ended";
     EXPECT_FALSE(driver.ResumeChildProcess());
+}
+
+TEST_P(QVORedirectModes, KillingAStoppedEngineEndsIt)
+{
+    RecordingDriver driver;
+    ASSERT_EQ(driver.StartChildProcess(stage.Command("--out=ready --idle"), wxT("ppc")), 1);
+    ASSERT_TRUE(SleepUntil([&] { return !driver.Out().empty(); }, 10000));
+    ASSERT_TRUE(driver.SuspendChildProcess());
+    driver.TerminateChildProcess();
+    EXPECT_EQ(driver.GetExitCode(), 0xffff);
+    EXPECT_TRUE(WaitForExit(driver.GetProcessId(), 10000));
+    PumpEvents(100);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, QVORedirectModes,
