@@ -140,6 +140,40 @@ TEST_F(TreeListInput, KeyboardNavigationUnderAHiddenRoot)
     EXPECT_EQ(activated, 1);
 }
 
+TEST_F(TreeListInput, ExpansionKeys)
+{
+    Make(kQueueStyle);
+    ctrl->AddColumn(wxT("name"), 120);
+    const wxTreeItemId root = ctrl->AddRoot(wxT("root"));
+    const wxTreeItemId a = ctrl->AppendItem(root, wxT("a"));
+    const wxTreeItemId a1 = ctrl->AppendItem(a, wxT("a1"));
+    ctrl->AppendItem(a1, wxT("a11"));
+    Settle();
+    Key(WXK_DOWN);
+    struct Step { int key; bool aOpen, a1Open; } steps[] = {
+        {'+', true, false}, {'-', false, false}, {'*', true, true},
+        {'*', false, true}, {WXK_NUMPAD_ADD, true, true}, {WXK_NUMPAD_SUBTRACT, false, true},
+    };
+    for (const Step& s : steps) {
+        Key(s.key);
+        EXPECT_EQ(ctrl->IsExpanded(a), s.aOpen) << s.key;
+        EXPECT_EQ(ctrl->IsExpanded(a1), s.a1Open) << s.key;
+    }
+    ctrl->Expand(a);
+    Key(WXK_RIGHT);
+    Key(WXK_BACK);  // back up to the parent
+    EXPECT_EQ(ctrl->GetMainWindow()->GetCurrentItem(), a);
+
+    // A refused expansion changes nothing.
+    ctrl->Collapse(a);
+    int expanded = 0;
+    frame->Bind(wxEVT_TREE_ITEM_EXPANDING, [](wxTreeEvent& ev) { ev.Veto(); });
+    frame->Bind(wxEVT_TREE_ITEM_EXPANDED, [&](wxTreeEvent&) { ++expanded; });
+    Key('+');
+    EXPECT_FALSE(ctrl->IsExpanded(a));
+    EXPECT_EQ(expanded, 0);
+}
+
 TEST_F(TreeListInput, TypeToFind)
 {
     Make(kQueueStyle);

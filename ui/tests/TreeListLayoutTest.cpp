@@ -213,6 +213,26 @@ TEST_F(TreeListLayout, TrimmedMarkAtTheRowsLeftEdge)
     EXPECT_FALSE(SameColour(RowPixel(img, 2, lh + lh / 2), mark, 0));
 }
 
+TEST_F(TreeListLayout, GridColumnLinesAfterEveryColumnButTheLast)
+{
+    Make(TR_NO_HEADER | TR_HIDE_ROOT | TR_NO_LINES);
+    ctrl->SetBackgroundColour(*wxWHITE);
+    ctrl->AddColumn(wxT("a"), 60);
+    ctrl->AddColumn(wxT("b"), 60);
+    ctrl->AddColumn(wxT("c"), 60);
+    auto rows = Rows(1, "");
+    ctrl->SetItemText(rows[0], wxT(""));
+    ctrl->SetColumnShown(2, false);  // later columns hidden still leave the line
+    Settle();
+    const int lh = ctrl->GetMainWindow()->GetLineHeight();
+    const wxImage img = ctrl->Snapshot().ConvertToImage();
+    auto isLine = [&](int x) { return !SameColour(RowPixel(img, x, lh / 2), *wxWHITE, 0); };
+    EXPECT_TRUE(isLine(58)) << RowPixel(img, 58, lh / 2).GetAsString(wxC2S_HTML_SYNTAX);
+    EXPECT_TRUE(isLine(118));
+    EXPECT_FALSE(isLine(30));
+    EXPECT_FALSE(isLine(90));
+}
+
 TEST_F(TreeListLayout, ButtonListSetsIndentAndVisibility)
 {
     Make(TR_HAS_BUTTONS);
