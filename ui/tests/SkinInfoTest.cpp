@@ -1,3 +1,4 @@
+#include "app/QVOLanguage.h"
 #include "ui/CSkinInfo.h"
 #include "ui/tests/SkinFixture.h"
 
@@ -108,4 +109,33 @@ TEST(SkinInfoTest, ValidityAndMissingFolders)
     EXPECT_FALSE(info.Load(wxString::FromUTF8(dir / "noini")));
     EXPECT_EQ(info.GetString(wxT("Name"), wxT("dflt"), wxT("Main")), wxT("dflt"));
     EXPECT_EQ(info.GetIniFilename(), wxString::FromUTF8(dir / "noini/skin_imac.ini"));
+}
+
+TEST(SkinInfoTest, PerLanguageIniIsUsedAloneForItsLanguage)
+{
+    TempDir base;
+    wxMkdir(wxString::FromUTF8(base / "lang"));
+    WriteFile(base / "lang/English.lang", "LANGCODE=enu\n");
+    WriteFile(base / "lang/Deutsch.lang", "LANGCODE=deu\n");
+    const std::string skin = base / "skin";
+    WriteSkinIni(skin, "[Main]\nName=Plain\nWidth=800\nHeight=600\n");
+    WriteSkinIni(skin, "[Main]\nName=Localised\nWidth=900\n", "skin_imac_enu.ini");
+
+    QVOLanguage english;
+    english.Init(wxString::FromUTF8(base.Path()), wxT("English"));
+    ASSERT_EQ(english.GetLangCode(), wxT("enu"));
+    CSkinInfo info;
+    info.SetLanguage(&english);
+    info.Load(wxString::FromUTF8(skin));
+    EXPECT_EQ(info.GetIniFilename(), wxString::FromUTF8(skin + "/skin_imac_enu.ini"));
+    EXPECT_EQ(info.GetName(), wxT("Localised"));
+    EXPECT_EQ(info.GetInt(wxT("Width"), 0, wxT("Main")), 900);
+    EXPECT_EQ(info.GetInt(wxT("Height"), 0, wxT("Main")), 0) << "not merged with the plain file";
+
+    QVOLanguage german;
+    german.Init(wxString::FromUTF8(base.Path()), wxT("Deutsch"));
+    ASSERT_EQ(german.GetLangCode(), wxT("deu"));
+    info.SetLanguage(&german);
+    EXPECT_EQ(info.GetName(), wxT("Plain"));
+    EXPECT_EQ(info.GetInt(wxT("Height"), 0, wxT("Main")), 600);
 }
