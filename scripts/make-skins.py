@@ -26,17 +26,17 @@ PALETTES = {
         player_icon=(232, 236, 242), player_hover=(62, 68, 78), player_down=(36, 88, 160),
         note=(251, 248, 236), note_line=(236, 230, 208), tab=(226, 229, 234), tab_sel=(255, 255, 255),
     ),
-    "graphite": dict(
-        name="Graphite",
-        frame=(58, 61, 66), band=(70, 74, 80), band_edge=(44, 47, 51),
-        panel=(78, 82, 89), panel_edge=(46, 49, 54),
-        status=(66, 70, 76), status_edge=(40, 43, 47),
-        title_top=(88, 92, 99), title_bottom=(62, 65, 71),
-        player=(30, 32, 36), player_edge=(56, 60, 66),
-        icon=(222, 226, 232), accent=(242, 164, 60), danger=(232, 104, 92),
-        hover=(88, 94, 102), down=(104, 84, 60), disabled=(118, 122, 128),
-        player_icon=(236, 238, 242), player_hover=(58, 62, 70), player_down=(120, 86, 40),
-        note=(72, 76, 82), note_line=(84, 88, 95), tab=(64, 68, 74), tab_sel=(90, 95, 102),
+    "slate": dict(
+        name="Slate",
+        frame=(200, 204, 210), band=(186, 192, 200), band_edge=(150, 156, 165),
+        panel=(193, 198, 205), panel_edge=(148, 154, 163),
+        status=(182, 188, 196), status_edge=(142, 148, 157),
+        title_top=(206, 210, 216), title_bottom=(176, 182, 190),
+        player=(38, 41, 47), player_edge=(80, 86, 96),
+        icon=(36, 42, 52), accent=(196, 106, 24), danger=(184, 60, 50),
+        hover=(206, 212, 220), down=(222, 190, 150), disabled=(132, 138, 147),
+        player_icon=(236, 238, 242), player_hover=(64, 69, 78), player_down=(150, 86, 24),
+        note=(222, 224, 216), note_line=(204, 206, 196), tab=(178, 184, 192), tab_sel=(214, 218, 224),
     ),
 }
 

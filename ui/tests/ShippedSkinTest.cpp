@@ -124,7 +124,7 @@ TEST_P(ShippedSkinTest, ButtonPicturesFitTheirButtons)
     g_skinMgr.SetSkinPath(wxString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkinTest, ::testing::Values("default", "graphite"));
+INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkinTest, ::testing::Values("default", "slate"));
 
 TEST(ShippedSkinList, ListsBothSkins)
 {
@@ -139,5 +139,5 @@ TEST(ShippedSkinList, ListsBothSkins)
     g_skinMgr.Clear();
     g_skinMgr.SetSkinLibPath(wxString());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<wxString>{wxT("Calm"), wxT("Graphite")}));
+    EXPECT_EQ(names, (std::vector<wxString>{wxT("Calm"), wxT("Slate")}));
 }

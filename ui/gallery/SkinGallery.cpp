@@ -1,0 +1,200 @@
+// Shows every widget of the skinned toolkit in one window, takes a
+// screenshot of the screen area it covers and saves it as a PNG, so a
+// reviewer can look at a skin without running the whole application.
+//
+//   skin_gallery <Resources folder> <skin folder name> <output.png>
+//
+// Meant to run under Xvfb (scripts/with-display.sh); exits 0 when the PNG
+// was written.
+#include "app/QVOLanguage.h"
+#include "ui/AButton.h"
+#include "ui/CLogWnd.h"
+#include "ui/CSkinMgr.h"
+#include "ui/CSkinPanel.h"
+#include "ui/CStatusBarWnd.h"
+#include "ui/CTitleBar.h"
+#include "ui/NineSlice.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+enum class Form { Standard, Strip, Framed };
+
+// A panel of a given skin section painted with one of the nine-slice forms.
+class DemoPanel : public CSkinPanel {
+public:
+    DemoPanel(wxWindow* parent, const wxString& section, Form form, int corner, const wxRect& rect)
+        : CSkinPanel(parent, wxID_ANY, rect.GetPosition(), rect.GetSize()),
+          m_section(section), m_form(form), m_corner(corner)
+    {
+        g_skinMgr.AddItem(this);
+    }
+    wxString GetIniSection() override { return m_section; }
+    void DrawBackGround(wxDC* dc) override
+    {
+        if (!m_pBitmap || GetBgMode() != 0)
+            return;
+        const wxSize area = GetClientSize();
+        if (m_form == Form::Strip)
+            mvx::PaintNineSliceStrip(*dc, *m_pBitmap, area, m_corner);
+        else if (m_form == Form::Framed)
+            mvx::PaintNineSliceFramed(*dc, *m_pBitmap, area, m_corner);
+        else
+            mvx::PaintNineSlice(*dc, *m_pBitmap, area, m_corner);
+        dc->SetTextForeground(m_form == Form::Framed ? *wxWHITE : *wxBLACK);
+        dc->DrawText(m_section, 10, 6);
+    }
+
+private:
+    wxString m_section;
+    Form m_form;
+    int m_corner;
+};
+
+class GalleryFrame : public wxFrame {
+public:
+    GalleryFrame() : wxFrame(nullptr, wxID_ANY, wxT("Skin gallery"), wxPoint(0, 0), wxSize(900, 560))
+    {
+        SetBackgroundColour(wxColour(230, 232, 236));
+        auto* title = new CTitleBar(this);
+        title->SetSize(0, 0, 900, 24);
+
+        // Queue buttons on the band, one per state of the first four.
+        auto* queue = new DemoPanel(this, wxT("SideBar"), Form::Strip, 5, wxRect(8, 32, 540, 110));
+        const struct { const char* stem; int text; } queueButtons[] = {
+            {"add", 1002}, {"remove", 1003}, {"clear", 1004}, {"encode", 1034}, {"trim", 0},
+            {"stop", 1012}, {"pause", 1009},
+        };
+        int x = 8;
+        for (const auto& b : queueButtons) {
+            auto* button = new AButton(queue, wxID_ANY, wxPoint(x, 28), wxSize(65, 75));
+            button->LoadButtonSkin(wxString::FromUTF8(b.stem));
+            button->SetLabel(b.text ? g_language.GetDialogString(b.text) : g_language.GetString(700), 0xD00);
+            m_buttons.push_back(button);
+            x += 65 + 10;
+        }
+        // States: add up, remove hover, clear down, encode disabled.
+        wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+        m_buttons[1]->GetEventHandler()->ProcessEvent(enter);
+        m_buttons[2]->PushDown();
+        m_buttons[3]->Enable(false);
+
+        // Side bar tabs and preferences page buttons.
+        auto* side = new DemoPanel(this, wxT("SideBar"), Form::Strip, 5, wxRect(556, 32, 336, 200));
+        auto* general = new AButton(side, wxID_ANY, wxPoint(20, 30), wxSize(112, 30));
+        general->Load2Button(wxT("general"), true);
+        general->SetLabel(g_language.GetString(711), 2304);
+        auto* advance = new AButton(side, wxID_ANY, wxPoint(136, 30), wxSize(112, 30));
+        advance->Load2Button(wxT("advance"), false);
+        advance->SetLabel(g_language.GetString(760), 2304);
+        const char* pages[] = {"s_general", "s_snap", "s_advance"};
+        for (int i = 0; i < 3; ++i) {
+            auto* page = new AButton(side, wxID_ANY, wxPoint(20 + i * 85, 90), wxSize(80, 60));
+            page->Load2Button(wxString::FromUTF8(pages[i]), i == 0);
+            page->SetLabel(g_language.GetString(711 + i), 0x500);
+        }
+
+        // Output strip, preview panel with the player buttons.
+        new DemoPanel(this, wxT("OutputPanel"), Form::Strip, 4, wxRect(8, 150, 540, 34));
+        auto* preview = new DemoPanel(this, wxT("PreviewPanel"), Form::Framed, 7, wxRect(556, 240, 336, 240));
+        const char* player[] = {"play", "playpause", "playstop", "playprevious", "playnext", "snap", "folder"};
+        for (int i = 0; i < 7; ++i) {
+            auto* button = new AButton(preview, wxID_ANY, wxPoint(10 + i * 45, 182), wxSize(48, 48));
+            button->LoadButtonSkin(wxString::FromUTF8(player[i]));
+        }
+
+        // Nine-slice standard form at several sizes.
+        new DemoPanel(this, wxT("StatusBar"), Form::Standard, 4, wxRect(8, 192, 260, 60));
+        new DemoPanel(this, wxT("StatusBar"), Form::Standard, 4, wxRect(276, 192, 272, 120));
+        new DemoPanel(this, wxT("TitleBar"), Form::Standard, 0, wxRect(8, 260, 260, 52));
+
+        // The status line with the log button at its right end.
+        m_status = new CStatusBarWnd(this);
+        m_status->SetSize(8, 500, 500, 20);
+        auto* log = new AButton(this, 1038, wxPoint(512, 500), wxSize(37, 20));
+        log->LoadButtonSkin(wxT("log"));
+        new wxStaticText(this, wxID_ANY, g_skinMgr.GetCurrentSkinPath(), wxPoint(8, 530));
+
+        g_skinMgr.LoadSkin(g_skinMgr.GetCurrentSkinPath());
+        for (AButton* button : m_buttons)
+            button->Refresh();
+    }
+
+    CStatusBarWnd* m_status = nullptr;
+    std::vector<AButton*> m_buttons;
+};
+
+class GalleryApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        if (argc != 4) {
+            fprintf(stderr, "usage: skin_gallery <Resources folder> <skin> <output.png>\n");
+            return false;
+        }
+        wxInitAllImageHandlers();
+        const wxString resources = argv[1];
+        m_output = argv[3];
+        g_language.Init(resources, wxT("English"));
+        g_skinMgr.SetSkinLibPath(resources + wxT("/skin"));
+        g_skinMgr.SetSkinPath(resources + wxT("/skin/") + argv[2]);
+
+        m_frame = new GalleryFrame;
+        m_frame->Show();
+        m_log = new CLogWnd(m_frame);
+        m_log->SetSize(910, 0, 360, 300);
+        m_log->Show();
+        // The status line and the log are written from another thread, as
+        // the engine's reader thread does.
+        std::thread([status = m_frame->m_status->GetStatusLine(), buffer = m_log->GetBuffer()] {
+            status->Set(wxT("Converting clip.mov  42%"));
+            for (int i = 1; i <= 40; ++i)
+                buffer->Append(wxString::Format(wxT("frame=%4d fps= 25 q=28.0 size=%5dkB\n"), i * 25, i * 64));
+        }).join();
+
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeScreenshot(); });
+        m_timer.StartOnce(1500);
+        return true;
+    }
+    int OnExit() override { return m_ok ? 0 : 1; }
+
+private:
+    void TakeScreenshot()
+    {
+        m_log->ShowLog();
+        wxYield();
+        wxBitmap shot(1280, 580);
+        {
+            wxScreenDC screen;
+            wxMemoryDC dc(shot);
+            dc.Blit(0, 0, 1280, 580, &screen, 0, 0);
+            dc.SelectObject(wxNullBitmap);
+        }
+        m_ok = shot.ConvertToImage().SaveFile(m_output, wxBITMAP_TYPE_PNG);
+        if (!m_ok)
+            fprintf(stderr, "could not write %s\n", static_cast<const char*>(m_output.utf8_str()));
+        m_log->Destroy();
+        m_frame->Destroy();
+        ExitMainLoop();
+    }
+
+    wxString m_output;
+    GalleryFrame* m_frame = nullptr;
+    CLogWnd* m_log = nullptr;
+    wxTimer m_timer;
+    bool m_ok = false;
+};
+
+} // namespace
+
+wxIMPLEMENT_APP(GalleryApp);
