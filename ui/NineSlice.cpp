@@ -72,6 +72,55 @@ void Corners(PieceCopier& copy, int w, int h, int W, int H, int c)
     copy.Copy(W - c, H - c, w - c, h - c, c, c);
 }
 
+// Where the edge and centre pieces of one painting go: whole pieces of
+// sw x sh at xs x ys, then remainders of lastW and lastH at xe and ye.
+struct Grid {
+    int sw = 0, sh = 0;
+    std::vector<int> xs, ys;
+    int xe = 0, ye = 0;
+    int lastW = 0, lastH = 0;
+};
+
+// The pieces stop where the far corner begins, so the last row and column are
+// never larger than one piece.
+Grid MakeGrid(int w, int h, int W, int H, int c, int sw, int sh)
+{
+    Grid g;
+    g.sw = sw;
+    g.sh = sh;
+    g.xs = Steps(c, sw, W + c - w, &g.xe);
+    g.ys = Steps(c, sh, H + c - h, &g.ye);
+    g.lastW = sw > 0 ? W - c - g.xe : 0;
+    g.lastH = sh > 0 ? H - c - g.ye : 0;
+    return g;
+}
+
+void Edges(PieceCopier& copy, const Grid& g, int w, int h, int W, int H, int c)
+{
+    for (int x : g.xs) {
+        copy.Copy(x, 0, c, 0, g.sw, c);
+        copy.Copy(x, H - c, c, h - c, g.sw, c);
+    }
+    copy.Copy(g.xe, 0, c, 0, g.lastW, c);
+    copy.Copy(g.xe, H - c, c, h - c, g.lastW, c);
+    for (int y : g.ys) {
+        copy.Copy(0, y, 0, c, c, g.sh);
+        copy.Copy(W - c, y, w - c, c, c, g.sh);
+    }
+    copy.Copy(0, g.ye, 0, c, c, g.lastH);
+    copy.Copy(W - c, g.ye, w - c, c, c, g.lastH);
+}
+
+// The centre pieces of the last row, the last column and the final block.
+void Remainders(PieceCopier& copy, const Grid& g, int c)
+{
+    for (int x : g.xs)
+        copy.Copy(x, g.ye, c, c, g.sw, g.lastH);
+    for (int y : g.ys)
+        copy.Copy(g.xe, y, c, c, g.lastW, g.sh);
+    copy.Copy(g.xe, g.ye, c, c, g.lastW, g.lastH);
+}
+
 } // namespace
 
 void PaintNineSlice(wxDC& dc, const wxBitmap& picture, const wxSize& area, int c)
@@ -79,42 +128,14 @@ void PaintNineSlice(wxDC& dc, const wxBitmap& picture, const wxSize& area, int c
     if (!picture.IsOk() || c < 0)
         return;
     const int w = picture.GetWidth(), h = picture.GetHeight();
-    const int W = area.x, H = area.y;
-    const int tw = w - 2 * c, th = h - 2 * c;
+    const Grid g = MakeGrid(w, h, area.x, area.y, c, w - 2 * c, h - 2 * c);
     PieceCopier copy(dc, picture);
-
-    Corners(copy, w, h, W, H, c);
-
-    int xe = c, ye = c;
-    const std::vector<int> xs = Steps(c, tw, W + c - w, &xe);
-    // The interior rows stop where the edge rows stop, so the last row is
-    // never taller than the picture's centre.
-    const std::vector<int> ys = Steps(c, th, H + c - h, &ye);
-    const int lastW = tw > 0 ? W - c - xe : 0;
-    const int lastH = th > 0 ? H - c - ye : 0;
-
-    for (int x : xs) {
-        copy.Copy(x, 0, c, 0, tw, c);
-        copy.Copy(x, H - c, c, h - c, tw, c);
-    }
-    copy.Copy(xe, 0, c, 0, lastW, c);
-    copy.Copy(xe, H - c, c, h - c, lastW, c);
-
-    for (int y : ys) {
-        copy.Copy(0, y, 0, c, c, th);
-        copy.Copy(W - c, y, w - c, c, c, th);
-    }
-    copy.Copy(0, ye, 0, c, c, lastH);
-    copy.Copy(W - c, ye, w - c, c, c, lastH);
-
-    for (int x : xs) {
-        for (int y : ys)
-            copy.Copy(x, y, c, c, tw, th);
-        copy.Copy(x, ye, c, c, tw, lastH);
-    }
-    for (int y : ys)
-        copy.Copy(xe, y, c, c, lastW, th);
-    copy.Copy(xe, ye, c, c, lastW, lastH);
+    Corners(copy, w, h, area.x, area.y, c);
+    Edges(copy, g, w, h, area.x, area.y, c);
+    for (int x : g.xs)
+        for (int y : g.ys)
+            copy.Copy(x, y, c, c, g.sw, g.sh);
+    Remainders(copy, g, c);
 }
 
 void PaintNineSliceStrip(wxDC& dc, const wxBitmap& picture, const wxSize& area, int c)
@@ -122,39 +143,13 @@ void PaintNineSliceStrip(wxDC& dc, const wxBitmap& picture, const wxSize& area, 
     if (!picture.IsOk() || c < 0)
         return;
     const int w = picture.GetWidth(), h = picture.GetHeight();
-    const int W = area.x, H = area.y;
     Prefill(dc, picture, area, c, w - 2 * c, h - 2 * c);
-
     // Edge pieces are ten pixels shorter than the picture, whatever the corner.
-    const int sw = w - 10, sh = h - 10;
+    const Grid g = MakeGrid(w, h, area.x, area.y, c, w - 10, h - 10);
     PieceCopier copy(dc, picture);
-    Corners(copy, w, h, W, H, c);
-
-    int xe = c, ye = c;
-    const std::vector<int> xs = Steps(c, sw, W + c - w, &xe);
-    const std::vector<int> ys = Steps(c, sh, H + c - h, &ye);
-    const int lastW = sw > 0 ? W - c - xe : 0;
-    const int lastH = sh > 0 ? H - c - ye : 0;
-
-    for (int x : xs) {
-        copy.Copy(x, 0, c, 0, sw, c);
-        copy.Copy(x, H - c, c, h - c, sw, c);
-    }
-    copy.Copy(xe, 0, c, 0, lastW, c);
-    copy.Copy(xe, H - c, c, h - c, lastW, c);
-
-    for (int y : ys) {
-        copy.Copy(0, y, 0, c, c, sh);
-        copy.Copy(W - c, y, w - c, c, c, sh);
-    }
-    copy.Copy(0, ye, 0, c, c, lastH);
-    copy.Copy(W - c, ye, w - c, c, c, lastH);
-
-    for (int x : xs)
-        copy.Copy(x, ye, c, c, sw, lastH);
-    for (int y : ys)
-        copy.Copy(xe, y, c, c, lastW, sh);
-    copy.Copy(xe, ye, c, c, lastW, lastH);
+    Corners(copy, w, h, area.x, area.y, c);
+    Edges(copy, g, w, h, area.x, area.y, c);
+    Remainders(copy, g, c);
 }
 
 void PaintNineSliceFramed(wxDC& dc, const wxBitmap& picture, const wxSize& area, int c)
