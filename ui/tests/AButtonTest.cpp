@@ -267,3 +267,15 @@ TEST_F(AButtonTest, LabelFollowsItsAlignment)
     EXPECT_LT(centred[1], bottom[1]);
     EXPECT_LE(bottom[1], 30 - 4);
 }
+
+TEST_F(AButtonTest, UpdateUiHandlersEnableAndDisableIt)
+{
+    AButton* b = MakeButton();
+    bool enable = false;
+    m_parent->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent& e) { e.Enable(enable); }, 1234);
+    m_parent->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(b->GetState(), AButton::StateDisabled);
+    enable = true;
+    m_parent->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(b->GetState(), AButton::StateUp);
+}
