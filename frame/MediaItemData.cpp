@@ -1,6 +1,7 @@
 #include "frame/MediaItemData.h"
 
 #include "app/CProfile.h"
+#include "app/QVORedir.h"
 #include "frame/GetAVFileInfo.h"
 
 MediaItemData::MediaItemData(const wxString& src) : source(src) {}
@@ -18,3 +19,5 @@ bool MediaItemData::Probe()
 }
 
 void MediaItemData::SetProfile(std::unique_ptr<CProfile> profile) { m_profile = std::move(profile); }
+
+void MediaItemData::SetDriver(std::unique_ptr<QVORedir> driver) { m_driver = std::move(driver); }

@@ -31,9 +31,11 @@ public:
     CProfile* GetProfile() const { return m_profile.get(); }
     void SetProfile(std::unique_ptr<CProfile> profile);
 
-    // The engine driver of the last start (null before the first).
-    QVORedir* GetDriver() const { return m_driver; }
-    void SetDriver(QVORedir* driver) { m_driver = driver; }
+    // The engine driver of the last start (null before the first). The item
+    // owns it: a new start's driver releases the previous one, and releasing
+    // the item releases its driver (which kills an engine still running).
+    QVORedir* GetDriver() const { return m_driver.get(); }
+    void SetDriver(std::unique_ptr<QVORedir> driver);
 
     wxString source;       // full path of the added file
     wxString target;       // path chosen at the last start
@@ -44,6 +46,6 @@ public:
     MediaItemState state = ITEM_IDLE;
 
 private:
-    QVORedir* m_driver = nullptr;
+    std::unique_ptr<QVORedir> m_driver;
     std::unique_ptr<CProfile> m_profile;
 };

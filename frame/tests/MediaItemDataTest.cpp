@@ -1,4 +1,5 @@
 #include "app/CProfile.h"
+#include "app/QVORedir.h"
 #include "frame/MediaItemData.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,11 @@ TEST(MediaItemData, NewRecordAndProfileOwnership)
         item->SetProfile(item->GetProfile()->Clone());  // a fresh clone replaces the old one
         EXPECT_EQ(released, 1);
         EXPECT_EQ(item->GetProfile()->GetProfileName(true), "counting");
+        item->SetDriver(std::make_unique<QVORedir>());
+        QVORedir* first = item->GetDriver();
+        item->SetDriver(std::make_unique<QVORedir>());  // a new start's driver
+        EXPECT_NE(item->GetDriver(), nullptr);
+        EXPECT_NE(item->GetDriver(), first);
         // A list row owns its data through the base class.
         std::unique_ptr<wxTreeItemData> row(item.release());
     }
