@@ -198,6 +198,13 @@ int64_t Utils::parse_date(const char* text, int duration)
         }
     }
 
+    // A number of seconds too large for microseconds saturates instead of
+    // wrapping round.
+    constexpr int64_t kMaxSeconds = INT64_MAX / 1000000 - 1;
+    if (seconds > kMaxSeconds)
+        seconds = kMaxSeconds;
+    else if (seconds < -kMaxSeconds)
+        seconds = -kMaxSeconds;
     int64_t result = seconds * 1000000;
     if (*q == '.') {
         int64_t unit = 100000;

@@ -3,6 +3,8 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 #include <filesystem>
@@ -243,6 +245,24 @@ TEST(Language, MenuBarIsRelabelled)
     EXPECT_EQ(bar->GetLabel(cmd(0x80EF)), "English");    // language items keep their names
     EXPECT_EQ(bar->GetLabel(cmd(0x8005)), "Vider");      // after a submenu
     delete bar;
+}
+
+TEST(Language, MembersWithoutCallers)
+{
+    const QVOLanguage lang = Load("#M7100# \"File#Open#Save\"\n#64# \"Dialog title\"\n#65# \"Button\"\n");
+    EXPECT_EQ(lang.GetMainMenuItem(0x7100, 0), "File");
+    EXPECT_EQ(lang.GetMainMenuItem(0x7100, 2), "Save");
+    EXPECT_EQ(lang.GetMainMenuItem(0x7100, 3), "");
+    EXPECT_EQ(lang.GetRevisionLevel("English"), "0.0");
+
+    wxFrame* frame = new wxFrame(nullptr, 0x64, "old title");
+    wxButton* button = new wxButton(frame, 0x65, "old");
+    wxButton* other = new wxButton(frame, 0x66, "kept");
+    lang.InitDialogStrings(frame, frame->GetId());
+    EXPECT_EQ(frame->GetLabel(), "Dialog title");
+    EXPECT_EQ(button->GetLabel(), "Button");
+    EXPECT_EQ(other->GetLabel(), "kept");
+    frame->Destroy();
 }
 
 TEST(Language, ShippedFilesHoldEveryIdInEveryLanguage)

@@ -44,6 +44,9 @@ TEST(Utils, ParseDurations)
         {"1:30", 1000000LL},        {"24:00:00", 24000000LL},  {"12.3456789", 12345678LL},
         {"Full", 0},                {".25", 250000LL},         {"", 0},
         {"01:00:00", 3600000000LL}, {"00:00:00", 0},
+        // Far too many seconds saturate rather than wrap round.
+        {"99999999999999999999", (INT64_MAX / 1000000 - 1) * 1000000},
+        {"-99999999999999999999", -(INT64_MAX / 1000000 - 1) * 1000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
