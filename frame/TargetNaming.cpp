@@ -33,23 +33,24 @@ bool IsSameFile(const wxString& a, const wxString& b)
 }
 
 wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
-                      const wxString& source, bool overwrite,
-                      const std::function<bool(const wxString&)>& exists)
+                      const wxString& source, bool overwrite, const PathTest& exists,
+                      const PathTest& inUse)
 {
+    auto busy = [&](const wxString& path) { return inUse && inUse(path); };
     const wxString first = folder + wxT("/") + base + wxT(".") + ext;
-    if (!IsSameFile(first, source) && (overwrite || !exists(first)))
+    if (!IsSameFile(first, source) && !busy(first) && (overwrite || !exists(first)))
         return first;
     for (unsigned long n = 1;; ++n) {
         const wxString candidate = folder + wxT("/") + base + wxString::Format(wxT("-%lu."), n) + ext;
-        if (!exists(candidate) && !IsSameFile(candidate, source))
+        if (!exists(candidate) && !busy(candidate) && !IsSameFile(candidate, source))
             return candidate;
     }
 }
 
-wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
-                      const wxString& source, bool overwrite)
+wxString ChooseTargetOnDisk(const wxString& folder, const wxString& base, const wxString& ext,
+                            const wxString& source, bool overwrite, const PathTest& inUse)
 {
-    return ChooseTarget(folder, base, ext, source, overwrite, PathExists);
+    return ChooseTarget(folder, base, ext, source, overwrite, PathExists, inUse);
 }
 
 } // namespace mvx

@@ -14,14 +14,17 @@ namespace mvx {
 
 // folder + "/" + base + "." + ext, or, on a clash, base-1, base-2, ... with
 // the first number that names no existing file and is not the source.
-// `exists` answers whether a path is taken (files and folders alike).
+// `exists` answers whether a path is taken (files and folders alike);
+// `inUse` whether another conversion writes it right now, which is a clash
+// even when overwriting is allowed.
+using PathTest = std::function<bool(const wxString&)>;
 wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
-                      const wxString& source, bool overwrite,
-                      const std::function<bool(const wxString&)>& exists);
+                      const wxString& source, bool overwrite, const PathTest& exists,
+                      const PathTest& inUse = {});
 
 // The same with the file system's answer.
-wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
-                      const wxString& source, bool overwrite);
+wxString ChooseTargetOnDisk(const wxString& folder, const wxString& base, const wxString& ext,
+                      const wxString& source, bool overwrite, const PathTest& inUse = {});
 
 // Whether two paths name the same file: equal once made absolute and
 // normalised, or the same file on disk (hard links, symbolic links).

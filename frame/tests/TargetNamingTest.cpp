@@ -18,12 +18,12 @@ TEST(TargetNaming, ClashRule)
     const wxString out = wxString::FromUTF8(dir.Path());
     const wxString source = wxT("/elsewhere/b.avi");
 
-    EXPECT_EQ(ChooseTarget(out, wxT("b"), wxT("mp4"), source, false), out + wxT("/b.mp4"));
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), source, false), out + wxT("/b.mp4"));
 
     WriteFile(dir / "b.mp4", "x");
     WriteFile(dir / "b-1.mp4", "x");
-    EXPECT_EQ(ChooseTarget(out, wxT("b"), wxT("mp4"), source, false), out + wxT("/b-2.mp4"));
-    EXPECT_EQ(ChooseTarget(out, wxT("b"), wxT("mp4"), source, true), out + wxT("/b.mp4"));
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), source, false), out + wxT("/b-2.mp4"));
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), source, true), out + wxT("/b.mp4"));
 }
 
 TEST(TargetNaming, NeverTheSourceItself)
@@ -33,13 +33,13 @@ TEST(TargetNaming, NeverTheSourceItself)
     WriteFile(dir / "b.mp4", "source");
 
     // Same path, a spelling with a doubled slash and "..", and a hard link.
-    EXPECT_EQ(ChooseTarget(out, wxT("b"), wxT("mp4"), out + wxT("/b.mp4"), true), out + wxT("/b-1.mp4"));
-    EXPECT_EQ(ChooseTarget(out + wxT("/"), wxT("b"), wxT("mp4"), out + wxT("/b.mp4"), true),
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), out + wxT("/b.mp4"), true), out + wxT("/b-1.mp4"));
+    EXPECT_EQ(ChooseTargetOnDisk(out + wxT("/"), wxT("b"), wxT("mp4"), out + wxT("/b.mp4"), true),
               out + wxT("//b-1.mp4"));
-    EXPECT_EQ(ChooseTarget(out + wxT("/sub/.."), wxT("b"), wxT("mp4"), out + wxT("/b.mp4"), true),
+    EXPECT_EQ(ChooseTargetOnDisk(out + wxT("/sub/.."), wxT("b"), wxT("mp4"), out + wxT("/b.mp4"), true),
               out + wxT("/sub/../b-1.mp4"));
     ASSERT_EQ(::link((dir / "b.mp4").c_str(), (dir / "c.mp4").c_str()), 0);
-    EXPECT_EQ(ChooseTarget(out, wxT("c"), wxT("mp4"), out + wxT("/b.mp4"), true), out + wxT("/c-1.mp4"));
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("c"), wxT("mp4"), out + wxT("/b.mp4"), true), out + wxT("/c-1.mp4"));
 }
 
 TEST(TargetNaming, NumberedSearchSkipsTheSourceAndFolders)
@@ -50,5 +50,13 @@ TEST(TargetNaming, NumberedSearchSkipsTheSourceAndFolders)
     TempDir dir;
     const wxString out = wxString::FromUTF8(dir.Path());
     ASSERT_TRUE(wxMkdir(out + wxT("/b.mp4")));
-    EXPECT_EQ(ChooseTarget(out, wxT("b"), wxT("mp4"), wxT("/x.avi"), false), out + wxT("/b-1.mp4"));
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), wxT("/x.avi"), false), out + wxT("/b-1.mp4"));
+}
+
+TEST(TargetNaming, TargetOfARunningConversionIsTakenEvenWhenOverwriting)
+{
+    auto none = [](const wxString&) { return false; };
+    auto running = [](const wxString& p) { return p == wxT("/o/b.mp4"); };
+    EXPECT_EQ(ChooseTarget(wxT("/o"), wxT("b"), wxT("mp4"), wxT("/x.avi"), true, none, running), wxT("/o/b-1.mp4"));
+    EXPECT_EQ(ChooseTarget(wxT("/o"), wxT("b"), wxT("mp4"), wxT("/x.avi"), true, none), wxT("/o/b.mp4"));
 }

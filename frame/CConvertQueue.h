@@ -1,0 +1,104 @@
+// The conversion queue's state machine, apart from its windows: which items
+// start, pause, resume, stop and end, how many engines run at once, and the
+// sums behind the overall progress. The queue panel feeds it the items of its
+// rows in list order and shows what it decides.
+//
+// Engine drivers are owned here (an item only points at the driver of its
+// last start), so a driver outlives its row and its run's log can be shown
+// again. When the queue goes away, engines that still run are left running,
+// detached from every window; paused ones are killed, since nothing could
+// ever continue them.
+//
+// Threads: GUI thread only. The drivers' reader threads touch only the
+// drivers; the running flag, exit code and encoded seconds are read here
+// without a lock (the driver orders its writes).
+#pragma once
+
+#include "frame/CConvertStarter.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MediaItemData;
+class QVORedir;
+
+namespace mvx {
+
+class CConvertQueue {
+public:
+    using Items = std::vector<MediaItemData*>;
+
+    // `limit` is the configured process limit ("ProgressNum").
+    explicit CConvertQueue(int limit);
+    ~CConvertQueue();
+    CConvertQueue(const CConvertQueue&) = delete;
+    CConvertQueue& operator=(const CConvertQueue&) = delete;
+
+    CConvertStarter& Starter() { return m_starter; }
+
+    // Before the queue's rows go away (the application closes): paused
+    // engines are killed; running ones keep running, detached, when the
+    // queue itself is destroyed.
+    void Shutdown(const Items& items);
+
+    // Some item converting or resuming; with `withQueued` also queued ones,
+    // else also paused ones.
+    static bool IsEncoding(const Items& items, bool withQueued);
+    // Whether Encode must ask about converting done items again: nothing
+    // converts, resumes or pauses, and some item is done.
+    static bool NeedsReencodeQuestion(const Items& items);
+
+    // One tick: start queued items whose source exists while slots are free,
+    // continue items whose resumption was asked, end items whose engine has
+    // ended. Returns whether the queue is still busy.
+    bool Tick(const Items& items);
+    // Starts one item when a slot is free; false otherwise.
+    bool StartItem(MediaItemData* item);
+    // Encode while idle: done items only with `reencodeDone`; paused ones are
+    // marked for resumption, the others queued.
+    void QueueAll(const Items& items, bool reencodeDone);
+    // Encode while busy: pauses converting items and unqueues queued ones.
+    // Returns how many engines could not be paused.
+    int PauseAll(const Items& items);
+    // Stop: every running engine is killed and its item marked stopped (its
+    // partial target stays); queued items go back to idle.
+    void StopAll(const Items& items);
+    // The end step of an item whose engine has ended (or is being stopped):
+    // its state from the exit code; a failed run's target is deleted.
+    void Finish(MediaItemData& item);
+
+    // Pause or stop a single item, as the whole-queue commands do.
+    bool PauseItem(MediaItemData& item);
+    void StopItem(MediaItemData& item);
+
+    // Sums of the overall progress.
+    static double SessionEncodingTime(const Items& items);
+    static double SessionLeftTime(const Items& items);
+    // The item's percent while converting or resuming (-1: leave as shown).
+    static int ItemPercent(const MediaItemData& item);
+
+    // Process limits.
+    int GetLimit() const { return m_limit; }
+    int GetConfiguredLimit() const { return m_configuredLimit; }
+    int GetRunning() const { return m_running; }
+    void SetMaxProgressNum(int n);
+    // The list was cleared: no engine is counted any more.
+    void ResetRunning() { m_running = 0; }
+
+    // Called after an end step leaves no engine running and nothing busy.
+    void SetOnIdle(std::function<void()> onIdle) { m_onIdle = std::move(onIdle); }
+
+private:
+    QVORedir* NewDriver();
+
+    CConvertStarter m_starter;
+    int m_limit;
+    int m_configuredLimit;
+    int m_running = 0;
+    Items m_lastItems;  // the items of the last call, for the idle check
+    std::vector<std::unique_ptr<QVORedir>> m_drivers;
+    std::function<void()> m_onIdle;
+};
+
+} // namespace mvx

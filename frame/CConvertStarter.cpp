@@ -1,0 +1,99 @@
+#include "frame/CConvertStarter.h"
+
+#include "app/CAppPref.h"
+#include "app/CProfile.h"
+#include "app/QVORedir.h"
+#include "frame/EngineCommandLine.h"
+#include "frame/MediaItemData.h"
+#include "frame/TargetNaming.h"
+
+#include <wx/filename.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+namespace mvx {
+
+CConvertStarter::CConvertStarter()
+{
+    m_overwrite = g_pref.GetInt(wxT("Overwrite"), wxT("Preferences"), 0) != 0;
+}
+
+wxString CConvertStarter::OutputFolder()
+{
+    wxString folder = g_pref.GetString(wxT("OutputDir"), wxT("Preferences"), wxEmptyString);
+    if (folder.empty())
+        folder = wxGetHomeDir() + wxT("/Movies/") + g_pref.GetAppName();
+    return folder;
+}
+
+wxString CConvertStarter::EnginePath()
+{
+    return g_pref.GetAppRunDir() + wxT("/kovex");
+}
+
+wxString CConvertStarter::ConvertCommand(MediaItemData& item, const wxString& target)
+{
+    CProfile& profile = *item.GetProfile();
+    ConvertRequest r;
+    r.enginePath = EnginePath();
+    r.optionString = profile.GetOptionString();
+    r.profileSize = profile.GetSizeDirect();
+    if (!item.fileInfo.videoStreams.empty()) {
+        r.hasVideo = true;
+        r.videoSize = wxSize(item.fileInfo.videoStreams[0].width, item.fileInfo.videoStreams[0].height);
+    }
+    r.startSeconds = profile.GetStartTime() / 1000000.0 + item.startOffset;
+    r.itemDuration = item.duration;
+    r.lengthSeconds = profile.GetDuration() / 1000000.0;
+    r.format = profile.GetFormatString();
+    r.defExt = profile.GetDefExt();
+    r.frameRate = profile.GetFrameRate();
+    r.source = item.source;
+    r.target = target;
+    return BuildConvertCommand(r);
+}
+
+void CConvertStarter::Start(MediaItemData& item, QVORedir& driver,
+                            const std::function<bool(const wxString&)>& inUse)
+{
+    item.SetDriver(&driver);
+    item.state = ITEM_CONVERTING;
+
+    const wxString folder = OutputFolder();
+    if (!wxFileName::DirExists(folder))
+        wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+
+    CProfile& profile = *item.GetProfile();
+    wxMutexLocker lock(m_mutex);
+    item.target = ChooseTargetOnDisk(folder, profile.GetOutputName(), profile.GetDefExt(), item.source, m_overwrite, inUse);
+    const wxString command = ConvertCommand(item, item.target);
+    const wxString arch = g_pref.GetString(wxT("RunArch"), wxT("ARCH"), wxT("ppc"));
+
+    if (profile.GetFormatString() == wxT("psp"))
+        WriteThumbnail(item, arch);
+
+    driver.StartChildProcess(command, arch);
+}
+
+void CConvertStarter::WriteThumbnail(MediaItemData& item, const wxString& arch)
+{
+    CProfile& profile = *item.GetProfile();
+    const double start =
+        EffectiveStart(profile.GetStartTime() / 1000000.0 + item.startOffset, item.duration);
+    const wxString command = BuildThumbnailCommand(EnginePath(), item.source, ThumbnailPath(item.target),
+                                                   ThumbnailTime(start > 0 ? start : 0));
+    QVORedir thumbnail;
+    thumbnail.StartChildProcess(command, arch);
+    // The picture is a side product: the conversion starts whatever becomes
+    // of it, and a run that hangs is killed after the timeout.
+    wxStopWatch clock;
+    while (thumbnail.IsChildRunning()) {
+        if (clock.Time() > kThumbnailTimeoutMs) {
+            thumbnail.TerminateChildProcess();
+            break;
+        }
+        wxMilliSleep(20);
+    }
+}
+
+} // namespace mvx

@@ -1,0 +1,214 @@
+#include "frame/CConvertQueue.h"
+
+#include "app/QVORedir.h"
+#include "frame/tests/QueueFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+
+#include <algorithm>
+
+using namespace mvx;
+using mvx::test::PumpEvents;
+using mvx::test::QueueFixture;
+
+namespace {
+
+class QueueTest : public ::testing::Test {
+protected:
+    QueueTest() { fx.UseScriptEngine(); }
+
+    CConvertQueue::Items Items() const
+    {
+        CConvertQueue::Items items;
+        for (const auto& i : owned)
+            items.push_back(i.get());
+        return items;
+    }
+    MediaItemData& Add(const wxString& name, const CProfile& profile)
+    {
+        owned.push_back(fx.Item(name, profile));
+        return *owned.back();
+    }
+    int Count(MediaItemState state) const
+    {
+        return static_cast<int>(std::count_if(owned.begin(), owned.end(),
+                                              [&](const auto& i) { return i->state == state; }));
+    }
+    // Ticks until the queue is idle; returns the most engines seen at once.
+    int RunUntilIdle(CConvertQueue& q, int timeoutMs = 30000)
+    {
+        int most = 0;
+        for (int waited = 0; waited < timeoutMs; waited += 100) {
+            const bool busy = q.Tick(Items());
+            most = std::max(most, Count(ITEM_CONVERTING));
+            if (!busy)
+                break;
+            PumpEvents(100);
+        }
+        return most;
+    }
+
+    QueueFixture fx;
+    std::vector<std::unique_ptr<MediaItemData>> owned;
+};
+
+} // namespace
+
+TEST_F(QueueTest, LimitOfTwoStartsTwoAndTheThirdWaits)
+{
+    auto profile = fx.Profile();
+    Add(wxT("a.avi"), *profile);
+    Add(wxT("b.avi"), *profile);
+    Add(wxT("c.avi"), *profile);
+    CConvertQueue q(2);
+    bool idleReported = false;
+    q.SetOnIdle([&] { idleReported = true; });
+
+    q.QueueAll(Items(), false);
+    EXPECT_EQ(Count(ITEM_QUEUED), 3);
+    q.Tick(Items());
+    EXPECT_EQ(Count(ITEM_CONVERTING), 2);
+    EXPECT_EQ(owned[2]->state, ITEM_QUEUED);
+    EXPECT_EQ(q.GetRunning(), 2);
+
+    EXPECT_LE(RunUntilIdle(q), 2);
+    EXPECT_EQ(Count(ITEM_DONE), 3);
+    EXPECT_EQ(q.GetRunning(), 0);
+    EXPECT_TRUE(idleReported);
+    for (const wxChar* name : {wxT("/a.mp4"), wxT("/b.mp4"), wxT("/c.mp4")})
+        EXPECT_TRUE(wxFileExists(fx.Out() + name)) << name;
+    // Every run's seconds still count once finished.
+    EXPECT_NEAR(CConvertQueue::SessionEncodingTime(Items()), 24, 0.01);
+    EXPECT_NEAR(CConvertQueue::SessionLeftTime(Items()), 24, 0.01);
+}
+
+TEST_F(QueueTest, PauseThenResumeFinishes)
+{
+    auto profile = fx.Profile();
+    MediaItemData& item = Add(wxT("a.avi"), *profile);
+    CConvertQueue q(2);
+    q.QueueAll(Items(), false);
+    q.Tick(Items());
+    PumpEvents(300);
+
+    EXPECT_EQ(q.PauseAll(Items()), 0);
+    EXPECT_EQ(item.state, ITEM_PAUSED);
+    const wxULongLong before = wxFileName::GetSize(item.target);
+    PumpEvents(800);
+    EXPECT_EQ(wxFileName::GetSize(item.target), before) << "a paused engine writes nothing";
+    EXPECT_FALSE(CConvertQueue::IsEncoding(Items(), true));
+    EXPECT_TRUE(CConvertQueue::IsEncoding(Items(), false));
+
+    q.QueueAll(Items(), false);
+    EXPECT_EQ(item.state, ITEM_RESUMING);
+    q.Tick(Items());
+    EXPECT_EQ(item.state, ITEM_CONVERTING);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.state, ITEM_DONE);
+    EXPECT_EQ(wxFileName::GetSize(item.target), 8u);
+}
+
+TEST_F(QueueTest, StopKeepsPartialTargetsAndUnqueues)
+{
+    auto profile = fx.Profile();
+    MediaItemData& slow = Add(wxT("slow.avi"), *profile);
+    MediaItemData& waiting = Add(wxT("w.avi"), *profile);
+    CConvertQueue q(1);
+    q.QueueAll(Items(), false);
+    q.Tick(Items());
+    PumpEvents(500);
+    q.StopAll(Items());
+    EXPECT_EQ(slow.state, ITEM_STOPPED);
+    EXPECT_EQ(waiting.state, ITEM_IDLE);
+    EXPECT_EQ(q.GetRunning(), 0);
+    EXPECT_TRUE(wxFileExists(slow.target));
+    EXPECT_FALSE(slow.GetDriver()->IsChildRunning());
+}
+
+TEST_F(QueueTest, FailedEngineDeletesItsTarget)
+{
+    auto profile = fx.Profile();
+    MediaItemData& item = Add(wxT("fail.avi"), *profile);
+    CConvertQueue q(2);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.state, ITEM_FAILED);
+    EXPECT_FALSE(item.target.empty());
+    EXPECT_FALSE(wxFileExists(item.target));
+    EXPECT_TRUE(wxFileExists(item.source));
+}
+
+TEST_F(QueueTest, ClashNamingAndOverwrite)
+{
+    auto profile = fx.Profile();
+    mvx::test::WriteFile(std::string((fx.Out() + wxT("/b.mp4")).utf8_str()), "old");
+    MediaItemData& first = Add(wxT("b.avi"), *profile);
+    MediaItemData& second = Add(wxT("b.avi"), *profile);
+    CConvertQueue q(2);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q);
+    EXPECT_EQ(first.target, fx.Out() + wxT("/b-1.mp4"));
+    EXPECT_EQ(second.target, fx.Out() + wxT("/b-2.mp4"));
+
+    // Overwriting: b.mp4 is written again, and the second item, converting
+    // at the same time, does not write into it too.
+    q.Starter().SetOverwrite(true);
+    q.QueueAll(Items(), true);
+    RunUntilIdle(q);
+    EXPECT_EQ(first.target, fx.Out() + wxT("/b.mp4"));
+    EXPECT_EQ(second.target, fx.Out() + wxT("/b-3.mp4"));
+    EXPECT_EQ(mvx::test::ReadFile(std::string(first.target.utf8_str())), "xxxxxxxx");
+}
+
+TEST_F(QueueTest, NeverWritesOverItsSource)
+{
+    auto profile = fx.Profile("mp4", "avi");
+    // The source sits in the output folder with the target's name.
+    g_pref.PutString(wxT("OutputDir"), fx.Dir(), wxT("Preferences"));
+    g_pref.PutString(wxT("Overwrite"), wxT("1"), wxT("Preferences"));
+    CConvertQueue q(1);
+    MediaItemData& item = Add(wxT("b.avi"), *profile);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.target, fx.Dir() + wxT("/b-1.avi"));
+    EXPECT_EQ(mvx::test::ReadFile(std::string(item.source.utf8_str())), "source");
+}
+
+TEST_F(QueueTest, PspTargetGetsItsThumbnail)
+{
+    auto profile = fx.Profile("psp", "mp4");
+    MediaItemData& item = Add(wxT("clip.avi"), *profile);
+    CConvertQueue q(1);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.state, ITEM_DONE);
+    EXPECT_EQ(mvx::test::ReadFile(std::string((fx.Out() + wxT("/clip.THM")).utf8_str())), "thm");
+}
+
+TEST_F(QueueTest, AwkwardSourcePathReachesTheEngineUnchanged)
+{
+    auto profile = fx.Profile();
+    MediaItemData& item = Add(wxT("we \"said\" a\\b.avi"), *profile);
+    CConvertQueue q(1);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.state, ITEM_DONE);
+    const std::string calls = mvx::test::ReadFile(fx.CallLog());
+    EXPECT_EQ(wxString::FromUTF8(calls), item.source + wxT("|") + item.target + wxT("\n"));
+}
+
+TEST_F(QueueTest, LimitChanges)
+{
+    CConvertQueue q(2);
+    q.SetMaxProgressNum(4);
+    EXPECT_EQ(q.GetLimit(), 4);
+    q.SetMaxProgressNum(1);
+    EXPECT_EQ(q.GetLimit(), 4);  // applies once no engine runs
+    auto profile = fx.Profile();
+    Add(wxT("a.avi"), *profile);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q);
+    EXPECT_EQ(q.GetLimit(), 1);
+}
