@@ -1,13 +1,12 @@
 #include "app/MainWindowFactory.h"
 
-#include <wx/frame.h>
+#include "frame/CMainFrame.h"
 
 namespace mvx {
 
 void CreateMainWindow(const wxString& title)
 {
-    // A plain frame until the main frame of the queue lands.
-    auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(800, 600));
+    auto* frame = new CMainFrame(title);
     frame->Show();
 }
 

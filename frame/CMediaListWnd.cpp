@@ -1,0 +1,695 @@
+#include "frame/CMediaListWnd.h"
+
+#include "app/CAppPref.h"
+#include "app/CProfile.h"
+#include "app/QVOLanguage.h"
+#include "app/QVORedir.h"
+#include "frame/CInfoDlg.h"
+#include "frame/CMainFrame.h"
+#include "frame/CMediaListCtrl.h"
+#include "frame/Choosers.h"
+#include "frame/FileInfoText.h"
+#include "frame/FileNames.h"
+#include "frame/FileTypeFilter.h"
+#include "frame/MediaItemData.h"
+#include "frame/QueueEvents.h"
+#include "frame/QueueProgress.h"
+#include "frame/TrimMark.h"
+#include "ui/AButton.h"
+#include "ui/CLogWnd.h"
+#include "ui/CSkinMgr.h"
+#include "ui/CStatusBarWnd.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+using mvx::CConvertQueue;
+
+namespace {
+
+const long kListStyle = 0x2825;  // buttons, no lines, multiple, hidden root, full-row highlight
+const int kLabelAlign = 0xD00;
+const int kColumnBase[5] = {210, 80, 80, 80, 88};
+const int kColumnInitial[5] = {210, 80, 80, 80, 90};
+
+wxString Str(unsigned id) { return g_language.GetString(id); }
+wxString Dlg(unsigned id) { return g_language.GetDialogString(id); }
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CMediaListWnd, CSkinPanel)
+    EVT_UPDATE_UI(ID_FILE_ADD, CMediaListWnd::OnUpdateFileAdd)
+    EVT_UPDATE_UI(ID_FILE_PROPERTIES, CMediaListWnd::OnUpdateFileProperties)
+    EVT_BUTTON(ID_BTN_ADD, CMediaListWnd::OnBnClickedAdd)
+    EVT_BUTTON(ID_BTN_TRIM, CMediaListWnd::OnBnClickedTrim)
+    EVT_BUTTON(ID_BTN_REMOVE, CMediaListWnd::OnBnClickedRemove)
+    EVT_UPDATE_UI(ID_BTN_ADD, CMediaListWnd::OnUpdateFileAdd)
+    EVT_UPDATE_UI(ID_FILE_CLEAR, CMediaListWnd::OnUpdateFileClear)
+    EVT_UPDATE_UI(ID_BTN_CLEAR, CMediaListWnd::OnUpdateFileClear)
+    EVT_UPDATE_UI(ID_FILE_REMOVE, CMediaListWnd::OnUpdateFileRemove)
+    EVT_UPDATE_UI(ID_FILE_ENCODE, CMediaListWnd::OnUpdateFileEncode)
+    EVT_UPDATE_UI(ID_FILE_TRIM, CMediaListWnd::OnUpdateFileTrim)
+    EVT_UPDATE_UI(ID_BTN_ENCODE, CMediaListWnd::OnUpdateFileEncode)
+    EVT_UPDATE_UI(ID_BTN_STOP, CMediaListWnd::OnUpdateFileStop)
+    EVT_UPDATE_UI(ID_BTN_REMOVE, CMediaListWnd::OnUpdateFileRemove)
+    EVT_UPDATE_UI(ID_BTN_TRIM, CMediaListWnd::OnUpdateFileTrim)
+    EVT_BUTTON(ID_BTN_ENCODE, CMediaListWnd::OnBnClickedEncode)
+    EVT_BUTTON(ID_BTN_CLEAR, CMediaListWnd::OnBnClickedClear)
+    EVT_BUTTON(ID_BTN_STOP, CMediaListWnd::OnBnClickedStop)
+    EVT_TREE_SEL_CHANGED(ID_MEDIA_LIST, CMediaListWnd::OnItemSelectedMediaList)
+    EVT_COMMAND(wxID_ANY, wxEVT_TRIM_STATE_CHANGED, CMediaListWnd::OnTrimStateChanged)
+    EVT_SIZE(CSkinPanel::OnSize)
+    EVT_TIMER(ID_QUEUE_TIMER, CMediaListWnd::OnTimer)
+wxEND_EVENT_TABLE()
+
+CMediaListWnd::CMediaListWnd(wxWindow* parent)
+    : CSkinPanel(parent, wxID_ANY),
+      m_queue(mvx::ParseProcessLimit(g_pref.GetString(wxT("ProgressNum"), wxT("Preferences"), wxT("2")))),
+      m_timer(this, ID_QUEUE_TIMER)
+{
+    m_buttonSpacing = m_skinInfo.GetInt(wxT("ButtonSpacing"), 0, GetIniSection());
+    m_leftMargin = m_skinInfo.GetInt(wxT("LeftMargin"), 0, GetIniSection());
+    m_rightMargin = m_skinInfo.GetInt(wxT("RightMargin"), 0, GetIniSection());
+    m_queue.SetOnIdle([this] { SetButtonStateImage(false); });
+    CreateChildren();
+    PlaceChildren();
+    g_skinMgr.AddItem(this);
+    m_timer.Start(1000);
+}
+
+CMediaListWnd::~CMediaListWnd()
+{
+    m_timer.Stop();
+    // Paused engines could never be continued after this; running ones go
+    // on, detached from the windows (see CConvertQueue).
+    m_queue.Shutdown(GetItems());
+}
+
+CMainFrame* CMediaListWnd::Frame() const
+{
+    return dynamic_cast<CMainFrame*>(GetParent());
+}
+
+void CMediaListWnd::CreateChildren()
+{
+    const wxSize buttonSize(65, 75);
+    m_btnAdd = new AButton(this, ID_BTN_ADD, wxPoint(0, 0), buttonSize, false);
+    m_btnRemove = new AButton(this, ID_BTN_REMOVE, wxPoint(0, 0), buttonSize, false);
+    m_btnClear = new AButton(this, ID_BTN_CLEAR, wxPoint(0, 0), buttonSize, false);
+    m_btnStop = new AButton(this, ID_BTN_STOP, wxPoint(0, 0), buttonSize, false);
+    m_btnTrim = new AButton(this, ID_BTN_TRIM, wxPoint(0, 0), buttonSize, false);
+    m_btnEncode = new AButton(this, ID_BTN_ENCODE, wxPoint(0, 0), buttonSize, false);
+
+    m_list = new CMediaListCtrl(this, ID_MEDIA_LIST, wxDefaultPosition, wxDefaultSize, kListStyle);
+    for (int i = 0; i < 5; ++i)
+        m_list->AddColumn(Str(106 + i), kColumnInitial[i], wxALIGN_LEFT);
+    m_list->AddRoot(wxEmptyString);
+
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetWeight(wxFONTWEIGHT_LIGHT);
+    font.SetPointSize(11);
+    m_list->SetFont(font);
+    m_list->SetDropOwner(this);
+    m_list->EnableMacStyle(true);
+}
+
+void CMediaListWnd::PlaceChildren()
+{
+    if (!m_list)
+        return;
+    m_leftMargin = m_skinInfo.GetInt(wxT("LeftMargin"), 0, GetIniSection());
+    m_rightMargin = m_skinInfo.GetInt(wxT("RightMargin"), 0, GetIniSection());
+    m_buttonSpacing = m_skinInfo.GetInt(wxT("ButtonSpacing"), 0, GetIniSection());
+
+    const wxSize client = GetClientSize();
+    const int w = client.GetWidth();
+    const int h = client.GetHeight();
+
+    int x = m_leftMargin;
+    for (AButton* b : {m_btnAdd, m_btnRemove, m_btnClear}) {
+        b->Move(x, m_buttonTop);
+        x += b->GetSize().GetWidth() + m_buttonSpacing;
+    }
+    x = w - m_rightMargin;
+    for (AButton* b : {m_btnTrim, m_btnStop, m_btnEncode}) {
+        x -= b->GetSize().GetWidth();
+        b->Move(x, m_buttonTop);
+        x -= m_buttonSpacing;
+    }
+
+    // GTK refuses sizes below 1.
+    m_list->SetSize(m_listLeft + 1, m_listTop, std::max(w - 2, 1), std::max(h - m_listTop - 1, 1));
+    Refresh();
+}
+
+void CMediaListWnd::AdjustWidth()
+{
+    const int extra = (GetClientSize().GetWidth() - 540) / 5;
+    for (int i = 0; i < 5; ++i)
+        m_list->SetColumnWidth(i, std::max(kColumnBase[i] + extra, 1));
+}
+
+bool CMediaListWnd::LoadSkin(const wxString& folder)
+{
+    const bool result = CSkinPanel::LoadSkin(folder);
+    LabelButtons();
+    return result;
+}
+
+void CMediaListWnd::LabelButtons()
+{
+    const int extraWidth = m_skinInfo.GetInt(wxT("BtnExtraWidth"), 0, GetIniSection());
+    const wxSize extra(extraWidth, 0);
+    struct Look {
+        AButton* button;
+        const wxChar* picture;
+        wxString label;
+    };
+    const Look looks[] = {
+        {m_btnAdd, wxT("add"), Dlg(1002)},
+        {m_btnRemove, wxT("remove"), Dlg(1003)},
+        {m_btnClear, wxT("clear"), Dlg(1004)},
+        {m_btnEncode, m_busyLook ? wxT("pause") : wxT("encode"), Dlg(m_busyLook ? 1009 : 1034)},
+        {m_btnTrim, wxT("trim"), Str(700)},
+        {m_btnStop, wxT("stop"), Dlg(1012)},
+    };
+    for (const Look& look : looks) {
+        look.button->LoadButtonSkin(look.picture, false, extra);
+        look.button->SetLabel(look.label, kLabelAlign);
+    }
+}
+
+void CMediaListWnd::RefreshLanguage()
+{
+    for (int i = 0; i < 5; ++i)
+        m_list->SetColumnText(i, Str(106 + i));
+    for (const wxTreeItemId& row : Rows()) {
+        RefreshItemStatus(row);
+        RefreshItemTargetName(row);
+    }
+    LoadSkin(g_skinMgr.GetCurrentSkinPath());
+    Refresh();
+}
+
+void CMediaListWnd::DrawBackGround(wxDC* dc)
+{
+    if (m_skinInfo.GetInt(wxT("BgMode"), 0, GetIniSection()) != 0)
+        return;
+    const wxSize client = GetClientSize();
+    const int w = client.GetWidth();
+    dc->SetPen(wxPen(wxColour(190, 190, 190), 1, wxPENSTYLE_SOLID));
+    dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    dc->DrawRectangle(0, 0, w, client.GetHeight());
+
+    const wxBitmap* picture = GetSkinBitmap();
+    if (!picture || !picture->IsOk())
+        return;
+    const int pw = picture->GetWidth();
+    const int ph = picture->GetHeight();
+    dc->SetPen(*wxTRANSPARENT_PEN);
+    wxMemoryDC src(const_cast<wxBitmap&>(*picture));
+    // The middle slice is tiled along the top; a picture too narrow to have
+    // one (6 px or less) only gets its edges drawn.
+    const int middle = pw - 6;
+    if (middle > 0) {
+        for (int x = 3; x < w - 3; x += middle)
+            dc->Blit(x, 0, std::min(middle, w - 3 - x), ph, &src, 3, 0);
+    }
+    const int edge = std::min(3, pw);
+    dc->Blit(0, 0, edge, ph, &src, 0, 0, wxCOPY, true);
+    dc->Blit(w - 3, 0, edge, ph, &src, std::max(pw - 3, 0), 0, wxCOPY, true);
+}
+
+// ---- rows ----------------------------------------------------------------
+
+std::vector<wxTreeItemId> CMediaListWnd::Rows() const
+{
+    std::vector<wxTreeItemId> rows;
+    const wxTreeItemId root = m_list->GetRootItem();
+    if (!root.IsOk())
+        return rows;
+    long cookie = 0;
+    for (wxTreeItemId row = m_list->GetFirstChild(root, cookie); row.IsOk();
+         row = m_list->GetNextChild(root, cookie))
+        rows.push_back(row);
+    return rows;
+}
+
+CConvertQueue::Items CMediaListWnd::GetItems() const
+{
+    CConvertQueue::Items items;
+    if (!m_list)
+        return items;
+    for (const wxTreeItemId& row : Rows()) {
+        if (MediaItemData* item = m_list->GetMediaItemData(row))
+            items.push_back(item);
+    }
+    return items;
+}
+
+wxTreeItemId CMediaListWnd::GetCurSel() const { return m_list->GetSelection(); }
+
+size_t CMediaListWnd::GetItemCount() const { return m_list->GetChildrenCount(m_list->GetRootItem(), false); }
+
+wxTreeItemId CMediaListWnd::GetNextItem(const wxTreeItemId& row) const { return m_list->GetNextSibling(row); }
+
+MediaItemData* CMediaListWnd::GetMediaItemData(const wxTreeItemId& row) const
+{
+    return m_list->GetMediaItemData(row);
+}
+
+size_t CMediaListWnd::GetSelectedCount() const
+{
+    wxArrayTreeItemIds selections;
+    return m_list->GetSelections(selections);
+}
+
+// ---- adding, removing, clearing ------------------------------------------
+
+void CMediaListWnd::OnBnClickedAdd(wxCommandEvent&)
+{
+    const wxString start = g_pref.GetString(wxT("last_openpath"), wxT("Preferences"), wxEmptyString);
+    wxString message = Str(781);
+    if (message.empty())
+        message = wxT("Open");
+    wxArrayString paths;
+    if (!mvx::ChooseFilesToOpen(this, message, start, mvx::GetFileFilter(), paths))
+        return;
+    m_list->Freeze();
+    for (const wxString& path : paths)
+        AddFile(m_list->GetRootItem(), path);
+    m_list->Thaw();
+    // Remember where the files came from, so the next dialog opens there.
+    if (!paths.empty())
+        g_pref.PutString(wxT("last_openpath"), wxFileName(paths[0]).GetPath(), wxT("Preferences"));
+}
+
+bool CMediaListWnd::AddFiles(const wxArrayString& paths)
+{
+    bool added = false;
+    for (const wxString& path : paths) {
+        if (mvx::IsListedExtension(mvx::DropExtension(path)))
+            added = AddFile(m_list->GetRootItem(), path) == 1 || added;
+    }
+    return added;
+}
+
+int CMediaListWnd::AddFile(const wxTreeItemId& parent, const wxString& path)
+{
+    if (!parent.IsOk() || !m_profile || mvx::IsRefusedSource(path))
+        return -1;
+
+    const wxTreeItemId row = m_list->AppendItem(parent, wxT("test"));
+    const wxString name = GetFileNameNoExt(path);
+    m_list->SetItemText(row, 0, name);
+
+    auto* item = new MediaItemData(path);
+    std::unique_ptr<CProfile> clone = m_profile->Clone();
+    clone->SetOutputName(name);
+    item->SetProfile(std::move(clone));
+    item->Probe();
+    item->startOffset = 0;
+    m_list->SetItemData(row, item);
+
+    const _QVOFileInfo& p = item->fileInfo;
+    m_list->SetItemText(row, 1, wxString::Format(wxT(" %02d:%02d:%02d"), p.hours, p.minutes, p.seconds));
+    m_list->SetItemText(row, 2, wxT(" ") + GetFileExt(path).Lower());
+    RefreshItemTargetName(row);
+    RefreshItemStatus(row);
+    return 1;
+}
+
+void CMediaListWnd::OnBnClickedRemove(wxCommandEvent&)
+{
+    wxArrayTreeItemIds selections;
+    m_list->GetSelections(selections);
+    for (wxTreeItemId row : selections)
+        m_list->DeleteItem(row);
+    MediaListItemChangedHandler(wxTreeItemId());
+    if (GetItemCount() == 0 && Frame() && Frame()->GetStatusWnd())
+        Frame()->GetStatusWnd()->WriteText(wxEmptyString);
+}
+
+void CMediaListWnd::OnBnClickedClear(wxCommandEvent&)
+{
+    m_queue.ResetRunning();
+    m_list->DeleteAllItems();
+    MediaListItemChangedHandler(wxTreeItemId());
+    if (Frame() && Frame()->GetStatusWnd())
+        Frame()->GetStatusWnd()->WriteText(wxEmptyString);
+}
+
+void CMediaListWnd::OnBnClickedTrim(wxCommandEvent&)
+{
+    // The trim dialog is not part of this window; it opens from here once it
+    // exists.
+}
+
+// ---- profiles ------------------------------------------------------------
+
+void CMediaListWnd::SetTrimMark(const wxTreeItemId& row, bool trimmed)
+{
+    m_list->SetImageFlag(row, trimmed ? 4 : -1);
+}
+
+void CMediaListWnd::SetProfile(CProfile* profile)
+{
+    m_profile = profile;
+    if (!profile)
+        return;
+    wxArrayTreeItemIds selections;
+    m_list->GetSelections(selections);
+    for (wxTreeItemId row : selections) {
+        MediaItemData* item = m_list->GetMediaItemData(row);
+        if (!item || !item->GetProfile())
+            break;
+        if (item->GetProfile()->GetProfileName(false) == profile->GetProfileName(false))
+            continue;
+        const wxString output = item->GetProfile()->GetOutputName();
+        std::unique_ptr<CProfile> clone = profile->Clone();
+        clone->SetOutputName(output);
+        item->SetProfile(std::move(clone));
+        RefreshItemTargetName(row);
+        SetTrimMark(row, false);
+    }
+    m_list->Refresh();
+}
+
+void CMediaListWnd::GetProfileList(ProfileList& list)
+{
+    wxArrayTreeItemIds selections;
+    m_list->GetSelections(selections);
+    for (wxTreeItemId row : selections) {
+        MediaItemData* item = m_list->GetMediaItemData(row);
+        if (item && item->GetProfile())
+            list.push_back(item->GetProfile());
+    }
+}
+
+void CMediaListWnd::OnTrimStateChanged(wxCommandEvent&)
+{
+    wxArrayTreeItemIds selections;
+    m_list->GetSelections(selections);
+    for (wxTreeItemId row : selections) {
+        MediaItemData* item = m_list->GetMediaItemData(row);
+        if (!item || !item->GetProfile())
+            continue;
+        CProfile* p = item->GetProfile();
+        SetTrimMark(row, mvx::HasTrim(p->GetVal(wxT("ss")), p->GetVal(wxT("t")), item->duration));
+    }
+    m_list->Refresh();
+}
+
+// ---- selection -----------------------------------------------------------
+
+void CMediaListWnd::OnItemSelectedMediaList(wxTreeEvent& event)
+{
+    MediaListItemChangedHandler(event.GetItem());
+}
+
+void CMediaListWnd::MediaListItemChangedHandler(const wxTreeItemId& row)
+{
+    RefreshListItemLog(row);
+    RefreshListItemStatus(row);
+}
+
+namespace {
+bool HasRunToShow(const MediaItemData& item)
+{
+    return item.GetDriver() && item.state != ITEM_IDLE && item.state != ITEM_QUEUED &&
+           item.state != ITEM_UNUSABLE;
+}
+} // namespace
+
+void CMediaListWnd::RefreshListItemLog(const wxTreeItemId& row)
+{
+    CMainFrame* frame = Frame();
+    m_infoDlg = frame ? frame->GetInfoDlg() : nullptr;
+    if (m_infoDlg)
+        ShowFileInfo(row);
+    CLogWnd* log = frame ? frame->GetLogWnd() : nullptr;
+    if (!log)
+        return;
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (item) {
+        for (MediaItemData* other : GetItems()) {
+            if (other->GetDriver())
+                other->GetDriver()->SetLogWnd(nullptr);
+        }
+        if (HasRunToShow(*item)) {
+            log->Clear();
+            item->GetDriver()->SetLogWnd(log);
+            item->GetDriver()->PrintLog();
+        } else {
+            log->Clear();
+        }
+    }
+    log->ShowLog();
+}
+
+void CMediaListWnd::RefreshListItemStatus(const wxTreeItemId& row)
+{
+    CMainFrame* frame = Frame();
+    CStatusBarWnd* status = frame ? frame->GetStatusWnd() : nullptr;
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (item) {
+        for (MediaItemData* other : GetItems()) {
+            if (other->GetDriver())
+                other->GetDriver()->SetStatusWnd(nullptr);
+        }
+    }
+    if (item && HasRunToShow(*item))
+        item->GetDriver()->SetStatusWnd(status);
+    else if (status)
+        status->WriteText(wxEmptyString);
+}
+
+void CMediaListWnd::ShowFileInfo(const wxTreeItemId& row)
+{
+    if (!m_infoDlg)
+        return;
+    m_infoDlg->ClearText();
+    if (MediaItemData* item = m_list->GetMediaItemData(row)) {
+        for (const wxString& piece : mvx::FileInfoPieces(item->fileInfo))
+            m_infoDlg->AppendText(piece);
+    }
+    m_infoDlg->ShowText();
+}
+
+void CMediaListWnd::RefreshItemTargetName(const wxTreeItemId& row)
+{
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (item && item->GetProfile())
+        m_list->SetItemText(row, 3, item->GetProfile()->GetProfileShortName());
+}
+
+// ---- scheduler -----------------------------------------------------------
+
+bool CMediaListWnd::IsEncoding(bool withQueued) const
+{
+    return CConvertQueue::IsEncoding(GetItems(), withQueued);
+}
+
+void CMediaListWnd::StartNewConvertProcess(MediaItemData* item)
+{
+    m_queue.StartItem(item);
+}
+
+void CMediaListWnd::OnTimer(wxTimerEvent&)
+{
+    const std::vector<wxTreeItemId> rows = Rows();
+    CConvertQueue::Items items;
+    for (const wxTreeItemId& row : rows) {
+        if (MediaItemData* item = m_list->GetMediaItemData(row))
+            items.push_back(item);
+    }
+    const bool busy = m_queue.Tick(items);
+    for (const wxTreeItemId& row : rows)
+        RefreshItemStatus(row);
+
+    CMainFrame* frame = Frame();
+    wxGauge* gauge = frame ? frame->GetGauge() : nullptr;
+    if (busy) {
+        const int percent = mvx::OverallPercent(CConvertQueue::SessionEncodingTime(items),
+                                                CConvertQueue::SessionLeftTime(items));
+        if (gauge) {
+            gauge->SetValue(percent);
+            if (!gauge->IsShown()) {
+                gauge->Show();
+                frame->PlaceChildren();
+            }
+        }
+        return;
+    }
+    if (gauge && gauge->IsShown()) {
+        gauge->Hide();
+        gauge->SetValue(0);
+        frame->PlaceChildren();
+    }
+    if (frame && frame->GetStatusWnd())
+        frame->GetStatusWnd()->WriteText(wxEmptyString);
+    m_timer.Stop();
+}
+
+void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
+{
+    const CConvertQueue::Items items = GetItems();
+    bool reencode = false;
+    if (CConvertQueue::NeedsReencodeQuestion(items))
+        reencode = wxMessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+
+    if (!CConvertQueue::IsEncoding(items, true)) {
+        m_queue.QueueAll(items, reencode);
+    } else {
+        for (MediaItemData* item : items) {
+            if (!m_queue.PauseItem(*item))
+                wxMessageBox(Str(128), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+        }
+    }
+    for (const wxTreeItemId& row : Rows())
+        RefreshItemStatus(row);
+    SetButtonStateImage(IsEncoding(true));
+    m_timer.Start(250);
+}
+
+bool CMediaListWnd::StopEncoding()
+{
+    if (IsEncoding(true) &&
+        wxMessageBox(Str(177), Str(178), wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION, this) != wxYES)
+        return false;
+    m_queue.StopAll(GetItems());
+    for (const wxTreeItemId& row : Rows())
+        RefreshItemStatus(row);
+    SetButtonStateImage(false);
+    return true;
+}
+
+void CMediaListWnd::OnBnClickedStop(wxCommandEvent&)
+{
+    StopEncoding();
+}
+
+wxTreeItemId CMediaListWnd::FindProcessIndex(const QVORedir* driver) const
+{
+    for (const wxTreeItemId& row : Rows()) {
+        MediaItemData* item = m_list->GetMediaItemData(row);
+        if (item && driver && item->GetDriver() == driver)
+            return row;
+    }
+    return wxTreeItemId();
+}
+
+void CMediaListWnd::TerminateProcessHandler(QVORedir* driver)
+{
+    const wxTreeItemId row = FindProcessIndex(driver);
+    if (!row.IsOk())
+        return;
+    m_queue.Finish(*m_list->GetMediaItemData(row));
+    RefreshItemStatus(row);
+}
+
+void CMediaListWnd::SetButtonStateImage(bool busy)
+{
+    CMainFrame* frame = Frame();
+    if (wxWindow* profilePanel = frame ? frame->GetProfilePanel() : nullptr) {
+        auto* event = new wxCommandEvent(wxEVT_ENCODING_STATE_CHANGED, 0);
+        event->SetInt(busy ? 1 : 0);
+        profilePanel->GetEventHandler()->QueueEvent(event);
+    }
+    m_busyLook = busy;
+    const int extraWidth = m_skinInfo.GetInt(wxT("BtnExtraWidth"), 0, GetIniSection());
+    m_btnEncode->LoadButtonSkin(busy ? wxT("pause") : wxT("encode"), false, wxSize(extraWidth, 0));
+    m_btnEncode->SetLabel(Dlg(busy ? 1009 : 1034), kLabelAlign);
+    Refresh();
+}
+
+void CMediaListWnd::SetMaxProgressNum(int n)
+{
+    m_queue.SetMaxProgressNum(n);
+}
+
+void CMediaListWnd::RefreshItemStatus(const wxTreeItemId& row)
+{
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (!item)
+        return;
+    switch (item->state) {
+    case ITEM_IDLE: m_list->SetItemText(row, 4, wxT("-")); break;
+    case ITEM_QUEUED: m_list->SetItemText(row, 4, Str(104)); break;
+    case ITEM_PAUSED: m_list->SetItemText(row, 4, Str(105)); break;
+    case ITEM_DONE: m_list->SetItemText(row, 4, Str(122)); break;
+    case ITEM_STOPPED: m_list->SetItemText(row, 4, Str(124)); break;
+    case ITEM_UNUSABLE: m_list->SetItemText(row, 4, Str(125)); break;
+    case ITEM_FAILED: m_list->SetItemText(row, 4, Str(123)); break;
+    case ITEM_CONVERTING:
+    case ITEM_RESUMING: {
+        const int percent = CConvertQueue::ItemPercent(*item);
+        if (percent >= 0)
+            UpdateProgress(row, percent);
+        break;
+    }
+    }
+}
+
+void CMediaListWnd::UpdateProgress(const wxTreeItemId& row, int percent)
+{
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (!item)
+        return;
+    item->percent = std::min(percent, 100);
+    m_list->SetItemText(row, 4, wxString::Format(wxT("%d%%"), item->percent));
+    m_list->Refresh();
+}
+
+double CMediaListWnd::GetSessionEncodingTime() const
+{
+    return CConvertQueue::SessionEncodingTime(GetItems());
+}
+
+double CMediaListWnd::GetSessionLeftTime() const
+{
+    return CConvertQueue::SessionLeftTime(GetItems());
+}
+
+// ---- update UI -----------------------------------------------------------
+
+void CMediaListWnd::OnUpdateFileAdd(wxUpdateUIEvent& event)
+{
+    event.Enable(!IsEncoding(false));
+}
+
+void CMediaListWnd::OnUpdateFileRemove(wxUpdateUIEvent& event)
+{
+    event.Enable(!IsEncoding(false) && GetSelectedCount() > 0);
+}
+
+void CMediaListWnd::OnUpdateFileClear(wxUpdateUIEvent& event)
+{
+    event.Enable(!IsEncoding(false) && GetItemCount() > 0);
+}
+
+void CMediaListWnd::OnUpdateFileEncode(wxUpdateUIEvent& event)
+{
+    event.Enable(GetItemCount() > 0);
+}
+
+void CMediaListWnd::OnUpdateFileStop(wxUpdateUIEvent& event)
+{
+    event.Enable(GetItemCount() > 0 && IsEncoding(false));
+}
+
+void CMediaListWnd::OnUpdateFileTrim(wxUpdateUIEvent& event)
+{
+    event.Enable(GetSelectedCount() == 1 && !IsEncoding(false));
+}
+
+void CMediaListWnd::OnUpdateFileProperties(wxUpdateUIEvent& event)
+{
+    event.Enable(GetSelectedCount() == 1);
+}

@@ -1,0 +1,158 @@
+// The queue panel of the main window: a row of picture buttons (add, remove,
+// clear on the left; encode, stop, trim on the right) above the queue list.
+// It adds files from its file dialog and from drops, removes and clears
+// rows, gives the chosen profile to the selected rows, keeps the
+// file-information window, the log window and the status line in step with
+// the selected row, and drives the conversions from its timer through its
+// CConvertQueue.
+//
+// Threads: GUI thread only. Engine drivers are connected to the log window
+// and the status bar here; their reader threads then write into those
+// windows' own thread-safe buffers.
+#pragma once
+
+#include "app/ProfileList.h"
+#include "app/QVOLanguage.h"
+#include "frame/CConvertQueue.h"
+#include "ui/CSkinPanel.h"
+
+#include <wx/timer.h>
+#include <wx/treebase.h>
+
+#include <array>
+#include <memory>
+
+class AButton;
+class CInfoDlg;
+class CMainFrame;
+class CMediaListCtrl;
+class CProfile;
+class MediaItemData;
+class QVORedir;
+class wxTreeEvent;
+class wxUpdateUIEvent;
+
+// Window ids of the queue panel and of the queue commands.
+enum {
+    ID_MEDIA_LIST = 1001,
+    ID_BTN_ADD = 1002,
+    ID_BTN_REMOVE = 1003,
+    ID_BTN_CLEAR = 1004,
+    ID_BTN_STOP = 1012,
+    ID_BTN_ENCODE = 1034,
+    ID_BTN_TRIM = 1112,
+    ID_QUEUE_TIMER = 1051,
+    // Menu commands: their text id less MENU_COMMAND_OFFSET.
+    ID_FILE_ADD = 0x8003 - MENU_COMMAND_OFFSET,
+    ID_FILE_REMOVE = 0x8004 - MENU_COMMAND_OFFSET,
+    ID_FILE_CLEAR = 0x8005 - MENU_COMMAND_OFFSET,
+    ID_FILE_ENCODE = 0x8008 - MENU_COMMAND_OFFSET,
+    ID_FILE_TRIM = 0x8009 - MENU_COMMAND_OFFSET,
+    ID_FILE_PROPERTIES = 0x8010 - MENU_COMMAND_OFFSET,
+};
+
+class CMediaListWnd : public CSkinPanel {
+public:
+    explicit CMediaListWnd(wxWindow* parent);
+    ~CMediaListWnd() override;
+
+    // Skinned-panel hooks.
+    void CreateChildren();
+    void PlaceChildren() override;
+    bool LoadSkin(const wxString& folder) override;
+    void RefreshLanguage() override;
+    void DrawBackGround(wxDC* dc) override;
+    wxString GetIniSection() override { return wxT("MediaList"); }
+
+    // Column widths after a resize.
+    void AdjustWidth();
+
+    // Adding, removing, clearing.
+    void OnBnClickedAdd(wxCommandEvent& event);
+    // 1 when added, -1 when refused (invalid parent, no profile, a folder or
+    // an application bundle).
+    int AddFile(const wxTreeItemId& parent, const wxString& path);
+    // Adds the paths whose extension the file-type list names; true when at
+    // least one was added.
+    bool AddFiles(const wxArrayString& paths);
+    void OnBnClickedRemove(wxCommandEvent& event);
+    void OnBnClickedClear(wxCommandEvent& event);
+    void OnBnClickedTrim(wxCommandEvent& event);
+
+    // Profiles: the current one (not owned) and the selected rows' clones.
+    void SetProfile(CProfile* profile);
+    CProfile* GetProfile() const { return m_profile; }
+    void GetProfileList(ProfileList& list);
+    void OnTrimStateChanged(wxCommandEvent& event);
+
+    // Selection.
+    void OnItemSelectedMediaList(wxTreeEvent& event);
+    void MediaListItemChangedHandler(const wxTreeItemId& row);
+    void RefreshListItemLog(const wxTreeItemId& row);
+    void RefreshListItemStatus(const wxTreeItemId& row);
+    void ShowFileInfo(const wxTreeItemId& row);
+    void RefreshItemTargetName(const wxTreeItemId& row);
+
+    // Rows.
+    wxTreeItemId GetCurSel() const;
+    size_t GetItemCount() const;
+    wxTreeItemId GetNextItem(const wxTreeItemId& row) const;
+    MediaItemData* GetMediaItemData(const wxTreeItemId& row) const;
+    size_t GetSelectedCount() const;
+    mvx::CConvertQueue::Items GetItems() const;
+    CMediaListCtrl* GetList() const { return m_list; }
+
+    // The scheduler.
+    bool IsEncoding(bool withQueued) const;
+    void OnTimer(wxTimerEvent& event);
+    void OnBnClickedEncode(wxCommandEvent& event);
+    bool StopEncoding();
+    void OnBnClickedStop(wxCommandEvent& event);
+    void TerminateProcessHandler(QVORedir* driver);
+    void StartNewConvertProcess(MediaItemData* item);
+    void SetButtonStateImage(bool busy);
+    void SetMaxProgressNum(int n);
+    void RefreshItemStatus(const wxTreeItemId& row);
+    void UpdateProgress(const wxTreeItemId& row, int percent);
+    double GetSessionEncodingTime() const;
+    double GetSessionLeftTime() const;
+    wxTreeItemId FindProcessIndex(const QVORedir* driver) const;
+    mvx::CConvertQueue& GetQueue() { return m_queue; }
+    wxTimer& GetTimer() { return m_timer; }
+
+    // Update-UI rules of the queue commands.
+    void OnUpdateFileAdd(wxUpdateUIEvent& event);
+    void OnUpdateFileRemove(wxUpdateUIEvent& event);
+    void OnUpdateFileClear(wxUpdateUIEvent& event);
+    void OnUpdateFileEncode(wxUpdateUIEvent& event);
+    void OnUpdateFileStop(wxUpdateUIEvent& event);
+    void OnUpdateFileTrim(wxUpdateUIEvent& event);
+    void OnUpdateFileProperties(wxUpdateUIEvent& event);
+
+private:
+    CMainFrame* Frame() const;
+    void LabelButtons();
+    void SetTrimMark(const wxTreeItemId& row, bool trimmed);
+    std::vector<wxTreeItemId> Rows() const;
+
+    CInfoDlg* m_infoDlg = nullptr;  // the frame's, taken at each selection change
+    mvx::CConvertQueue m_queue;
+    wxTimer m_timer;
+    CMediaListCtrl* m_list = nullptr;  // child window
+    CProfile* m_profile = nullptr;     // not owned
+    AButton* m_btnAdd = nullptr;       // the six buttons are child windows
+    AButton* m_btnRemove = nullptr;
+    AButton* m_btnClear = nullptr;
+    AButton* m_btnEncode = nullptr;
+    AButton* m_btnTrim = nullptr;
+    AButton* m_btnStop = nullptr;
+    bool m_busyLook = false;           // the encode button shows "pause"
+    int m_listLeft = 0;
+    int m_buttonTop = 1;
+    int m_listTop = 78;
+    int m_buttonSpacing = 0;
+    int m_leftMargin = 0;
+    int m_rightMargin = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

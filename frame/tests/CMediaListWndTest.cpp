@@ -1,0 +1,261 @@
+#include "frame/CMediaListWnd.h"
+
+#include "app/CAppPref.h"
+#include "app/CProfile.h"
+#include "app/QVOLanguage.h"
+#include "frame/CInfoDlg.h"
+#include "frame/CMainFrame.h"
+#include "frame/CMediaListCtrl.h"
+#include "frame/MediaItemData.h"
+#include "frame/QueueEvents.h"
+#include "frame/tests/QueueFixture.h"
+#include "tests/fixtures/FixtureGen.h"
+#include "ui/CLogWnd.h"
+#include "ui/CStatusBarWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/gauge.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+using namespace mvx;
+using mvx::test::PumpEvents;
+using mvx::test::PumpEventsUntil;
+
+namespace {
+
+class PanelTest : public ::testing::Test {
+protected:
+    PanelTest()
+    {
+        fx.UseScriptEngine();
+        g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
+        profile = fx.Profile();
+        frame = new CMainFrame(wxT("Movadrix"));
+        frame->Show();
+        queue = frame->GetQueuePanel();
+        list = queue->GetList();
+        queue->SetProfile(profile.get());
+    }
+    ~PanelTest() override
+    {
+        frame->Destroy();
+        PumpEvents(50);
+    }
+
+    wxString Source(const wxString& name, double seconds = 2)
+    {
+        const wxString path = fx.Dir() + wxT("/") + name;
+        mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)});
+        return path;
+    }
+    std::vector<wxTreeItemId> Rows()
+    {
+        std::vector<wxTreeItemId> rows;
+        long cookie = 0;
+        for (auto r = list->GetFirstChild(list->GetRootItem(), cookie); r.IsOk();
+             r = list->GetNextChild(list->GetRootItem(), cookie))
+            rows.push_back(r);
+        return rows;
+    }
+    void Click(int id)
+    {
+        wxCommandEvent e(wxEVT_BUTTON, id);
+        queue->GetEventHandler()->ProcessEvent(e);
+    }
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent e(id);
+        queue->GetEventHandler()->ProcessEvent(e);
+        return e.GetEnabled();
+    }
+
+    mvx::test::QueueFixture fx;
+    std::unique_ptr<CProfile> profile;
+    CMainFrame* frame = nullptr;
+    CMediaListWnd* queue = nullptr;
+    CMediaListCtrl* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(PanelTest, AddingListsAndRefuses)
+{
+    const wxString clip = Source(wxT("clip.avi"), 3);
+    EXPECT_EQ(queue->AddFile(list->GetRootItem(), clip), 1);
+    const wxTreeItemId row = Rows().at(0);
+    EXPECT_EQ(list->GetItemText(row, 0), wxT("clip"));
+    EXPECT_EQ(list->GetItemText(row, 1), wxT(" 00:00:03"));
+    EXPECT_EQ(list->GetItemText(row, 2), wxT(" avi"));
+    EXPECT_EQ(list->GetItemText(row, 4), wxT("-"));
+    EXPECT_EQ(queue->GetMediaItemData(row)->GetProfile()->GetOutputName(), wxT("clip"));
+
+    // Not media: listed as unusable with a zero duration.
+    mvx::test::WriteFile(std::string((fx.Dir() + wxT("/junk.avi")).utf8_str()), "junk");
+    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir() + wxT("/junk.avi")), 1);
+    EXPECT_EQ(list->GetItemText(Rows().at(1), 4), g_language.GetString(125));
+
+    // Folders and bundles are refused, a folder merely named like one is not.
+    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir()), -1);
+    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir() + wxT("/Movadrix.app/Contents/x.avi")), -1);
+    wxFileName::Mkdir(fx.Dir() + wxT("/my.apps"));
+    wxCopyFile(clip, fx.Dir() + wxT("/my.apps/x.avi"));
+    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir() + wxT("/my.apps/x.avi")), 1);
+    EXPECT_EQ(queue->GetItemCount(), 3u);
+
+    queue->SetProfile(nullptr);
+    EXPECT_EQ(queue->AddFile(list->GetRootItem(), clip), -1);
+}
+
+TEST_F(PanelTest, DropsKeepListedTypesAndReportWhatWasAdded)
+{
+    const wxString clip = Source(wxT("clip.avi"));
+    wxArrayString none;
+    none.Add(fx.Dir() + wxT("/x.a"));
+    none.Add(fx.Dir() + wxT("/noext"));
+    none.Add(fx.Dir() + wxT("/Clip.MOV"));
+    EXPECT_FALSE(queue->AddFiles(none));
+    EXPECT_EQ(queue->GetItemCount(), 0u);
+
+    wxArrayString some = none;
+    some.Add(clip);
+    EXPECT_TRUE(queue->AddFiles(some));
+    EXPECT_EQ(queue->GetItemCount(), 1u);
+}
+
+TEST_F(PanelTest, RemoveAndClear)
+{
+    const wxString clip = Source(wxT("clip.avi"));
+    for (int i = 0; i < 3; ++i)
+        queue->AddFile(list->GetRootItem(), clip);
+    EXPECT_FALSE(Enabled(ID_BTN_REMOVE));
+    list->SelectItem(Rows().at(1));
+    EXPECT_TRUE(Enabled(ID_BTN_REMOVE));
+    Click(ID_BTN_REMOVE);
+    EXPECT_EQ(queue->GetItemCount(), 2u);
+    EXPECT_TRUE(Enabled(ID_BTN_CLEAR));
+    Click(ID_BTN_CLEAR);
+    EXPECT_EQ(queue->GetItemCount(), 0u);
+    EXPECT_FALSE(Enabled(ID_BTN_CLEAR));
+    EXPECT_FALSE(Enabled(ID_BTN_ENCODE));
+    Click(ID_BTN_CLEAR);  // clearing an empty list does nothing
+}
+
+TEST_F(PanelTest, ColumnWidthsFollowThePanel)
+{
+    queue->SetSize(740, 300);
+    queue->AdjustWidth();
+    const int expected[] = {250, 120, 120, 120, 128};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(list->GetColumnWidth(i), expected[i]) << i;
+}
+
+TEST_F(PanelTest, SelectionFillsFileInfoAndClearsLogAndStatus)
+{
+    queue->AddFile(list->GetRootItem(), Source(wxT("clip.avi")));
+    frame->GetStatusWnd()->WriteText(wxT("old"));
+    frame->GetLogWnd()->AddLog(wxT("old\n"));
+    list->SelectItem(Rows().at(0));
+    queue->MediaListItemChangedHandler(Rows().at(0));
+    const wxString info = frame->GetInfoDlg()->GetTextCtrl()->GetValue();
+    EXPECT_TRUE(info.Contains(wxT("clip.avi"))) << info;
+    EXPECT_TRUE(info.Contains(wxT("00:00:02"))) << info;
+    EXPECT_EQ(frame->GetStatusWnd()->GetText(), wxEmptyString);
+    EXPECT_EQ(frame->GetLogWnd()->GetBuffer()->Text(), wxEmptyString);
+}
+
+TEST_F(PanelTest, ProfileChangeRecloneOnlyOtherProfiles)
+{
+    const wxString clip = Source(wxT("clip.avi"));
+    queue->AddFile(list->GetRootItem(), clip);
+    queue->AddFile(list->GetRootItem(), clip);
+    const auto rows = Rows();
+    list->SelectItem(rows[0]);
+    list->SelectItem(rows[1], wxTreeItemId(), false);
+    CProfile* before = queue->GetMediaItemData(rows[0])->GetProfile();
+    before->SetVal(wxT("b"), wxT("96"));
+    list->SetImageFlag(rows[0], 4);
+
+    queue->SetProfile(profile.get());  // same name: clones and trims kept
+    EXPECT_EQ(queue->GetMediaItemData(rows[0])->GetProfile(), before);
+    EXPECT_NE(list->GetImageFlag(rows[0]), -1);
+
+    auto other = fx.Profile("avi", "avi");
+    queue->SetProfile(other.get());
+    CProfile* after = queue->GetMediaItemData(rows[0])->GetProfile();
+    EXPECT_EQ(after->GetDefExt(), wxT("avi"));
+    EXPECT_EQ(after->GetOutputName(), wxT("clip"));
+    EXPECT_EQ(list->GetImageFlag(rows[0]), -1);
+    EXPECT_EQ(list->GetItemText(rows[0], 3), wxT("AVI"));
+    ProfileList selected;
+    queue->GetProfileList(selected);
+    EXPECT_EQ(selected.size(), 2u);
+    queue->SetProfile(profile.get());
+}
+
+TEST_F(PanelTest, TrimMarkFromThePropertyGrid)
+{
+    queue->AddFile(list->GetRootItem(), Source(wxT("clip.avi"), 4));
+    const wxTreeItemId row = Rows().at(0);
+    list->SelectItem(row);
+    CProfile* clone = queue->GetMediaItemData(row)->GetProfile();
+    if (!clone->HasOption(wxT("t")))
+        GTEST_SKIP() << "the test profile carries no trim options";
+    clone->SetVal(wxT("t"), wxT("00:00:02"));
+    wxCommandEvent trimmed(wxEVT_TRIM_STATE_CHANGED, 0);
+    queue->GetEventHandler()->ProcessEvent(trimmed);
+    EXPECT_NE(list->GetImageFlag(row), -1);
+}
+
+TEST_F(PanelTest, EncodePauseResumeAndStopThroughTheButtons)
+{
+    const wxString slow = Source(wxT("slow.avi"));
+    queue->AddFile(list->GetRootItem(), slow);
+    queue->AddFile(list->GetRootItem(), Source(wxT("b.avi")));
+    MediaItemData* item = queue->GetItems().at(0);
+
+    Click(ID_BTN_ENCODE);
+    EXPECT_TRUE(queue->IsEncoding(true));
+    ASSERT_TRUE(PumpEventsUntil([&] { return item->state == ITEM_CONVERTING; }, 3000));
+    EXPECT_FALSE(Enabled(ID_BTN_ADD));
+    EXPECT_TRUE(Enabled(ID_BTN_STOP));
+
+    Click(ID_BTN_ENCODE);  // pause all
+    EXPECT_EQ(item->state, ITEM_PAUSED);
+    Click(ID_BTN_ENCODE);  // continue
+    EXPECT_EQ(item->state, ITEM_RESUMING);
+    ASSERT_TRUE(PumpEventsUntil([&] { return item->state == ITEM_CONVERTING; }, 3000));
+
+    {
+        wxTEST_DIALOG(Click(ID_BTN_STOP), wxExpectModal<wxMessageDialog>(wxID_NO));
+    }
+    EXPECT_EQ(item->state, ITEM_CONVERTING);
+    {
+        wxTEST_DIALOG(Click(ID_BTN_STOP), wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+    EXPECT_EQ(item->state, ITEM_STOPPED);
+    EXPECT_TRUE(wxFileExists(item->target));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 5000));
+    EXPECT_FALSE(frame->GetGauge()->IsShown());
+    EXPECT_EQ(list->GetItemText(Rows().at(0), 4), g_language.GetString(124));
+}
+
+TEST_F(PanelTest, ReencodeQuestion)
+{
+    queue->AddFile(list->GetRootItem(), Source(wxT("a.avi")));
+    MediaItemData* item = queue->GetItems().at(0);
+    item->state = ITEM_DONE;
+    {
+        wxTEST_DIALOG(Click(ID_BTN_ENCODE), wxExpectModal<wxMessageDialog>(wxID_NO));
+    }
+    EXPECT_EQ(item->state, ITEM_DONE);
+    {
+        wxTEST_DIALOG(Click(ID_BTN_ENCODE), wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+    EXPECT_EQ(item->state, ITEM_QUEUED);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 10000));
+    EXPECT_EQ(item->state, ITEM_DONE);
+}

@@ -1,0 +1,121 @@
+// The queue in the real main frame with the real engine: files come in
+// through the add dialog and a drop, Encode converts them two at a time, and
+// every target opens as media.
+#include "app/QVOLanguage.h"
+#include "frame/CDndFile.h"
+#include "frame/CMainFrame.h"
+#include "frame/CMediaListCtrl.h"
+#include "frame/CMediaListWnd.h"
+#include "frame/Choosers.h"
+#include "frame/MediaItemData.h"
+#include "frame/ShippedProfiles.h"
+#include "frame/tests/QueueFixture.h"
+#include "tests/fixtures/FixtureGen.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+using namespace mvx;
+using mvx::test::PumpEventsUntil;
+
+namespace {
+
+bool OpensAsMedia(const wxString& path, int* streams)
+{
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.utf8_str(), nullptr, nullptr) != 0)
+        return false;
+    const bool ok = avformat_find_stream_info(ctx, nullptr) >= 0;
+    *streams = static_cast<int>(ctx->nb_streams);
+    avformat_close_input(&ctx);
+    return ok;
+}
+
+void SaveScreenshot(wxWindow* window, const std::string& path)
+{
+    window->Update();
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.GetWidth(), size.GetHeight());
+    wxClientDC from(window);
+    wxMemoryDC to(shot);
+    to.Blit(0, 0, size.GetWidth(), size.GetHeight(), &from, 0, 0);
+    to.SelectObject(wxNullBitmap);
+    wxFileName::Mkdir(wxFileName(wxString::FromUTF8(path)).GetPath(), 0777, wxPATH_MKDIR_FULL);
+    shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+}
+
+} // namespace
+
+TEST(QueueEndToEnd, ConvertsThreeClipsTwoAtATime)
+{
+    mvx::test::QueueFixture fx;
+    if (!wxFileExists(wxString::FromUTF8(fx.Engine())))
+        GTEST_SKIP() << "the engine is not built";
+    g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
+
+    const wxString clips[] = {fx.Dir() + wxT("/a.avi"), fx.Dir() + wxT("/b.mp4"),
+                              fx.Dir() + wxT("/we \"said\" c\\d.avi")};
+    ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(clips[0].utf8_str()), {"-t", "3"}));
+    ASSERT_TRUE(mvx::test::MakeFixture("mp4", std::string(clips[1].utf8_str()), {"-t", "3"}));
+    ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(clips[2].utf8_str()), {"-t", "3"}));
+
+    auto profile = LoadFirstShippedProfile(g_pref.GetAppProfileDir());
+    if (!profile) {
+        wxFileName::Mkdir(g_pref.GetAppProfileDir(), 0777, wxPATH_MKDIR_FULL);
+        mvx::test::WriteFile(std::string((g_pref.GetAppProfileDir() + wxT("/mp4.pf")).utf8_str()),
+                             "[Main]\nName=MP4\nFormat=mp4\nExtName=mp4\n");
+        profile = LoadFirstShippedProfile(g_pref.GetAppProfileDir());
+    }
+    ASSERT_NE(profile, nullptr);
+
+    auto* frame = new CMainFrame(wxT("Movadrix"));
+    frame->Show();
+    CMediaListWnd* queue = frame->GetQueuePanel();
+    queue->SetProfile(profile.get());
+
+    SetOpenFilesChooser([&](wxWindow*, const wxString&, const wxString&, const wxString&, wxArrayString& paths) {
+        paths.Add(clips[0]);
+        paths.Add(clips[1]);
+        return true;
+    });
+    wxCommandEvent add(wxEVT_BUTTON, ID_BTN_ADD);
+    queue->GetEventHandler()->ProcessEvent(add);
+    SetOpenFilesChooser({});
+    CDndFile drop(queue);
+    wxArrayString dropped;
+    dropped.Add(clips[2]);
+    EXPECT_TRUE(drop.OnDropFiles(10, 10, dropped));
+    ASSERT_EQ(queue->GetItemCount(), 3u);
+
+    wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
+    queue->GetEventHandler()->ProcessEvent(encode);
+    ASSERT_TRUE(PumpEventsUntil([&] { return queue->GetQueue().GetRunning() == 2; }, 5000));
+    const CConvertQueue::Items items = queue->GetItems();
+    EXPECT_EQ(items[2]->state, ITEM_QUEUED);
+
+    PumpEventsUntil([&] { return frame->GetGauge()->IsShown(); }, 5000);
+    SaveScreenshot(frame, mvx::test::BuildDir() + "/screenshots/queue-converting.png");
+
+    ASSERT_TRUE(PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 120000));
+    EXPECT_FALSE(frame->GetGauge()->IsShown());
+    for (MediaItemData* item : items) {
+        EXPECT_EQ(item->state, ITEM_DONE) << item->source;
+        int streams = 0;
+        EXPECT_TRUE(OpensAsMedia(item->target, &streams)) << item->target;
+        EXPECT_GE(streams, 1);
+    }
+    long cookie = 0;
+    const wxTreeItemId first = queue->GetList()->GetFirstChild(queue->GetList()->GetRootItem(), cookie);
+    EXPECT_EQ(queue->GetList()->GetItemText(first, 4), g_language.GetString(122));
+
+    frame->Destroy();
+    mvx::test::PumpEvents(200);
+}
