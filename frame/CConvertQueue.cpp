@@ -14,14 +14,6 @@ namespace mvx {
 
 namespace {
 
-// Engines left running when the queue goes away: their drivers must live on
-// (destroying one kills its engine), reachable until the process ends.
-std::vector<std::unique_ptr<QVORedir>>& DetachedDrivers()
-{
-    static auto* drivers = new std::vector<std::unique_ptr<QVORedir>>();
-    return *drivers;
-}
-
 bool DriverRuns(const MediaItemData& item)
 {
     return item.GetDriver() && item.GetDriver()->IsChildRunning();
@@ -31,21 +23,16 @@ bool DriverRuns(const MediaItemData& item)
 
 CConvertQueue::CConvertQueue(int limit) : m_limit(limit), m_configuredLimit(limit) {}
 
-CConvertQueue::~CConvertQueue()
-{
-    for (auto& driver : m_drivers) {
-        driver->SetLogWnd(nullptr);
-        driver->SetStatusWnd(nullptr);
-        if (driver->IsChildRunning())
-            DetachedDrivers().push_back(std::move(driver));
-    }
-}
-
 void CConvertQueue::Shutdown(const Items& items)
 {
     for (MediaItemData* item : items) {
-        if (item->state == ITEM_PAUSED && DriverRuns(*item))
-            item->GetDriver()->TerminateChildProcess();
+        QVORedir* driver = item->GetDriver();
+        if (!driver)
+            continue;
+        driver->SetLogWnd(nullptr);
+        driver->SetStatusWnd(nullptr);
+        if (driver->IsChildRunning())
+            driver->TerminateChildProcess();
     }
 }
 
@@ -68,12 +55,6 @@ bool CConvertQueue::NeedsReencodeQuestion(const Items& items)
     return std::any_of(items.begin(), items.end(), [](const MediaItemData* i) { return i->state == ITEM_DONE; });
 }
 
-QVORedir* CConvertQueue::NewDriver()
-{
-    m_drivers.push_back(std::make_unique<QVORedir>());
-    return m_drivers.back().get();
-}
-
 bool CConvertQueue::StartItem(MediaItemData* item)
 {
     if (!item || m_running >= m_limit || !item->GetProfile())
@@ -90,7 +71,7 @@ bool CConvertQueue::StartItem(MediaItemData* item)
         }
         return false;
     };
-    m_starter.Start(*item, *NewDriver(), inUse);
+    m_starter.Start(*item, inUse);
     return true;
 }
 

@@ -3,11 +3,8 @@
 // sums behind the overall progress. The queue panel feeds it the items of its
 // rows in list order and shows what it decides.
 //
-// Engine drivers are owned here (an item only points at the driver of its
-// last start), so a driver outlives its row and its run's log can be shown
-// again. When the queue goes away, engines that still run are left running,
-// detached from every window; paused ones are killed, since nothing could
-// ever continue them.
+// Each item owns the engine driver of its last start, so a finished run's
+// log can be shown again as long as its row exists.
 //
 // Threads: GUI thread only. The drivers' reader threads touch only the
 // drivers; the running flag, exit code and encoded seconds are read here
@@ -31,15 +28,15 @@ public:
 
     // `limit` is the configured process limit ("ProgressNum").
     explicit CConvertQueue(int limit);
-    ~CConvertQueue();
     CConvertQueue(const CConvertQueue&) = delete;
     CConvertQueue& operator=(const CConvertQueue&) = delete;
 
     CConvertStarter& Starter() { return m_starter; }
 
-    // Before the queue's rows go away (the application closes): paused
-    // engines are killed; running ones keep running, detached, when the
-    // queue itself is destroyed.
+    // Before the queue's rows go away (the application closes): every
+    // driver is detached from the windows and every engine still running or
+    // paused is stopped, so nothing outlives the queue; partial targets stay,
+    // as after Stop.
     void Shutdown(const Items& items);
 
     // Some item converting or resuming; with `withQueued` also queued ones,
@@ -90,14 +87,11 @@ public:
     void SetOnIdle(std::function<void()> onIdle) { m_onIdle = std::move(onIdle); }
 
 private:
-    QVORedir* NewDriver();
-
     CConvertStarter m_starter;
     int m_limit;
     int m_configuredLimit;
     int m_running = 0;
     Items m_lastItems;  // the items of the last call, for the idle check
-    std::vector<std::unique_ptr<QVORedir>> m_drivers;
     std::function<void()> m_onIdle;
 };
 

@@ -53,10 +53,10 @@ wxString CConvertStarter::ConvertCommand(MediaItemData& item, const wxString& ta
     return BuildConvertCommand(r);
 }
 
-void CConvertStarter::Start(MediaItemData& item, QVORedir& driver,
-                            const std::function<bool(const wxString&)>& inUse)
+void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const wxString&)>& inUse)
 {
-    item.SetDriver(&driver);
+    item.SetDriver(std::make_unique<QVORedir>());
+    QVORedir& driver = *item.GetDriver();
     item.state = ITEM_CONVERTING;
 
     const wxString folder = OutputFolder();

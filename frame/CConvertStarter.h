@@ -29,11 +29,11 @@ public:
     void SetOverwrite(bool overwrite) { m_overwrite = overwrite; }
     bool GetOverwrite() const { return m_overwrite; }
 
-    // Starts `item` with `driver`, which becomes the item's driver. The
-    // item must hold a profile clone. The driver is started even when the
+    // Starts `item` with a new driver, which replaces the item's previous
+    // one. The item must hold a profile clone. The driver is started even when the
     // output folder could not be made: the engine then fails and reports it.
     // `inUse` tells the targets other conversions are writing right now.
-    void Start(MediaItemData& item, QVORedir& driver, const std::function<bool(const wxString&)>& inUse = {});
+    void Start(MediaItemData& item, const std::function<bool(const wxString&)>& inUse = {});
 
     // The output folder: "OutputDir", else ~/Movies/<application name>.
     static wxString OutputFolder();

@@ -86,8 +86,6 @@ CMediaListWnd::CMediaListWnd(wxWindow* parent)
 CMediaListWnd::~CMediaListWnd()
 {
     m_timer.Stop();
-    // Paused engines could never be continued after this; running ones go
-    // on, detached from the windows (see CConvertQueue).
     m_queue.Shutdown(GetItems());
 }
 
