@@ -106,6 +106,14 @@ TEST(LogWndTest, ShowLogFillsTheBoxOnlyWhenShown)
     log->SetSize(400, 300);
     log->PlaceControls();
     EXPECT_EQ(log->GetTextCtrl()->GetSize(), log->GetClientSize());
+
+    // Closing only hides the window; it is kept for the next time. (Let the
+    // window be mapped first: a late map notification would show it again.)
+    mvx::test::PumpEvents(100);
+    log->Close();
+    mvx::test::PumpEvents(20);
+    EXPECT_FALSE(log->IsShown());
+    EXPECT_EQ(log->GetTextCtrl()->GetValue(), wxString());
     log->Destroy();
     mvx::test::PumpEvents(20);
     EXPECT_TRUE(buffer->Append(wxT("after the window\n")));
