@@ -256,21 +256,29 @@ bool QVOLanguage::GetLangTable(const wxString& code, tag_LangTable& row)
     return false;
 }
 
+namespace {
+
+// The escapes of a language file's texts, replaced in this order.
+const struct {
+    const wxChar* escape;
+    const wxChar* character;
+} kEscapes[] = {{wxT("/t"), wxT("\t")}, {wxT("/n"), wxT("\n")}, {wxT("/r"), wxT("\r")}};
+
+} // namespace
+
 wxString QVOLanguage::TranslateTab(const wxString& text)
 {
     wxString out = text;
-    out.Replace(wxT("/t"), wxT("\t"));
-    out.Replace(wxT("/n"), wxT("\n"));
-    out.Replace(wxT("/r"), wxT("\r"));
+    for (const auto& e : kEscapes)
+        out.Replace(e.escape, e.character);
     return out;
 }
 
 wxString QVOLanguage::EncodeTab(const wxString& text)
 {
     wxString out = text;
-    out.Replace(wxT("\t"), wxT("/t"));
-    out.Replace(wxT("\n"), wxT("/n"));
-    out.Replace(wxT("\r"), wxT("/r"));
+    for (const auto& e : kEscapes)
+        out.Replace(e.character, e.escape);
     return out;
 }
 
