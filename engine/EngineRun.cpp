@@ -78,11 +78,6 @@ int EngineRun::Run(const std::vector<std::string>& args)
         return Fail(settings.format.empty() ? "Cannot tell the output format from the target's name: " + settings.target
                                             : "Unknown output format \"" + settings.format + "\"");
     }
-    {
-        InputFile check;
-        if (!check.Open(settings.input, error))
-            return Fail(error);
-    }
     if (!PathChecks::CheckTarget(settings.input, settings.target, settings.overwrite, error))
         return Fail(error);
 
@@ -95,19 +90,11 @@ int EngineRun::Run(const std::vector<std::string>& args)
     bool created = false;
     if (twoPass) {
         passLog = std::make_unique<PassLog>(settings.video.passLogFile);
-        double total = settings.length;
-        if (total <= 0) {
-            InputFile probe;
-            if (probe.Open(settings.input, error))
-                total = std::max(0.0, probe.Duration() - settings.start);
-        }
-        progress.BeginPass(1, total);
         {
             Transcoder first(settings, format, progress);
             ok = first.Run(1, passLog->Path(), "", error);
         }
         if (ok) {
-            progress.BeginPass(2, total);
             Transcoder second(settings, format, progress);
             ok = second.Run(2, passLog->Path(), settings.target, error);
             created = second.CreatedTarget();

@@ -21,6 +21,11 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
     AVFormatContext* in = m_input.Context();
 
     const double duration = m_input.Duration();
+    if (pass != 0) {
+        // Each pass reports over half of the length converted.
+        const double total = s.length > 0 ? s.length : std::max(0.0, duration - s.start);
+        m_progress.BeginPass(pass, total);
+    }
     if (s.start > 0 && duration > 0 && s.start >= duration) {
         if (m_format.singlePicture) {
             // A picture of a clip shorter than the asked time: take it late in the clip.

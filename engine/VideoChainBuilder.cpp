@@ -133,14 +133,23 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
         f.push_back(Format("crop=%d:%d:%d:%d", cropW, cropH, v.cropLeft, v.cropTop));
     if (outW != cropW || outH != cropH)
         f.push_back(Format("scale=%d:%d:flags=bicubic", outW, outH));
-    f.push_back(Format("setsar=%d/%d", sar.num, sar.den));
+    // Filters that would change nothing are left out: every frame passes
+    // each filter of the chain.
+    const bool reshaped = cropW != srcW || cropH != srcH || outW != cropW || outH != cropH;
+    if (reshaped || av_cmp_q(sar, srcSar) != 0)
+        f.push_back(Format("setsar=%d/%d", sar.num, sar.den));
     if (fullW != outW || fullH != outH)
         f.push_back(Format("pad=%d:%d:%d:%d:color=%s", fullW, fullH, v.padLeft, v.padTop, v.padColour.c_str()));
-    if (v.vsync != 0 && v.vsync != 2)
+    // Constant frame durations unless the source already has them at this
+    // rate (or the profile asks for passing timestamps through).
+    const bool constantSource = av_cmp_q(st->r_frame_rate, rate) == 0 &&
+        (av_cmp_q(st->avg_frame_rate, rate) == 0 || st->avg_frame_rate.num == 0);
+    if (v.vsync == 1 || (v.vsync != 0 && v.vsync != 2 && !constantSource))
         f.push_back(Format("fps=%d/%d", rate.num, rate.den));
     if (v.topFieldFirst >= 0)
         f.push_back(v.topFieldFirst ? "setfield=tff" : "setfield=bff");
-    f.push_back(std::string("format=") + av_get_pix_fmt_name(pixFmt));
+    if (decoder->pix_fmt != pixFmt || !f.empty())
+        f.push_back(std::string("format=") + av_get_pix_fmt_name(pixFmt));
     std::string chain;
     for (const auto& item : f)
         chain += (chain.empty() ? "" : ",") + item;
