@@ -6,6 +6,8 @@ LibEncoder::~LibEncoder()
 {
     if (m_stats)
         std::fclose(m_stats);
+    // The second pass's statistics are ours to free, not the context's.
+    av_freep(&m_ctx->stats_in);
 }
 
 int LibEncoder::Receive(AVPacket* packet)

@@ -101,7 +101,9 @@ bool LibOutput::Finish(std::string& error)
     if (rc >= 0 && m_ctx->pb) {
         avio_flush(m_ctx->pb);
         rc = m_ctx->pb->error;
-        m_finalBytes = avio_tell(m_ctx->pb);
+        // The trailer may have gone back to patch the header: take the size.
+        const int64_t size = avio_size(m_ctx->pb);
+        m_finalBytes = size > 0 ? size : avio_tell(m_ctx->pb);
         if (rc >= 0 && !(m_ctx->oformat->flags & AVFMT_NOFILE))
             rc = avio_closep(&m_ctx->pb);
     }
