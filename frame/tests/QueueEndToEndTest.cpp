@@ -1,7 +1,9 @@
 // The queue in the real main frame with the real engine: files come in
 // through the add dialog and a drop, Encode converts them two at a time, and
 // every target opens as media.
+#include "app/CProfileFromFile.h"
 #include "app/QVOLanguage.h"
+#include "app/QVORedir.h"
 #include "frame/CDndFile.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListCtrl.h"
@@ -18,6 +20,9 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -118,4 +123,125 @@ TEST(QueueEndToEnd, ConvertsThreeClipsTwoAtATime)
 
     frame->Destroy();
     mvx::test::PumpEvents(200);
+}
+
+namespace {
+
+// A main frame over a staged bundle, with the real engine and a shipped
+// profile chosen by file name.
+class RealEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!wxFileExists(wxString::FromUTF8(fx.Engine())))
+            GTEST_SKIP() << "the engine is not built";
+        g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
+        frame = new CMainFrame(wxT("Movadrix"));
+        frame->Show();
+        queue = frame->GetQueuePanel();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        mvx::test::PumpEvents(100);
+    }
+    void UseProfile(const wxString& file)
+    {
+        auto loaded = std::make_unique<CProfileFromFile>();
+        ASSERT_TRUE(loaded->SetProfileFile(g_pref.GetAppProfileDir() + wxT("/") + file));
+        queue->SetProfile(loaded.get());
+        profile = std::move(loaded);
+    }
+    MediaItemData* Add(const wxString& name, int seconds)
+    {
+        const wxString path = fx.Dir() + wxT("/") + name;
+        EXPECT_TRUE(mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)}));
+        EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
+        return queue->GetItems().back();
+    }
+    void Encode()
+    {
+        wxCommandEvent e(wxEVT_BUTTON, ID_BTN_ENCODE);
+        queue->GetEventHandler()->ProcessEvent(e);
+    }
+    bool WaitIdle() { return PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 120000); }
+
+    mvx::test::QueueFixture fx;
+    std::unique_ptr<CProfile> profile;
+    CMainFrame* frame = nullptr;
+    CMediaListWnd* queue = nullptr;
+};
+
+} // namespace
+
+TEST_F(RealEngineTest, PauseResumeAndStop)
+{
+    UseProfile(wxT("mp4.pf"));
+    MediaItemData* paused = Add(wxT("p.avi"), 8);
+    Encode();
+    ASSERT_TRUE(PumpEventsUntil([&] { return paused->GetDriver() && paused->GetDriver()->GetEncodedSeconds() > 0; },
+                                30000));
+    Encode();  // pause
+    EXPECT_EQ(paused->state, ITEM_PAUSED);
+    mvx::test::PumpEvents(500);
+    Encode();  // continue
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(paused->state, ITEM_DONE);
+    int streams = 0;
+    EXPECT_TRUE(OpensAsMedia(paused->target, &streams));
+
+    MediaItemData* stopped = Add(wxT("s.avi"), 30);
+    stopped->state = ITEM_IDLE;
+    paused->state = ITEM_DONE;
+    {
+        wxTEST_DIALOG(Encode(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    }
+    ASSERT_TRUE(PumpEventsUntil([&] { return stopped->GetDriver() && stopped->GetDriver()->GetEncodedSeconds() > 0; },
+                                30000));
+    {
+        wxTEST_DIALOG(queue->StopEncoding(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+    EXPECT_EQ(stopped->state, ITEM_STOPPED);
+    EXPECT_TRUE(wxFileExists(stopped->target)) << "a stopped conversion keeps its partial target";
+}
+
+TEST_F(RealEngineTest, FailureClashesAndThumbnail)
+{
+    UseProfile(wxT("mp4.pf"));
+    mvx::test::WriteFile(std::string((fx.Out() + wxT("/b.mp4")).utf8_str()), "old");
+    MediaItemData* first = Add(wxT("b.avi"), 2);
+    MediaItemData* second = Add(wxT("b.avi"), 2);
+    MediaItemData* broken = Add(wxT("broken.avi"), 2);
+    // Probed fine, then spoiled: the engine cannot read it any more.
+    mvx::test::WriteFile(std::string(broken->source.utf8_str()), std::string(4096, 'z'));
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(first->target, fx.Out() + wxT("/b-1.mp4"));
+    EXPECT_EQ(second->target, fx.Out() + wxT("/b-2.mp4"));
+    EXPECT_EQ(broken->state, ITEM_FAILED);
+    EXPECT_FALSE(wxFileExists(broken->target));
+    long cookie = 0;
+    wxTreeItemId row = queue->GetList()->GetFirstChild(queue->GetList()->GetRootItem(), cookie);
+    row = queue->GetList()->GetNextChild(queue->GetList()->GetRootItem(), cookie);
+    row = queue->GetList()->GetNextChild(queue->GetList()->GetRootItem(), cookie);
+    EXPECT_EQ(queue->GetList()->GetItemText(row, 4), g_language.GetString(123));
+
+    wxCommandEvent clear(wxEVT_BUTTON, ID_BTN_CLEAR);
+    queue->GetEventHandler()->ProcessEvent(clear);
+    queue->GetQueue().Starter().SetOverwrite(true);
+    Add(wxT("b.avi"), 2);
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(queue->GetItems().at(0)->target, fx.Out() + wxT("/b.mp4"));
+    EXPECT_EQ(queue->GetItems().at(0)->state, ITEM_DONE);
+
+    queue->GetEventHandler()->ProcessEvent(clear);
+    UseProfile(wxT("psp.pf"));
+    MediaItemData* psp = Add(wxT("clip.avi"), 4);
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(psp->state, ITEM_DONE);
+    const wxString thumbnail = psp->target.BeforeLast(wxT('.')) + wxT(".THM");
+    EXPECT_TRUE(wxFileExists(thumbnail)) << thumbnail;
 }

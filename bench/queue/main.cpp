@@ -1,0 +1,140 @@
+// Queue benchmark. Part 1 times the queue panel's timer tick over 100 and
+// 1,000 rows that wait for a missing source (every row is visited and its
+// status refreshed, nothing starts) and prints the ratio (goal <= 12, which
+// is linear with room for noise). Part 2 converts eight generated clips with
+// the real engine at process limits 1, 2 and 4 and prints the speed-ups.
+#include "app/CAppPref.h"
+#include "app/CProfile.h"
+#include "frame/CConvertQueue.h"
+#include "frame/CMediaListCtrl.h"
+#include "frame/CMediaListWnd.h"
+#include "frame/MediaItemData.h"
+#include "frame/ShippedProfiles.h"
+#include "tests/fixtures/FixtureGen.h"
+#include "tests/support/TestEnv.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+double TickMicros(CProfile& profile, int rows)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(900, 600));
+    auto* panel = new CMediaListWnd(frame);
+    panel->SetProfile(&profile);
+    CMediaListCtrl* list = panel->GetList();
+    for (int i = 0; i < rows; ++i) {
+        const wxTreeItemId row = list->AppendItem(list->GetRootItem(), wxString::Format(wxT("clip%d"), i));
+        auto* item = new MediaItemData(wxString::Format(wxT("/nonexistent/clip%d.avi"), i));
+        item->SetProfile(profile.Clone());
+        item->duration = 10;
+        item->fileInfo.seconds = 10;
+        item->state = ITEM_QUEUED;
+        list->SetItemData(row, item);
+    }
+    frame->Show();
+    mvx::test::PumpEvents(200);
+
+    wxTimerEvent tick(panel->GetTimer());
+    const int rounds = 40;
+    panel->OnTimer(tick);  // warm up
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i)
+        panel->OnTimer(tick);
+    const double micros =
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+    frame->Destroy();
+    mvx::test::PumpEvents(100);
+    return micros;
+}
+
+using mvx::CConvertQueue;
+
+double ConvertSeconds(CProfile& profile, const std::vector<wxString>& sources, int limit)
+{
+    std::vector<std::unique_ptr<MediaItemData>> owned;
+    CConvertQueue::Items items;
+    for (const wxString& source : sources) {
+        auto item = std::make_unique<MediaItemData>(source);
+        auto clone = profile.Clone();
+        clone->SetOutputName(wxFileName(source).GetName());
+        item->SetProfile(std::move(clone));
+        item->Probe();
+        items.push_back(item.get());
+        owned.push_back(std::move(item));
+    }
+    CConvertQueue queue(limit);
+    queue.Starter().SetOverwrite(true);
+    const auto start = Clock::now();
+    queue.QueueAll(items, true);
+    while (queue.Tick(items))
+        mvx::test::PumpEvents(20);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display\n");
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+
+    setenv("MVX_BUNDLE_DIR", MVX_BENCH_BUNDLE_DIR, 0);
+    mvx::test::TempDir dir;
+    const std::string bundle = mvx::test::StageBundle(dir.Path());
+    mvx::test::ScopedCwd cwd(dir.Path());
+    g_pref.SetAppName(wxT("Movadrix"));
+    const wxString out = wxString::FromUTF8(dir.Path()) + wxT("/out");
+    g_pref.PutString(wxT("OutputDir"), out, wxT("Preferences"));
+
+    auto profile = mvx::LoadFirstShippedProfile(g_pref.GetAppProfileDir());
+    if (!profile) {
+        std::fprintf(stderr, "no shipped profile in %s\n", (const char*)g_pref.GetAppProfileDir().utf8_str());
+        return 1;
+    }
+
+    const double t100 = TickMicros(*profile, 100);
+    const double t1000 = TickMicros(*profile, 1000);
+    std::printf("timer tick: 100 rows %.0f us, 1000 rows %.0f us, ratio %.2f (goal <= 12)\n", t100, t1000,
+                t1000 / t100);
+
+    std::vector<wxString> sources;
+    for (int i = 0; i < 8; ++i) {
+        const std::string path = dir / ("clip" + std::to_string(i) + ".avi");
+        if (!mvx::test::MakeFixture("avi", path, {"-t", "4"})) {
+            std::fprintf(stderr, "fixture generation failed\n");
+            return 1;
+        }
+        sources.push_back(wxString::FromUTF8(path));
+    }
+    const double s1 = ConvertSeconds(*profile, sources, 1);
+    const double s2 = ConvertSeconds(*profile, sources, 2);
+    const double s4 = ConvertSeconds(*profile, sources, 4);
+    std::printf("eight clips: limit 1 %.2f s, limit 2 %.2f s (speed-up %.2f), limit 4 %.2f s (speed-up %.2f)\n",
+                s1, s2, s1 / s2, s4, s1 / s4);
+    wxEntryCleanup();
+    return 0;
+}
