@@ -655,6 +655,85 @@ double CMediaListWnd::GetSessionLeftTime() const
     return CConvertQueue::SessionLeftTime(GetItems());
 }
 
+// ---- commands on the selection --------------------------------------------
+
+CConvertQueue::Items CMediaListWnd::SelectedItems() const
+{
+    CConvertQueue::Items items;
+    wxArrayTreeItemIds selections;
+    m_list->GetSelections(selections);
+    for (wxTreeItemId row : selections) {
+        if (MediaItemData* item = m_list->GetMediaItemData(row))
+            items.push_back(item);
+    }
+    return items;
+}
+
+void CMediaListWnd::RefreshAllStatus()
+{
+    for (const wxTreeItemId& row : Rows())
+        RefreshItemStatus(row);
+}
+
+bool CMediaListWnd::IsSelectedEncoding(bool flag) const
+{
+    for (const MediaItemData* item : SelectedItems()) {
+        const MediaItemState s = item->state;
+        if (s == ITEM_CONVERTING || s == ITEM_RESUMING || (!flag && s == ITEM_PAUSED))
+            return true;
+    }
+    return false;
+}
+
+void CMediaListWnd::OnFileEncodeSelected(wxCommandEvent&)
+{
+    const CConvertQueue::Items selected = SelectedItems();
+    bool reencode = false;
+    const bool anyDone = std::any_of(selected.begin(), selected.end(),
+                                     [](const MediaItemData* i) { return i->state == ITEM_DONE; });
+    if (anyDone)
+        reencode = wxMessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+    m_queue.QueueAll(selected, reencode);
+    RefreshAllStatus();
+    SetButtonStateImage(true);
+    m_timer.Start(250);
+}
+
+void CMediaListWnd::OnFilePauseSelected(wxCommandEvent&)
+{
+    for (MediaItemData* item : SelectedItems()) {
+        if (!m_queue.PauseItem(*item))
+            wxMessageBox(Str(128), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    }
+    RefreshAllStatus();
+    if (!IsEncoding(true))
+        SetButtonStateImage(false);
+}
+
+void CMediaListWnd::OnFileStopSelected(wxCommandEvent&)
+{
+    for (MediaItemData* item : SelectedItems())
+        m_queue.StopItem(*item);
+    RefreshAllStatus();
+    if (!IsEncoding(true))
+        SetButtonStateImage(false);
+}
+
+void CMediaListWnd::OnUpdateFileEncodeSelected(wxUpdateUIEvent& event)
+{
+    event.Enable(!IsSelectedEncoding(false) && GetSelectedCount() > 0);
+}
+
+void CMediaListWnd::OnUpdateFilePauseSelected(wxUpdateUIEvent& event)
+{
+    event.Enable(IsSelectedEncoding(true));
+}
+
+void CMediaListWnd::OnUpdateFileStopSelected(wxUpdateUIEvent& event)
+{
+    event.Enable(IsSelectedEncoding(true));
+}
+
 // ---- update UI -----------------------------------------------------------
 
 void CMediaListWnd::OnUpdateFileAdd(wxUpdateUIEvent& event)

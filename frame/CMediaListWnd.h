@@ -120,6 +120,16 @@ public:
     mvx::CConvertQueue& GetQueue() { return m_queue; }
     wxTimer& GetTimer() { return m_timer; }
 
+    // The same commands for the selected rows only.
+    void OnFileEncodeSelected(wxCommandEvent& event);
+    void OnFilePauseSelected(wxCommandEvent& event);
+    void OnFileStopSelected(wxCommandEvent& event);
+    // Some selected row converting or resuming; with false also paused.
+    bool IsSelectedEncoding(bool flag) const;
+    void OnUpdateFileEncodeSelected(wxUpdateUIEvent& event);
+    void OnUpdateFilePauseSelected(wxUpdateUIEvent& event);
+    void OnUpdateFileStopSelected(wxUpdateUIEvent& event);
+
     // Update-UI rules of the queue commands.
     void OnUpdateFileAdd(wxUpdateUIEvent& event);
     void OnUpdateFileRemove(wxUpdateUIEvent& event);
@@ -134,6 +144,8 @@ private:
     void LabelButtons();
     void SetTrimMark(const wxTreeItemId& row, bool trimmed);
     std::vector<wxTreeItemId> Rows() const;
+    mvx::CConvertQueue::Items SelectedItems() const;
+    void RefreshAllStatus();
 
     CInfoDlg* m_infoDlg = nullptr;  // the frame's, taken at each selection change
     mvx::CConvertQueue m_queue;

@@ -259,3 +259,41 @@ TEST_F(PanelTest, ReencodeQuestion)
     ASSERT_TRUE(PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 10000));
     EXPECT_EQ(item->state, ITEM_DONE);
 }
+
+TEST_F(PanelTest, CommandsOnTheSelectionOnly)
+{
+    queue->AddFile(list->GetRootItem(), Source(wxT("slow.avi")));
+    queue->AddFile(list->GetRootItem(), Source(wxT("other.avi")));
+    MediaItemData* chosen = queue->GetItems().at(0);
+    MediaItemData* other = queue->GetItems().at(1);
+    list->SelectItem(Rows().at(0));
+    wxCommandEvent none;
+    queue->OnFileEncodeSelected(none);
+    EXPECT_EQ(chosen->state, ITEM_QUEUED);
+    EXPECT_EQ(other->state, ITEM_IDLE);
+    ASSERT_TRUE(PumpEventsUntil([&] { return chosen->state == ITEM_CONVERTING; }, 3000));
+    EXPECT_TRUE(queue->IsSelectedEncoding(true));
+    queue->OnFilePauseSelected(none);
+    EXPECT_EQ(chosen->state, ITEM_PAUSED);
+    EXPECT_FALSE(queue->IsSelectedEncoding(true));
+    EXPECT_TRUE(queue->IsSelectedEncoding(false));
+    queue->OnFileStopSelected(none);
+    EXPECT_EQ(chosen->state, ITEM_STOPPED);
+    EXPECT_EQ(other->state, ITEM_IDLE);
+}
+
+TEST_F(PanelTest, BusyStateReachesTheProfilePanelAndTheLogButtonShowsTheLog)
+{
+    int last = -1;
+    frame->GetProfilePanel()->Bind(wxEVT_ENCODING_STATE_CHANGED, [&](wxCommandEvent& e) { last = e.GetInt(); });
+    queue->AddFile(list->GetRootItem(), Source(wxT("a.avi")));
+    Click(ID_BTN_ENCODE);
+    PumpEvents(50);
+    EXPECT_EQ(last, 1);
+    ASSERT_TRUE(PumpEventsUntil([&] { return last == 0; }, 10000));
+
+    wxCommandEvent log(wxEVT_BUTTON, ID_LOG_BUTTON);
+    frame->GetEventHandler()->ProcessEvent(log);
+    EXPECT_TRUE(frame->GetLogWnd()->IsShown());
+    EXPECT_EQ(frame->GetLogWnd()->GetTitle(), g_language.GetString(755));
+}
