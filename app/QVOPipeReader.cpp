@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -22,13 +23,15 @@ bool IsReadable(int fd)
 
 QVOPipeReader::QVOPipeReader(int outFd, int errFd)
 {
-    m_channels[STDOUT].fd = outFd;
-    m_channels[STDERR].fd = errFd;
+    m_channels[STDOUT].fd = outFd >= 0 ? fcntl(outFd, F_DUPFD_CLOEXEC, 0) : -1;
+    m_channels[STDERR].fd = errFd >= 0 ? fcntl(errFd, F_DUPFD_CLOEXEC, 0) : -1;
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 QVOPipeReader::~QVOPipeReader()
 {
+    for (Channel& ch : m_channels)
+        Close(ch);
     if (m_wakeFd >= 0)
         close(m_wakeFd);
 }
@@ -97,10 +100,17 @@ bool QVOPipeReader::ReadOnce(Stream stream, const Sink& sink)
         return true;
     // End of the stream (or an error on it): the last line without an end
     // is complete, and the stream is not waited on any more.
-    ch.fd = -1;
+    Close(ch);
     ch.lines.Flush(lines);
     Deliver(stream, lines, sink);
     return false;
+}
+
+void QVOPipeReader::Close(Channel& ch)
+{
+    if (ch.fd >= 0)
+        close(ch.fd);
+    ch.fd = -1;
 }
 
 void QVOPipeReader::Deliver(Stream stream, std::vector<wxString>& lines, const Sink& sink)

@@ -18,7 +18,10 @@ public:
     enum Stream { STDOUT = 0, STDERR = 1 };
     using Sink = std::function<void(Stream, const wxString&)>;
 
-    // The descriptors stay the caller's; -1 for a stream that is not read.
+    // Reads copies of the descriptors (the caller keeps its own): the
+    // library closes its pipe ends when it collects the child, which may
+    // happen on the GUI thread while this reader is still draining them.
+    // -1 for a stream that is not read.
     QVOPipeReader(int outFd, int errFd);
     ~QVOPipeReader();
     QVOPipeReader(const QVOPipeReader&) = delete;
@@ -34,12 +37,13 @@ public:
 
 private:
     struct Channel {
-        int fd = -1;  // -1 once the stream has ended
+        int fd = -1;  // owned; -1 once the stream has ended
         QVOLineSplitter lines;
     };
     // Reads one buffer from `stream` and hands on its complete lines; at the
     // end of the stream also the last unfinished line. False at the end.
     bool ReadOnce(Stream stream, const Sink& sink);
+    static void Close(Channel& ch);
     void Deliver(Stream stream, std::vector<wxString>& lines, const Sink& sink);
 
     Channel m_channels[2];

@@ -165,7 +165,9 @@ TEST_F(QVORedirTest, ReplayDuringARunningEngineShowsEachLineOnce)
     EXPECT_EQ(StatusText(), wxT("Working"));
 
     WriteFile(gate, "1");
-    ASSERT_TRUE(SleepUntil([&] { return driver.GetLastStatusLine() == wxT("Later"); }, 10000));
+    // The two lines travel on different pipes: wait for both.
+    ASSERT_TRUE(SleepUntil(
+        [&] { return driver.GetLastStatusLine() == wxT("Later") && driver.GetErrorLines().size() == 4; }, 10000));
     EXPECT_EQ(LogText(), wxT("  line 1\n  line 2\n  line 3\n  after\n"));
     EXPECT_EQ(StatusText(), wxT("Later"));
 
