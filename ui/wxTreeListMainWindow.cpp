@@ -616,14 +616,15 @@ wxTreeItemId wxTreeListMainWindow::GetPrevSibling(const wxTreeItemId& itemId) co
 }
 
 namespace {
-// The next sibling of the row or of its nearest ancestor that has one.
-wxTreeItemId NextOutward(wxTreeListItem* item)
+// The sibling `step` rows away (+1 next, -1 previous) of the row or of its
+// nearest ancestor that has one.
+wxTreeItemId SiblingOutward(wxTreeListItem* item, int step)
 {
     for (wxTreeListItem* p = item; p && p->GetItemParent(); p = p->GetItemParent()) {
         const wxTreeListItem* parent = p->GetItemParent();
-        const wxTreeItemId next = ChildAt(parent, parent->IndexOf(p) + 1);
-        if (next.IsOk())
-            return next;
+        const wxTreeItemId sibling = ChildAt(parent, parent->IndexOf(p) + step);
+        if (sibling.IsOk())
+            return sibling;
     }
     return wxTreeItemId();
 }
@@ -636,7 +637,7 @@ wxTreeItemId wxTreeListMainWindow::GetNext(const wxTreeItemId& itemId) const
         return wxTreeItemId();
     if (item->HasChildren())
         return wxTreeItemId(item->GetChildren().front().get());
-    return NextOutward(item);
+    return SiblingOutward(item, +1);
 }
 
 wxTreeItemId wxTreeListMainWindow::GetPrev(const wxTreeItemId& itemId) const
@@ -646,13 +647,7 @@ wxTreeItemId wxTreeListMainWindow::GetPrev(const wxTreeItemId& itemId) const
         return wxTreeItemId();
     if (item->HasChildren())
         return wxTreeItemId(item->GetChildren().back().get());
-    for (wxTreeListItem* p = item; p && p->GetItemParent(); p = p->GetItemParent()) {
-        const wxTreeListItem* parent = p->GetItemParent();
-        const wxTreeItemId prev = ChildAt(parent, parent->IndexOf(p) - 1);
-        if (prev.IsOk())
-            return prev;
-    }
-    return wxTreeItemId();
+    return SiblingOutward(item, -1);
 }
 
 wxTreeItemId wxTreeListMainWindow::GetNextExpanded(const wxTreeItemId& itemId) const
@@ -662,7 +657,7 @@ wxTreeItemId wxTreeListMainWindow::GetNextExpanded(const wxTreeItemId& itemId) c
         return wxTreeItemId();
     if (item->HasChildren() && item->IsExpanded())
         return wxTreeItemId(item->GetChildren().front().get());
-    return NextOutward(item);
+    return SiblingOutward(item, +1);
 }
 
 wxTreeItemId wxTreeListMainWindow::GetPrevExpanded(const wxTreeItemId& itemId) const
@@ -672,13 +667,7 @@ wxTreeItemId wxTreeListMainWindow::GetPrevExpanded(const wxTreeItemId& itemId) c
         return wxTreeItemId();
     if (item->HasChildren() && item->IsExpanded())
         return wxTreeItemId(item->GetChildren().back().get());
-    for (wxTreeListItem* p = item; p && p->GetItemParent(); p = p->GetItemParent()) {
-        const wxTreeListItem* parent = p->GetItemParent();
-        const wxTreeItemId prev = ChildAt(parent, parent->IndexOf(p) - 1);
-        if (prev.IsOk())
-            return prev;
-    }
-    return wxTreeItemId();
+    return SiblingOutward(item, -1);
 }
 
 wxTreeItemId wxTreeListMainWindow::GetNextVisible(const wxTreeItemId& item, bool fullRow) const
