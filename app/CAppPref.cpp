@@ -98,9 +98,7 @@ wxString CAppPref::GetString(const wxString& key, const wxString& section, const
 
 int CAppPref::GetInt(const wxString& key, const wxString& section, int def) const
 {
-    ConfigFile config(GetConfigPath(), section);
-    long value = def;
-    return config->Read(key, &value) ? static_cast<int>(value) : def;
+    return static_cast<int>(GetDWord(key, section, def));
 }
 
 long CAppPref::GetDWord(const wxString& key, const wxString& section, long def) const
@@ -125,8 +123,7 @@ void CAppPref::PutString(const wxString& key, const wxString& value, const wxStr
 
 void CAppPref::PutInt(const wxString& key, int value, const wxString& section)
 {
-    ConfigFile config(GetConfigPath(), section);
-    config->Write(key, static_cast<long>(value));
+    PutDWord(key, value, section);
 }
 
 void CAppPref::PutDWord(const wxString& key, long value, const wxString& section)
