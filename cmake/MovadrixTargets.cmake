@@ -19,7 +19,8 @@ endfunction()
 # mvx_tests(<name> [LINKS ...]): one GoogleTest executable from every .cpp in
 # the calling folder's tests/ folder, registered with CTest as one test. The
 # shared test main (tests/support) starts wxWidgets, so GUI tests need a
-# display: `make test` runs CTest under xvfb-run.
+# display: each executable runs under scripts/with-display.sh, on an Xvfb of
+# its own.
 function(mvx_tests name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   if(NOT MVX_BUILD_TESTS)

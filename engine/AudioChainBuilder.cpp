@@ -3,7 +3,9 @@
 #include "engine/AmrNbEncoder.h"
 #include "engine/CodecSetup.h"
 #include "engine/EngineLog.h"
+#include "engine/FilterChain.h"
 #include "engine/LibEncoder.h"
+#include "engine/SampleFormatter.h"
 
 #include <cstdlib>
 #include <vector>
@@ -100,6 +102,50 @@ int64_t AutoBitRate(const AVStream* st, const AVCodecContext* decoder, int chann
     return best;
 }
 
+// A plain conversion of format, rate and channels goes straight through
+// the resampler; trimming and drift correction need a filter graph.
+std::unique_ptr<FrameFilter> MakeFilters(const Settings& s, const AVCodecContext& decoder, const AudioShape& shape,
+                                         int frameSize, std::string& error)
+{
+    const std::string trim = CodecSetup::TrimFilter(false, s.start, s.length);
+    if (trim.empty() && s.audio.async <= 0) {
+        auto direct = std::make_unique<SampleFormatter>(shape.rate, shape.channels, shape.format, frameSize);
+        if (!direct->Open(decoder.ch_layout, decoder.sample_fmt, decoder.sample_rate, error))
+            return nullptr;
+        return direct;
+    }
+    std::vector<std::string> f;
+    if (!trim.empty())
+        f.push_back(trim);
+    if (s.audio.async > 0)
+        f.push_back(Format("aresample=async=%d", s.audio.async));
+    char layout[64] = {0};
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, shape.channels);
+    av_channel_layout_describe(&outLayout, layout, sizeof layout);
+    f.push_back(Format("aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
+                       av_get_sample_fmt_name(shape.format), shape.rate, layout));
+    std::string chain;
+    for (const auto& item : f)
+        chain += (chain.empty() ? "" : ",") + item;
+
+    char srcLayout[64] = {0};
+    AVChannelLayout inLayout;
+    if (decoder.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&inLayout, decoder.ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&inLayout, &decoder.ch_layout);
+    av_channel_layout_describe(&inLayout, srcLayout, sizeof srcLayout);
+    av_channel_layout_uninit(&inLayout);
+    const std::string source = Format("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s",
+                                      decoder.sample_rate, decoder.sample_rate,
+                                      av_get_sample_fmt_name(decoder.sample_fmt), srcLayout);
+    auto graph = std::make_unique<FilterChain>();
+    if (!graph->Build(false, source, chain, frameSize, s.threads, error))
+        return nullptr;
+    return graph;
+}
+
 } // namespace
 
 std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
@@ -169,36 +215,9 @@ std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, st
         encoder = std::make_unique<LibEncoder>(std::move(enc));
     }
 
-    std::vector<std::string> f;
-    const std::string trim = CodecSetup::TrimFilter(false, s.start, s.length);
-    if (!trim.empty())
-        f.push_back(trim);
-    if (a.async > 0)
-        f.push_back(Format("aresample=async=%d", a.async));
-    char layout[64] = {0};
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, shape.channels);
-    av_channel_layout_describe(&outLayout, layout, sizeof layout);
-    f.push_back(Format("aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
-                       av_get_sample_fmt_name(shape.format), shape.rate, layout));
-    std::string chain;
-    for (const auto& item : f)
-        chain += (chain.empty() ? "" : ",") + item;
-
-    char srcLayout[64] = {0};
-    AVChannelLayout inLayout;
-    if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, decoder->ch_layout.nb_channels);
-    else
-        av_channel_layout_copy(&inLayout, &decoder->ch_layout);
-    av_channel_layout_describe(&inLayout, srcLayout, sizeof srcLayout);
-    av_channel_layout_uninit(&inLayout);
     const AVRational tb{1, decoder->sample_rate};
-    const std::string source = Format("time_base=%d/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s",
-                                      tb.num, tb.den, decoder->sample_rate,
-                                      av_get_sample_fmt_name(decoder->sample_fmt), srcLayout);
-    auto filters = std::make_unique<FilterChain>();
-    if (!filters->Build(false, source, chain, encoder->FrameSize(), s.threads, error))
+    std::unique_ptr<FrameFilter> filters = MakeFilters(s, *decoder, shape, encoder->FrameSize(), error);
+    if (!filters)
         return nullptr;
 
     StreamChain::Timing timing;

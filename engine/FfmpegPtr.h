@@ -5,7 +5,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
@@ -15,14 +14,12 @@ namespace mvx::engine {
 struct CodecContextFree { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
 struct FrameFree { void operator()(AVFrame* f) const { av_frame_free(&f); } };
 struct PacketFree { void operator()(AVPacket* p) const { av_packet_free(&p); } };
-struct FilterGraphFree { void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); } };
 struct InputContextFree { void operator()(AVFormatContext* f) const { avformat_close_input(&f); } };
 struct DictionaryFree { void operator()(AVDictionary* d) const { av_dict_free(&d); } };
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
 using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextFree>;
 
 inline FramePtr MakeFrame() { return FramePtr(av_frame_alloc()); }

@@ -2,13 +2,15 @@
 // cropping, padding, frame-rate, deinterlacing, trimming and resampling.
 #pragma once
 
-#include "engine/FfmpegPtr.h"
+#include "engine/AvFilterLibrary.h"
+#include "engine/FrameFilter.h"
 
+#include <memory>
 #include <string>
 
 namespace mvx::engine {
 
-class FilterChain {
+class FilterChain : public FrameFilter {
 public:
     // `sourceArgs` are the buffer or abuffer source's arguments; `filters`
     // is the chain between source and sink in libavfilter's graph syntax
@@ -17,16 +19,19 @@ public:
     bool Build(bool video, const std::string& sourceArgs, const std::string& filters,
                int frameSize, int threads, std::string& error);
 
-    // Gives a frame to the graph; null marks the end of input.
-    int Push(AVFrame* frame);
-    // Ends the input at `pts` (source time base; AV_NOPTS_VALUE: unknown).
-    int Close(int64_t pts);
-    // 0 with a frame, AVERROR(EAGAIN) or AVERROR_EOF.
-    int Pull(AVFrame* frame);
-    AVRational OutputTimeBase() const;
+    int Push(AVFrame* frame) override;
+    int Close(int64_t pts) override;
+    int Pull(AVFrame* frame) override;
+    AVRational OutputTimeBase() const override;
 
 private:
-    FilterGraphPtr m_graph;
+    struct GraphFree {
+        const AvFilterLibrary* lib;
+        void operator()(AVFilterGraph* g) const { lib->graphFree(&g); }
+    };
+
+    const AvFilterLibrary* m_lib = nullptr;
+    std::unique_ptr<AVFilterGraph, GraphFree> m_graph{nullptr, GraphFree{nullptr}};
     AVFilterContext* m_source = nullptr;  // owned by the graph
     AVFilterContext* m_sink = nullptr;
 };

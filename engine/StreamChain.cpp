@@ -6,7 +6,7 @@
 
 namespace mvx::engine {
 
-StreamChain::StreamChain(CodecContextPtr decoder, std::unique_ptr<FilterChain> filters,
+StreamChain::StreamChain(CodecContextPtr decoder, std::unique_ptr<FrameFilter> filters,
                          std::unique_ptr<FrameEncoder> encoder, const Timing& timing, int64_t maxFrames)
     : m_decoder(std::move(decoder)), m_filters(std::move(filters)), m_encoder(std::move(encoder)),
       m_timing(timing), m_maxFrames(maxFrames)

@@ -1,10 +1,10 @@
 // One output stream's way from the input's packets to the output's packets:
-// decoder, filter chain, encoder. The transcoder feeds it packets of its
+// decoder, filters, encoder. The transcoder feeds it packets of its
 // input stream; finished packets go to the sink it was given.
 #pragma once
 
 #include "engine/FfmpegPtr.h"
-#include "engine/FilterChain.h"
+#include "engine/FrameFilter.h"
 #include "engine/FrameEncoder.h"
 
 #include <functional>
@@ -26,7 +26,7 @@ public:
         AVRational sourceTimeBase{1, 1};  // the filter source's time base
     };
 
-    StreamChain(CodecContextPtr decoder, std::unique_ptr<FilterChain> filters,
+    StreamChain(CodecContextPtr decoder, std::unique_ptr<FrameFilter> filters,
                 std::unique_ptr<FrameEncoder> encoder, const Timing& timing, int64_t maxFrames);
 
     void SetSink(PacketSink sink) { m_sink = std::move(sink); }
@@ -52,7 +52,7 @@ private:
     bool Encode(AVFrame* frame, std::string& error);
 
     CodecContextPtr m_decoder;
-    std::unique_ptr<FilterChain> m_filters;
+    std::unique_ptr<FrameFilter> m_filters;
     std::unique_ptr<FrameEncoder> m_encoder;
     Timing m_timing;
     int64_t m_maxFrames;
