@@ -50,6 +50,7 @@ bool FilterChain::Build(bool video, const std::string& sourceArgs, const std::st
         error = "Cannot set up the filters \"" + chain + "\": " + EngineLog::AvError(rc);
         return false;
     }
+    EngineLog::Info(std::string(video ? "Picture" : "Sound") + " filters: " + chain);
     if (!video && frameSize > 0)
         lib.sinkSetFrameSize(m_sink, static_cast<unsigned>(frameSize));
     return true;

@@ -6,6 +6,7 @@
 #include "engine/PictureFormatter.h"
 #include "engine/VideoEncoderOpener.h"
 
+#include <cmath>
 #include <vector>
 
 extern "C" {
@@ -19,13 +20,34 @@ namespace {
 
 using EngineLog::Format;
 
+bool Plausible(AVRational rate) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) < 500; }
+
+// An average rate that differs from the nominal one by under 1% comes from
+// how the container counts the length (the last frame's duration, an edit
+// list), not from frames that come irregularly.
+bool Near(AVRational average, AVRational nominal)
+{
+    return Plausible(average) && std::fabs(av_q2d(average) / av_q2d(nominal) - 1.0) < 0.01;
+}
+
+// The source's frame rate: the nominal rate, unless the frames come at
+// another rate on average.
 AVRational SourceRate(const AVStream* st)
 {
-    if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 && av_q2d(st->avg_frame_rate) < 500)
-        return st->avg_frame_rate;
-    if (st->r_frame_rate.num > 0 && st->r_frame_rate.den > 0 && av_q2d(st->r_frame_rate) < 500)
-        return st->r_frame_rate;
+    const AVRational nominal = st->r_frame_rate;
+    const AVRational average = st->avg_frame_rate;
+    if (Plausible(nominal) && (!Plausible(average) || Near(average, nominal)))
+        return nominal;
+    if (Plausible(average))
+        return average;
     return AVRational{25, 1};
+}
+
+// The source's frames already come at `rate`, one frame each step.
+bool ConstantAt(const AVStream* st, AVRational rate)
+{
+    return av_cmp_q(st->r_frame_rate, rate) == 0 &&
+           (st->avg_frame_rate.num == 0 || Near(st->avg_frame_rate, rate));
 }
 
 AVRational ChooseRate(const AVCodec* codec, AVRational wanted)
@@ -144,9 +166,7 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
         f.push_back(Format("pad=%d:%d:%d:%d:color=%s", fullW, fullH, v.padLeft, v.padTop, v.padColour.c_str()));
     // Constant frame durations unless the source already has them at this
     // rate (or the profile asks for passing timestamps through).
-    const bool constantSource = av_cmp_q(st->r_frame_rate, rate) == 0 &&
-        (av_cmp_q(st->avg_frame_rate, rate) == 0 || st->avg_frame_rate.num == 0);
-    if (v.vsync == 1 || (v.vsync != 0 && v.vsync != 2 && !constantSource))
+    if (v.vsync == 1 || (v.vsync != 0 && v.vsync != 2 && !ConstantAt(st, rate)))
         f.push_back(Format("fps=%d/%d", rate.num, rate.den));
     if (v.topFieldFirst >= 0)
         f.push_back(v.topFieldFirst ? "setfield=tff" : "setfield=bff");

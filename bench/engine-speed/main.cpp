@@ -3,7 +3,7 @@
 // of its own, alternating, and prints the ratios of wall time and peak memory
 // (engine / bare loop; goals: at most 1.03 and 1.2).
 //
-//   bench_engine_speed [runs]   (default 3 runs of each; the best run counts)
+//   bench_engine_speed [runs]   (default 5 runs of each; the best run counts)
 #include "BareTranscode.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--bare")
         return bench::BareTranscode(argv[2], argv[3]);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     char dirTemplate[] = "/tmp/mvx-bench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
