@@ -12,12 +12,6 @@ extern "C" {
 
 namespace mvx::engine {
 
-MovOutput::~MovOutput()
-{
-    if (m_pb)
-        avio_closep(&m_pb);
-}
-
 int MovOutput::AddStream(const FrameEncoder& encoder, std::string& error)
 {
     AVCodecParameters* par = avcodec_parameters_alloc();
@@ -62,13 +56,15 @@ bool MovOutput::WriteHeader(const OutputTags& tags, std::string& error)
     }
     if (!ctx.timestamp)
         ctx.timestamp = std::time(nullptr);
-    const int rc = avio_open(&m_pb, m_path.c_str(), AVIO_FLAG_WRITE);
+    AVIOContext* io = nullptr;
+    const int rc = avio_open(&io, m_path.c_str(), AVIO_FLAG_WRITE);
+    m_io.reset(io);
     if (rc < 0) {
         error = "Cannot create the target " + m_path + ": " + EngineLog::AvError(rc);
         return false;
     }
     m_created = true;
-    if (m_mux.WriteHeader(m_pb) < 0) {
+    if (m_mux.WriteHeader(m_io.get()) < 0) {
         if (!IoError("write", error))
             error = "The " + ctx.format_name + " writer refused these streams (see the lines above)";
         return false;
@@ -78,11 +74,11 @@ bool MovOutput::WriteHeader(const OutputTags& tags, std::string& error)
 
 bool MovOutput::IoError(const char* what, std::string& error) const
 {
-    if (!m_pb || m_pb->error >= 0)
+    if (!m_io || m_io->error >= 0)
         return false;
-    error = m_pb->error == AVERROR(ENOSPC)
+    error = m_io->error == AVERROR(ENOSPC)
         ? "Disk full while writing the target " + m_path
-        : std::string("Cannot ") + what + " the target " + m_path + ": " + EngineLog::AvError(m_pb->error);
+        : std::string("Cannot ") + what + " the target " + m_path + ": " + EngineLog::AvError(m_io->error);
     return true;
 }
 
@@ -105,11 +101,12 @@ bool MovOutput::Finish(std::string& error)
             error = "Cannot finish the target " + m_path;
         return false;
     }
-    avio_flush(m_pb);
+    avio_flush(m_io.get());
     if (IoError("finish", error))
         return false;
-    m_finalBytes = avio_tell(m_pb);
-    const int rc = avio_closep(&m_pb);
+    m_finalBytes = avio_tell(m_io.get());
+    AVIOContext* io = m_io.release();
+    const int rc = avio_closep(&io);
     if (rc < 0) {
         error = rc == AVERROR(ENOSPC) ? "Disk full while writing the target " + m_path
                                       : "Cannot finish the target " + m_path + ": " + EngineLog::AvError(rc);
@@ -118,6 +115,6 @@ bool MovOutput::Finish(std::string& error)
     return true;
 }
 
-int64_t MovOutput::BytesWritten() const { return m_pb ? avio_tell(m_pb) : m_finalBytes; }
+int64_t MovOutput::BytesWritten() const { return m_io ? avio_tell(m_io.get()) : m_finalBytes; }
 
 } // namespace mvx::engine

@@ -2,6 +2,7 @@
 // written by our own writer in the media layer.
 #pragma once
 
+#include "engine/FfmpegPtr.h"
 #include "engine/OutputSink.h"
 #include "medialib/MovMuxer.h"
 
@@ -10,7 +11,6 @@ namespace mvx::engine {
 class MovOutput : public OutputSink {
 public:
     MovOutput(const std::string& mode, const std::string& path) : m_mux(mode), m_path(path) {}
-    ~MovOutput() override;
     MovOutput(const MovOutput&) = delete;
     MovOutput& operator=(const MovOutput&) = delete;
 
@@ -30,7 +30,7 @@ private:
 
     MovMuxer m_mux;
     std::string m_path;
-    AVIOContext* m_pb = nullptr;
+    IoContextPtr m_io;
     bool m_created = false;
     int64_t m_finalBytes = 0;
 };
