@@ -1,9 +1,11 @@
 // Converts the same generated 720p 30-second clip with the engine and with a
 // bare decode-encode loop (same codecs and settings), each in a child process
 // of its own, alternating, and prints the ratios of wall time and peak memory
-// (engine / bare loop; goals: at most 1.03 and 1.2).
+// (engine / bare loop; goals: at most 1.03 and 1.2). The wall-time ratio is
+// the median of the pairs' ratios: each pair runs back to back, so a pair
+// shares the machine's mood, and the median ignores the odd disturbed pair.
 //
-//   bench_engine_speed [runs]   (default 5 runs of each; the best run counts)
+//   bench_engine_speed [pairs]   (default 7)
 #include "BareTranscode.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@
 namespace {
 
 struct Measure {
-    double seconds = 1e18;
+    double seconds = 0;
     long peakKb = 0;
     bool ok = true;
 };
@@ -63,7 +65,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--bare")
         return bench::BareTranscode(argv[2], argv[3]);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
     char dirTemplate[] = "/tmp/mvx-bench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
@@ -73,7 +75,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make the clip\n");
         return 1;
     }
-    Measure engine, bare;
+    std::vector<double> ratios;
+    long barePeakKb = 0, enginePeakKb = 0;
     for (int i = 0; i < runs; ++i) {
         const Measure b = RunChild({SelfPath(), "--bare", clip, dir + "/bare.avi"});
         const Measure e = RunChild({MVX_KOVEX, "-@", "-y", "-vcodec", "mpeg4", "-b", "2000", "-g", "12",
@@ -84,14 +87,16 @@ int main(int argc, char** argv)
         }
         std::printf("run %d: bare %.2f s %ld kB, engine %.2f s %ld kB\n", i + 1, b.seconds, b.peakKb, e.seconds,
                     e.peakKb);
-        bare.seconds = std::min(bare.seconds, b.seconds);
-        engine.seconds = std::min(engine.seconds, e.seconds);
-        bare.peakKb = std::max(bare.peakKb, b.peakKb);
-        engine.peakKb = std::max(engine.peakKb, e.peakKb);
+        ratios.push_back(e.seconds / b.seconds);
+        barePeakKb = std::max(barePeakKb, b.peakKb);
+        enginePeakKb = std::max(enginePeakKb, e.peakKb);
     }
-    std::printf("wall time ratio (engine / bare loop): %.3f (goal <= 1.03)\n", engine.seconds / bare.seconds);
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    std::printf("wall time ratio (engine / bare loop, median of %zu pairs): %.3f (goal <= 1.03)\n", n, median);
     std::printf("peak memory ratio (engine / bare loop): %.3f (goal <= 1.2)\n",
-                static_cast<double>(engine.peakKb) / static_cast<double>(bare.peakKb));
+                static_cast<double>(enginePeakKb) / static_cast<double>(barePeakKb));
     std::remove(clip.c_str());
     std::remove((dir + "/bare.avi").c_str());
     std::remove((dir + "/engine.avi").c_str());
