@@ -125,9 +125,6 @@ std::unique_ptr<FrameFilter> MakeFilters(const Settings& s, const AVCodecContext
     av_channel_layout_describe(&outLayout, layout, sizeof layout);
     f.push_back(Format("aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
                        av_get_sample_fmt_name(shape.format), shape.rate, layout));
-    std::string chain;
-    for (const auto& item : f)
-        chain += (chain.empty() ? "" : ",") + item;
 
     char srcLayout[64] = {0};
     AVChannelLayout inLayout;
@@ -141,7 +138,7 @@ std::unique_ptr<FrameFilter> MakeFilters(const Settings& s, const AVCodecContext
                                       decoder.sample_rate, decoder.sample_rate,
                                       av_get_sample_fmt_name(decoder.sample_fmt), srcLayout);
     auto graph = std::make_unique<FilterChain>();
-    if (!graph->Build(false, source, chain, frameSize, s.threads, error))
+    if (!graph->Build(false, source, f, frameSize, s.threads, error))
         return nullptr;
     return graph;
 }

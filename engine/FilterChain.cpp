@@ -4,7 +4,7 @@
 
 namespace mvx::engine {
 
-bool FilterChain::Build(bool video, const std::string& sourceArgs, const std::string& filters,
+bool FilterChain::Build(bool video, const std::string& sourceArgs, const std::vector<std::string>& filters,
                         int frameSize, int threads, std::string& error)
 {
     m_lib = AvFilterLibrary::Get(error);
@@ -39,7 +39,11 @@ bool FilterChain::Build(bool video, const std::string& sourceArgs, const std::st
     outputs->filter_ctx = m_source;
     inputs->name = av_strdup("out");
     inputs->filter_ctx = m_sink;
-    const std::string chain = filters.empty() ? (video ? "null" : "anull") : filters;
+    std::string chain;
+    for (const std::string& filter : filters)
+        chain += (chain.empty() ? "" : ",") + filter;
+    if (chain.empty())
+        chain = video ? "null" : "anull";
     AVFilterInOut* in = inputs.release();
     AVFilterInOut* out = outputs.release();
     rc = lib.graphParse(m_graph.get(), chain.c_str(), &in, &out, nullptr);

@@ -7,16 +7,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mvx::engine {
 
 class FilterChain : public FrameFilter {
 public:
     // `sourceArgs` are the buffer or abuffer source's arguments; `filters`
-    // is the chain between source and sink in libavfilter's graph syntax
-    // (empty passes frames through). `frameSize` > 0 makes the audio sink
-    // hand out frames of exactly that many samples (the last may be shorter).
-    bool Build(bool video, const std::string& sourceArgs, const std::string& filters,
+    // are the filters between source and sink, in order, each in
+    // libavfilter's graph syntax (none passes frames through). `frameSize`
+    // > 0 makes the audio sink hand out frames of exactly that many samples
+    // (the last may be shorter).
+    bool Build(bool video, const std::string& sourceArgs, const std::vector<std::string>& filters,
                int frameSize, int threads, std::string& error);
 
     int Push(AVFrame* frame) override;

@@ -170,26 +170,23 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
         f.push_back(Format("fps=%d/%d", rate.num, rate.den));
     if (v.topFieldFirst >= 0)
         f.push_back(v.topFieldFirst ? "setfield=tff" : "setfield=bff");
+    const AVRational tb = st->time_base;
     std::unique_ptr<FrameFilter> filters;
     if (f.empty()) {
         // Nothing to reshape: pictures go to the encoder as they are, or
         // through a plain pixel-format conversion.
-        filters = std::make_unique<PictureFormatter>(srcW, srcH, pixFmt, st->time_base);
+        filters = std::make_unique<PictureFormatter>(srcW, srcH, pixFmt, tb);
     } else {
         f.push_back(std::string("format=") + av_get_pix_fmt_name(pixFmt));
-        std::string chain;
-        for (const auto& item : f)
-            chain += (chain.empty() ? "" : ",") + item;
         const AVPixelFormat srcFmt = decoder->pix_fmt != AV_PIX_FMT_NONE ? decoder->pix_fmt : AV_PIX_FMT_YUV420P;
         const std::string source = Format("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", srcW,
-                                          srcH, srcFmt, st->time_base.num, st->time_base.den, srcSar.num, srcSar.den);
+                                          srcH, srcFmt, tb.num, tb.den, srcSar.num, srcSar.den);
         auto graph = std::make_unique<FilterChain>();
-        if (!graph->Build(true, source, chain, 0, s.threads, error))
+        if (!graph->Build(true, source, f, 0, s.threads, error))
             return nullptr;
         filters = std::move(graph);
     }
 
-    const AVRational tb = st->time_base;
     StreamChain::Timing timing;
     timing.streamTimeBase = tb;
     timing.sourceTimeBase = tb;
