@@ -39,8 +39,11 @@ int SampleFormatter::Configure(const AVChannelLayout& layout, AVSampleFormat for
 {
     // A layout that names no channels is taken as the usual one for its count.
     AVChannelLayout in{};
-    int rc = layout.order == AV_CHANNEL_ORDER_UNSPEC ? (av_channel_layout_default(&in, layout.nb_channels), 0)
-                                                     : av_channel_layout_copy(&in, &layout);
+    int rc = 0;
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, layout.nb_channels);
+    else
+        rc = av_channel_layout_copy(&in, &layout);
     SwrContext* resampler = nullptr;
     if (rc >= 0)
         rc = swr_alloc_set_opts2(&resampler, &m_layout, m_format, m_rate, &in, format, rate, 0, nullptr);
