@@ -30,12 +30,8 @@ double ProgressReporter::Scaled(double seconds) const
 void ProgressReporter::Update(double seconds, int64_t frames, int64_t bytes)
 {
     const auto now = Clock::now();
-    if (m_timeLines && now - m_lastTime >= kTimeInterval) {
-        const double t = std::max(Scaled(seconds), m_lastReported);
-        EngineLog::Time(t);
-        m_lastReported = t;
-        m_lastTime = now;
-    }
+    if (m_timeLines && now - m_lastTime >= kTimeInterval)
+        WriteTime(seconds, now);
     if (now - m_lastStatus >= kStatusInterval) {
         WriteStatus(seconds, frames, bytes);
         m_lastStatus = now;
@@ -44,13 +40,18 @@ void ProgressReporter::Update(double seconds, int64_t frames, int64_t bytes)
 
 void ProgressReporter::Finish(double seconds, int64_t frames, int64_t bytes)
 {
-    if (m_timeLines) {
-        const double t = std::max(Scaled(seconds), m_lastReported);
-        EngineLog::Time(t);
-        m_lastReported = t;
-        m_lastTime = Clock::now();
-    }
+    if (m_timeLines)
+        WriteTime(seconds, Clock::now());
     WriteStatus(seconds, frames, bytes);
+}
+
+void ProgressReporter::WriteTime(double seconds, Clock::time_point now)
+{
+    // The time never goes back, not even across passes.
+    const double t = std::max(Scaled(seconds), m_lastReported);
+    EngineLog::Time(t);
+    m_lastReported = t;
+    m_lastTime = now;
 }
 
 void ProgressReporter::WriteStatus(double seconds, int64_t frames, int64_t bytes)

@@ -23,6 +23,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     double Scaled(double seconds) const;
+    void WriteTime(double seconds, Clock::time_point now);
     void WriteStatus(double seconds, int64_t frames, int64_t bytes);
 
     bool m_timeLines;
