@@ -127,11 +127,8 @@ std::unique_ptr<FrameFilter> MakeFilters(const Settings& s, const AVCodecContext
                        av_get_sample_fmt_name(shape.format), shape.rate, layout));
 
     char srcLayout[64] = {0};
-    AVChannelLayout inLayout;
-    if (decoder.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, decoder.ch_layout.nb_channels);
-    else
-        av_channel_layout_copy(&inLayout, &decoder.ch_layout);
+    AVChannelLayout inLayout{};
+    CodecSetup::CopyNamedLayout(decoder.ch_layout, inLayout);
     av_channel_layout_describe(&inLayout, srcLayout, sizeof srcLayout);
     av_channel_layout_uninit(&inLayout);
     const std::string source = Format("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s",

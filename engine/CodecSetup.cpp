@@ -52,6 +52,14 @@ CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
     return ctx;
 }
 
+int CopyNamedLayout(const AVChannelLayout& from, AVChannelLayout& to)
+{
+    if (from.order != AV_CHANNEL_ORDER_UNSPEC)
+        return av_channel_layout_copy(&to, &from);
+    av_channel_layout_default(&to, from.nb_channels);
+    return 0;
+}
+
 std::string TrimFilter(bool video, double start, double length)
 {
     if (start <= 0 && length <= 0)

@@ -18,6 +18,10 @@ bool ApplyOptions(AVCodecContext* ctx, const std::vector<CodecOption>& options, 
 CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
                             const std::vector<CodecOption>& options, std::string& error);
 
+// Copies a channel layout into `to` (which must be empty); a layout that
+// names no channels becomes the usual one for its channel count.
+int CopyNamedLayout(const AVChannelLayout& from, AVChannelLayout& to);
+
 // Filter-graph text for trimming to [start, start + length) and moving the
 // start point to time 0; empty when the whole input is converted.
 std::string TrimFilter(bool video, double start, double length);

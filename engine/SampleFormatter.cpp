@@ -1,5 +1,6 @@
 #include "engine/SampleFormatter.h"
 
+#include "engine/CodecSetup.h"
 #include "engine/EngineLog.h"
 
 #include <algorithm>
@@ -37,13 +38,8 @@ bool SampleFormatter::Open(const AVChannelLayout& layout, AVSampleFormat format,
 
 int SampleFormatter::Configure(const AVChannelLayout& layout, AVSampleFormat format, int rate)
 {
-    // A layout that names no channels is taken as the usual one for its count.
     AVChannelLayout in{};
-    int rc = 0;
-    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, layout.nb_channels);
-    else
-        rc = av_channel_layout_copy(&in, &layout);
+    int rc = CodecSetup::CopyNamedLayout(layout, in);
     SwrContext* resampler = nullptr;
     if (rc >= 0)
         rc = swr_alloc_set_opts2(&resampler, &m_layout, m_format, m_rate, &in, format, rate, 0, nullptr);
