@@ -1,12 +1,11 @@
 #include "frame/CMainFrame.h"
 
 #include "app/CAppPref.h"
-#include "app/CProfile.h"
 #include "app/QVOLanguage.h"
 #include "frame/CInfoDlg.h"
 #include "frame/CMediaListWnd.h"
 #include "frame/COutputPanel.h"
-#include "frame/ShippedProfiles.h"
+#include "frame/CPropfileSet.h"
 #include "ui/AButton.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
@@ -47,8 +46,6 @@ CMainFrame::CMainFrame(const wxString& title)
     g_pMainFrm = this;
     g_skinMgr.LoadSkin(ChosenSkinFolder());
     CreateChildren();
-    m_startProfile = mvx::LoadFirstShippedProfile(g_pref.GetAppProfileDir());
-    m_queue->SetProfile(m_startProfile.get());
     InitSkin();
     ReadMetrics();
     m_logButton->LoadButtonSkin(wxT("log"), false, wxSize(0, 0));
@@ -97,8 +94,8 @@ bool CMainFrame::CreateChildren()
 {
     m_title = new CTitleBar(this);
     m_queue = new CMediaListWnd(this);
-    // The profile panel and the preview window take these places.
-    m_profilePanel = new wxPanel(this, wxID_ANY);
+    m_profilePanel = new CPropfileSet(this);
+    // The preview window takes this place.
     m_player = new wxPanel(this, wxID_ANY);
     m_output = new COutputPanel(this);
     m_status = new CStatusBarWnd(this);
@@ -171,6 +168,7 @@ void CMainFrame::RefreshLanguage()
 {
     m_queue->RefreshLanguage();
     m_output->RefreshLanguage();
+    m_profilePanel->RefreshLanguage();
     m_status->RefreshLanguage();
     m_logButton->Show();
     ReadMetrics();
@@ -179,6 +177,7 @@ void CMainFrame::RefreshLanguage()
     ApplySize();
     m_queue->PlaceChildren();
     m_output->PlaceChildren();
+    m_profilePanel->PlaceChildren();
     m_status->PlaceChildren();
 }
 

@@ -7,21 +7,18 @@
 // Threads: GUI thread only.
 #pragma once
 
-#include "app/CProfile.h"
 #include "ui/CSkinInfo.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-#include <memory>
-
 class AButton;
-class CProfile;
 class CInfoDlg;
 class CLogWnd;
 class CMediaListWnd;
 class COutputPanel;
+class CPropfileSet;
 class CStatusBarWnd;
 class CTitleBar;
 class wxGauge;
@@ -54,8 +51,8 @@ public:
     CLogWnd* GetLogWnd() const { return m_log; }
     CInfoDlg* GetInfoDlg() const { return m_info; }
     COutputPanel* GetOutputPanel() const { return m_output; }
-    // The places of the profile panel and the preview window.
-    wxWindow* GetProfilePanel() const { return m_profilePanel; }
+    CPropfileSet* GetProfilePanel() const { return m_profilePanel; }
+    // The place of the preview window.
     wxWindow* GetPlayerWnd() const { return m_player; }
     AButton* GetLogButton() const { return m_logButton; }
 
@@ -65,7 +62,7 @@ private:
 
     CTitleBar* m_title = nullptr;       // child windows, owned by the frame
     CMediaListWnd* m_queue = nullptr;
-    wxPanel* m_profilePanel = nullptr;
+    CPropfileSet* m_profilePanel = nullptr;
     wxPanel* m_player = nullptr;
     COutputPanel* m_output = nullptr;
     CStatusBarWnd* m_status = nullptr;
@@ -74,9 +71,6 @@ private:
     CInfoDlg* m_info = nullptr;
     AButton* m_logButton = nullptr;
     CSkinInfo m_skin;
-    // The queue's profile until the profile panel chooses one: the first
-    // shipped profile.
-    std::unique_ptr<CProfile> m_startProfile;
     int m_topSpace = 0, m_middleX = 0, m_middleY = 0, m_border = 0, m_bottom = 0;
     int m_statusHeight = 0, m_outputHeight = 0, m_progressHeight = 0;
     int m_playerWidth = 0, m_playerHeight = 0, m_marginRight = 0;

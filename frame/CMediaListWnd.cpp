@@ -7,6 +7,7 @@
 #include "frame/CInfoDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListCtrl.h"
+#include "frame/CPropfileSet.h"
 #include "frame/Choosers.h"
 #include "frame/FileInfoText.h"
 #include "frame/FileNames.h"
@@ -415,6 +416,12 @@ void CMediaListWnd::MediaListItemChangedHandler(const wxTreeItemId& row)
 {
     RefreshListItemLog(row);
     RefreshListItemStatus(row);
+    CMainFrame* frame = Frame();
+    if (CPropfileSet* panel = frame ? frame->GetProfilePanel() : nullptr) {
+        ProfileList selected;
+        GetProfileList(selected);
+        panel->RefreshProfileList(&selected);
+    }
 }
 
 namespace {
@@ -595,7 +602,7 @@ void CMediaListWnd::TerminateProcessHandler(QVORedir* driver)
 void CMediaListWnd::SetButtonStateImage(bool busy)
 {
     CMainFrame* frame = Frame();
-    if (wxWindow* profilePanel = frame ? frame->GetProfilePanel() : nullptr) {
+    if (CPropfileSet* profilePanel = frame ? frame->GetProfilePanel() : nullptr) {
         auto* event = new wxCommandEvent(wxEVT_ENCODING_STATE_CHANGED, 0);
         event->SetInt(busy ? 1 : 0);
         profilePanel->GetEventHandler()->QueueEvent(event);

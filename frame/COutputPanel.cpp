@@ -6,6 +6,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListWnd.h"
 #include "frame/Choosers.h"
+#include "frame/InputRules.h"
 #include "ui/CSkinMgr.h"
 #include "ui/NineSlice.h"
 
@@ -120,6 +121,10 @@ void COutputPanel::OnBrowse(wxCommandEvent&)
     wxString chosen;
     if (!mvx::ChooseFolder(this, folder, chosen))
         return;
+    if (!mvx::IsWritableFolder(chosen)) {
+        wxMessageBox(g_language.GetString(912), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+        return;
+    }
     m_path->ChangeValue(chosen);
     SaveOutputDir();
 }

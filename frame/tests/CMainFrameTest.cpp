@@ -3,6 +3,7 @@
 #include "app/CAppPref.h"
 #include "frame/CMediaListWnd.h"
 #include "frame/COutputPanel.h"
+#include "frame/CPropfileSet.h"
 #include "frame/tests/QueueFixture.h"
 #include "ui/CStatusBarWnd.h"
 

@@ -6,6 +6,7 @@
 #include "frame/CInfoDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListCtrl.h"
+#include "frame/CPropfileSet.h"
 #include "frame/MediaItemData.h"
 #include "frame/QueueEvents.h"
 #include "frame/tests/QueueFixture.h"

@@ -1,0 +1,47 @@
+#include "app/ProfileWhitelist.h"
+
+#include "app/CAppPref.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/textfile.h>
+
+namespace mvx {
+
+wxString ProfileWhitelistPath()
+{
+    return g_pref.GetAppBuddleDir() + wxT("/preferences.ini");
+}
+
+bool ReadProfileWhitelist(wxArrayString& lines)
+{
+    const wxString path = ProfileWhitelistPath();
+    if (!wxFileExists(path))
+        return false;
+    wxLogNull quiet;  // an unreadable file reads as no file
+    wxTextFile file(path);
+    if (!file.Open(wxConvUTF8))
+        return false;
+    lines.clear();
+    for (size_t i = 0; i < file.GetLineCount(); ++i)
+        lines.Add(file.GetLine(i));
+    return true;
+}
+
+bool WriteProfileWhitelist(const wxArrayString& lines)
+{
+    wxString text;
+    for (const wxString& line : lines)
+        text << line << wxT('\n');
+    wxLogNull quiet;  // the caller reports a failure its own way
+    wxFFile file(ProfileWhitelistPath(), wxT("wb"));
+    return file.IsOpened() && file.Write(text, wxConvUTF8) && file.Close();
+}
+
+wxString ProfileFileName(const wxString& path)
+{
+    return path.AfterLast(wxT('/'));
+}
+
+} // namespace mvx

@@ -1,0 +1,27 @@
+// Rules for values the user types or picks in the side bar and the
+// preferences dialog, kept apart from the windows so they can be checked on
+// their own.
+//
+// Threads: pure functions (IsWritableFolder asks the file system), any thread.
+#pragma once
+
+#include <wx/string.h>
+
+namespace mvx {
+
+// The engine processes that may run at once: 1 to 10.
+constexpr int kMinProcessCount = 1;
+constexpr int kMaxProcessCount = 10;
+
+// A process count from its text: a decimal number is clamped to 1-10; text
+// that is no number gives `lastGood` (itself clamped).
+int ClampProcessCount(const wxString& text, int lastGood);
+
+// An output base name is a file name of its own: not empty, and without
+// "/", "..", a double quote or control characters.
+bool IsValidOutputName(const wxString& name);
+
+// An existing folder this process may write into.
+bool IsWritableFolder(const wxString& path);
+
+} // namespace mvx

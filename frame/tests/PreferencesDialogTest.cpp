@@ -1,0 +1,230 @@
+// The preferences dialog: its pages, what each writes to the settings and to
+// preferences.ini, the values it refuses, and how its changes reach a
+// running queue.
+#include "frame/tests/ProfilePanelFixture.h"
+
+#include "frame/CAdvancePanel.h"
+#include "frame/CGeneralPanel.h"
+#include "frame/COutputPanel.h"
+#include "frame/CPropertyDlg.h"
+#include "frame/CSnapPanel.h"
+#include "frame/Choosers.h"
+#include "frame/PreferencesCommand.h"
+#include "frame/tests/DialogAnswers.h"
+
+#include <algorithm>
+
+#include <wx/checklst.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+using namespace mvx::test;
+
+namespace {
+
+std::string Whitelist()
+{
+    return ReadFile(std::string(mvx::ProfileWhitelistPath().utf8_str()));
+}
+
+void Click(wxWindow* target, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    target->GetEventHandler()->ProcessEvent(event);
+}
+
+void Toggle(CAdvancePanel* page, unsigned item, bool ticked)
+{
+    page->GetList()->Check(item, ticked);
+    wxCommandEvent event(wxEVT_CHECKLISTBOX, page->GetList()->GetId());
+    event.SetInt(static_cast<int>(item));
+    page->GetEventHandler()->ProcessEvent(event);
+}
+
+wxString Pref(const wxChar* key)
+{
+    return g_pref.GetString(key, wxT("Preferences"), wxT("(none)"));
+}
+
+} // namespace
+
+TEST(PreferencesDialog, OpensOnTheRequestedPage)
+{
+    QueueFixture fx;
+    g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
+    g_pref.PutString(wxT("SnapPath"), fx.Dir(), wxT("Preferences"));
+    const struct {
+        int page;
+        unsigned title;
+    } cases[] = {{0, 711}, {1, 712}, {2, 713}, {7, 711}};
+    for (const auto& c : cases) {
+        CPropertyDlg dialog(nullptr, c.page);
+        EXPECT_EQ(dialog.GetTitle(), g_language.GetString(c.title)) << c.page;
+        EXPECT_EQ(dialog.GetGeneralPage()->IsShown(), c.title == 711);
+        EXPECT_EQ(dialog.GetSnapPage()->IsShown(), c.title == 712);
+        EXPECT_EQ(dialog.GetProfilesPage()->IsShown(), c.title == 713);
+        // Every page shows whole.
+        const wxWindow* shown = dialog.GetProfilesPage()->IsShown() ? static_cast<wxWindow*>(dialog.GetProfilesPage())
+                                : dialog.GetSnapPage()->IsShown() ? static_cast<wxWindow*>(dialog.GetSnapPage())
+                                                                  : static_cast<wxWindow*>(dialog.GetGeneralPage());
+        EXPECT_GE(shown->GetSize().GetHeight(), shown->GetBestSize().GetHeight());
+        EXPECT_LE(shown->GetRect().GetBottom(), dialog.GetClientSize().GetHeight());
+        dialog.Show();
+        PumpEvents(100);
+        SaveScreenshot(&dialog, "preferences-" + std::to_string(c.page) + ".png");
+    }
+}
+
+TEST(PreferencesDialog, ProfilePageRewritesTheListAndRefusesAnEmptyOne)
+{
+    QueueFixture fx;
+    g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
+    g_pref.PutString(wxT("SnapPath"), fx.Dir(), wxT("Preferences"));
+    RemoveIfThere(mvx::ProfileWhitelistPath());
+
+    CPropertyDlg dialog(nullptr, CPropertyDlg::PageProfiles);
+    CAdvancePanel* page = dialog.GetProfilesPage();
+    wxCheckListBox* list = page->GetList();
+    ASSERT_EQ(list->GetCount(), 13u);
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        EXPECT_TRUE(list->IsChecked(i));
+    EXPECT_FALSE(dialog.IsProfileChanged());
+
+    // Unticking one lists all the others, in list order.
+    Toggle(page, static_cast<unsigned>(page->FindProfile(wxT("aac.pf"))), false);
+    EXPECT_EQ(Whitelist(), "3g2.pf\n3gp.pf\navi.pf\ndvd.pf\nflv.pf\nipod.pf\nmov.pf\nmp3.pf\nmp4.pf\nmpeg1.pf\n"
+                           "psp.pf\nwav.pf\n");
+    EXPECT_TRUE(dialog.IsProfileChanged());
+
+    // Nothing ticked: the file is empty, and neither another page nor the
+    // close box lets the user leave.
+    Click(page, ID_PREF_UNSELECT_ALL);
+    EXPECT_EQ(Whitelist(), "");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        wxString message;
+        if (attempt == 0) {
+            wxTEST_DIALOG(Click(&dialog, ID_PREF_TAB_GENERAL), MessageBox(&message));
+        } else {
+            wxTEST_DIALOG(dialog.Close(), MessageBox(&message));
+        }
+        EXPECT_EQ(message, g_language.GetString(757));
+        EXPECT_EQ(dialog.GetPage(), CPropertyDlg::PageProfiles);
+    }
+    Click(page, ID_PREF_SELECT_ALL);
+    const std::string all = Whitelist();
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 13);
+    WithoutDialogs([&] { Click(&dialog, ID_PREF_TAB_SNAP); });  // allowed again
+    EXPECT_EQ(dialog.GetPage(), CPropertyDlg::PageSnap);
+
+    // Reopened, the page shows what the file says; a line that names another
+    // file (case counts) ticks nothing.
+    WriteFile(std::string(mvx::ProfileWhitelistPath().utf8_str()), "MP3.pf\nwav.pf\n");
+    CPropertyDlg again(nullptr, CPropertyDlg::PageProfiles);
+    wxCheckListBox* list2 = again.GetProfilesPage()->GetList();
+    for (unsigned i = 0; i < list2->GetCount(); ++i)
+        EXPECT_EQ(list2->IsChecked(i), static_cast<int>(i) == again.GetProfilesPage()->FindProfile(wxT("wav.pf")));
+}
+
+// "ProgressNum" values the queue could not use show as the count it will
+// use; choosing a count stores it.
+TEST(PreferencesDialog, ProcessCountIsAlwaysOneToTen)
+{
+    QueueFixture fx;
+    g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
+    g_pref.PutString(wxT("SnapPath"), fx.Dir(), wxT("Preferences"));
+    const struct {
+        const char* stored;  // null: absent
+        int shown;
+    } cases[] = {{nullptr, 2}, {"4", 4}, {"0", 1}, {"-3", 1}, {"11", 10}, {"abc", 2}, {"", 2}, {"3x", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+        if (c.stored)
+            g_pref.PutString(wxT("ProgressNum"), wxString::FromUTF8(c.stored), wxT("Preferences"));
+        else
+            RemoveIfThere(g_pref.GetConfigPath());
+        CPropertyDlg dialog(nullptr, CPropertyDlg::PageGeneral);
+        wxComboBox* combo = dialog.GetGeneralPage()->GetProcessCombo();
+        ASSERT_EQ(combo->GetCount(), 10u);
+        EXPECT_EQ(combo->GetString(0), wxT("1"));
+        EXPECT_EQ(combo->GetString(9), wxT("10"));
+        EXPECT_EQ(combo->GetValue(), wxString::Format(wxT("%d"), c.shown));
+        EXPECT_EQ(dialog.GetMaxProgressNum(), c.shown);
+
+        combo->SetSelection(3);
+        wxCommandEvent pick(wxEVT_COMBOBOX, ID_PREF_PROCESS_COUNT);
+        dialog.GetEventHandler()->ProcessEvent(pick);
+        EXPECT_EQ(Pref(wxT("ProgressNum")), wxT("4"));
+        EXPECT_EQ(dialog.GetMaxProgressNum(), 4);
+    }
+}
+
+// Only folders this process may write into are taken, for snapshots and for
+// the output.
+TEST(PreferencesDialog, FoldersMustBeWritable)
+{
+    ProfilePanelFixture t;
+    t.Open();
+    const wxString snaps = t.fx.Dir() + wxT("/snaps");
+    const wxString other = t.fx.Dir() + wxT("/other");
+    wxMkdir(snaps);
+    wxMkdir(other);
+    WriteFile(std::string((t.fx.Dir() + wxT("/plain")).utf8_str()), "x");
+    g_pref.PutString(wxT("SnapPath"), snaps, wxT("Preferences"));
+    const wxString output = Pref(wxT("OutputDir"));
+
+    CPropertyDlg dialog(t.frame, CPropertyDlg::PageSnap);
+    wxTextCtrl* field = dialog.GetSnapPage()->GetFolderField();
+    EXPECT_EQ(field->GetValue(), snaps);
+    for (const wxString& refused : {wxString(wxT("/proc/self")), t.fx.Dir() + wxT("/plain"), t.fx.Dir() + wxT("/none")}) {
+        mvx::SetFolderChooser([&](wxWindow*, const wxString&, wxString& chosen) {
+            chosen = refused;
+            return true;
+        });
+        wxString message, outputMessage;
+        wxTEST_DIALOG(Click(&dialog, ID_PREF_SNAP_BROWSE), MessageBox(&message));
+        EXPECT_EQ(message, g_language.GetString(912)) << refused;
+        EXPECT_EQ(field->GetValue(), snaps);
+        EXPECT_EQ(Pref(wxT("SnapPath")), snaps);
+
+        wxTEST_DIALOG(Click(t.frame->GetOutputPanel(), ID_OUTPUT_BROWSE), MessageBox(&outputMessage));
+        EXPECT_EQ(outputMessage, g_language.GetString(912)) << refused;
+        EXPECT_EQ(Pref(wxT("OutputDir")), output);
+    }
+    mvx::SetFolderChooser([&](wxWindow*, const wxString&, wxString& chosen) {
+        chosen = other;
+        return true;
+    });
+    WithoutDialogs([&] { Click(&dialog, ID_PREF_SNAP_BROWSE); });
+    EXPECT_EQ(field->GetValue(), other);
+    EXPECT_EQ(Pref(wxT("SnapPath")), other);
+    mvx::SetFolderChooser({});
+}
+
+// The preferences' process count reaches a converting queue: a higher limit
+// starts more engines at the next tick.
+TEST(PreferencesDialog, ProcessLimitReachesARunningQueue)
+{
+    ProfilePanelFixture t;
+    t.fx.UseScriptEngine();
+    g_pref.PutString(wxT("ProgressNum"), wxT("1"), wxT("Preferences"));
+    g_pref.PutString(wxT("SnapPath"), t.fx.Dir(), wxT("Preferences"));
+    t.Open();
+    t.Choose(wxT("MP4"));
+    for (const wxChar* name : {wxT("slow-a.avi"), wxT("slow-b.avi"), wxT("slow-c.avi")})
+        t.Add(name);
+    wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
+    t.queue->GetEventHandler()->ProcessEvent(encode);
+    ASSERT_TRUE(PumpEventsUntil([&] { return t.queue->GetQueue().GetRunning() == 1; }, 5000));
+
+    wxTEST_DIALOG(mvx::ShowPreferences(t.frame, mvx::kPreferencesGeneralPage),
+                  Answer<CPropertyDlg>([](CPropertyDlg& dialog) {
+                      wxComboBox* combo = dialog.GetGeneralPage()->GetProcessCombo();
+                      combo->SetSelection(2);
+                      wxCommandEvent pick(wxEVT_COMBOBOX, ID_PREF_PROCESS_COUNT);
+                      dialog.GetEventHandler()->ProcessEvent(pick);
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(Pref(wxT("ProgressNum")), wxT("3"));
+    EXPECT_TRUE(PumpEventsUntil([&] { return t.queue->GetQueue().GetRunning() == 3; }, 5000));
+    wxTEST_DIALOG(t.queue->StopEncoding(), wxExpectModal<wxMessageDialog>(wxID_YES));
+}
