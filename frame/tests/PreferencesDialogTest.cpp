@@ -85,15 +85,21 @@ TEST(PreferencesDialog, ProfilePageRewritesTheListAndRefusesAnEmptyOne)
     CPropertyDlg dialog(nullptr, CPropertyDlg::PageProfiles);
     CAdvancePanel* page = dialog.GetProfilesPage();
     wxCheckListBox* list = page->GetList();
-    ASSERT_EQ(list->GetCount(), 13u);
+    const mvx::LoadedProfiles shipped = mvx::LoadProfileFolder(g_pref.GetAppBuddleDir() + wxT("/profile"));
+    ASSERT_EQ(list->GetCount(), shipped.size());
     for (unsigned i = 0; i < list->GetCount(); ++i)
         EXPECT_TRUE(list->IsChecked(i));
     EXPECT_FALSE(dialog.IsProfileChanged());
 
     // Unticking one lists all the others, in list order.
     Toggle(page, static_cast<unsigned>(page->FindProfile(wxT("aac.pf"))), false);
-    EXPECT_EQ(Whitelist(), "3g2.pf\n3gp.pf\navi.pf\ndvd.pf\nflv.pf\nipod.pf\nmov.pf\nmp3.pf\nmp4.pf\nmpeg1.pf\n"
-                           "psp.pf\nwav.pf\n");
+    std::string others;
+    for (const auto& profile : shipped) {
+        const wxString name = mvx::ProfileFileName(profile->GetFilename());
+        if (name != wxT("aac.pf"))
+            others += std::string(name.utf8_str()) + "\n";
+    }
+    EXPECT_EQ(Whitelist(), others);
     EXPECT_TRUE(dialog.IsProfileChanged());
 
     // Nothing ticked: the file is empty, and neither another page nor the
@@ -112,7 +118,7 @@ TEST(PreferencesDialog, ProfilePageRewritesTheListAndRefusesAnEmptyOne)
     }
     Click(page, ID_PREF_SELECT_ALL);
     const std::string all = Whitelist();
-    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 13);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), static_cast<long>(shipped.size()));
     WithoutDialogs([&] { Click(&dialog, ID_PREF_TAB_SNAP); });  // allowed again
     EXPECT_EQ(dialog.GetPage(), CPropertyDlg::PageSnap);
 

@@ -11,6 +11,7 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/CPropfileSet.h"
 #include "frame/MediaItemData.h"
+#include "frame/ProfileCatalog.h"
 #include "frame/tests/QueueFixture.h"
 #include "tests/fixtures/FixtureGen.h"
 
@@ -75,6 +76,12 @@ public:
             WriteFile(path, text);
         else
             RemoveIfThere(ProfileWhitelistPath());
+    }
+
+    // How many profiles the bundle ships.
+    static size_t ShippedCount()
+    {
+        return mvx::LoadProfileFolder(g_pref.GetAppBuddleDir() + wxT("/profile")).size();
     }
 
     std::vector<wxString> Entries() const

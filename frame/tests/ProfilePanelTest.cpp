@@ -56,7 +56,7 @@ TEST(ProfilePanel, OffersTheListedProfilesAndChoosesTheRememberedOne)
         ASSERT_FALSE(entries.empty());
         EXPECT_EQ(entries.back(), wxT("Custom..."));
         if (c.names.empty()) {
-            EXPECT_EQ(entries.size(), 14u);
+            EXPECT_EQ(entries.size(), ProfilePanelFixture::ShippedCount() + 1);
         } else {
             ASSERT_EQ(entries.size(), c.names.size() + 1);
             for (size_t i = 0; i < c.names.size(); ++i)
@@ -76,7 +76,7 @@ TEST(ProfilePanel, StaleListFallsBackToEveryProfileAndSaysSo)
     ProfilePanelFixture t;
     ProfilePanelFixture::SetWhitelist("gone.pf\nalso-gone.pf\n");
     t.Open();
-    EXPECT_EQ(t.Entries().size(), 14u);
+    EXPECT_EQ(t.Entries().size(), ProfilePanelFixture::ShippedCount() + 1);
     EXPECT_NE(t.panel->GetCurrentProfile(), nullptr);
     ASSERT_TRUE(PumpEventsUntil([&] { return t.frame->GetLogWnd()->GetBuffer()->Text().Contains(
                                           g_language.GetString(914)); }, 5000));
@@ -239,4 +239,29 @@ TEST(ProfilePanel, LockedWhileTheQueueConverts)
     EXPECT_TRUE(t.panel->GetProfileCombo()->IsEnabled());
     EXPECT_TRUE(t.panel->GetVideoCombo()->IsEnabled());
     EXPECT_FALSE(t.panel->GetOutputNameCtrl()->IsEnabled());  // two items selected
+}
+
+// The tabs swap the general controls for the option grid; a language change
+// renames the entries and keeps the chosen one.
+TEST(ProfilePanel, TabsAndLanguage)
+{
+    ProfilePanelFixture t;
+    t.Open();
+    t.Choose(wxT("MP4"));
+    wxCommandEvent advance(wxEVT_BUTTON, ID_TAB_ADVANCE);
+    t.panel->GetEventHandler()->ProcessEvent(advance);
+    EXPECT_EQ(t.panel->GetTab(), 1);
+    EXPECT_TRUE(t.panel->GetGridPanel()->IsShown());
+    EXPECT_FALSE(t.panel->GetProfileCombo()->IsShown());
+    wxCommandEvent general(wxEVT_BUTTON, ID_TAB_GENERAL);
+    t.panel->GetEventHandler()->ProcessEvent(general);
+    EXPECT_FALSE(t.panel->GetGridPanel()->IsShown());
+    EXPECT_TRUE(t.panel->GetProfileCombo()->IsShown());
+
+    g_language.Init(g_pref.GetAppBuddleDir(), wxT("Deutsch"));
+    t.frame->RefreshLanguage();
+    EXPECT_EQ(t.panel->GetProfileCombo()->GetStringSelection(), wxT("MPEG-4-Video  (*.mp4)"));
+    EXPECT_EQ(t.Entries().back(), wxT("Custom..."));
+    EXPECT_EQ(t.panel->GetCurrentProfile()->GetProfileName(true), wxT("MP4"));
+    g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
 }
