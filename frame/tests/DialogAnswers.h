@@ -3,6 +3,9 @@
 // the ShowModal result), and a message box whose text is kept.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -37,13 +40,28 @@ inline Answer<wxMessageDialog> MessageBox(wxString* text)
     });
 }
 
+// While it lives, any modal dialog fails the test and is answered with
+// Cancel instead of being shown.
+class NoDialogs : public wxModalDialogHook {
+public:
+    NoDialogs() { Register(); }
+    ~NoDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle().utf8_str() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
 // Runs `code` and fails when it opens any modal dialog.
 template <class F>
 void WithoutDialogs(F code)
 {
-    wxTestingModalHook hook(__FILE__, __LINE__, "WithoutDialogs");
+    NoDialogs hook;
     code();
-    hook.CheckUnmetExpectations();
 }
 
 } // namespace mvx::test
