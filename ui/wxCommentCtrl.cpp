@@ -172,9 +172,13 @@ void wxCommentCtrl::PaintBody(wxDC& dc, const wxRect& client)
         return;
     }
     wxMemoryDC src(m_noteBg);
+    const int nw = m_noteBg.GetWidth();
     const int nh = m_noteBg.GetHeight();
-    for (int y = 0; nh > 0 && y < bodyHeight; y += nh)
-        dc.Blit(client.x, hh + y, client.width, nh, &src, 0, 0, wxCOPY, false);
+    // Repeated down the body, and across it when the box is wider.
+    for (int y = 0; nh > 0 && y < bodyHeight; y += nh) {
+        for (int x = 0; nw > 0 && x < client.width; x += nw)
+            dc.Blit(client.x + x, hh + y, std::min(nw, client.width - x), nh, &src, 0, 0, wxCOPY, false);
+    }
 }
 
 wxArrayString wxCommentCtrl::LayOutComment(wxDC& dc) const

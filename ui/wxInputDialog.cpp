@@ -4,6 +4,7 @@
 #include "app/QVOLanguage.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/gdicmn.h>
 #include <wx/textctrl.h>
 
@@ -43,7 +44,8 @@ void wxInputDialog::CreateChildren()
 {
     wxString comment = m_comment;
     comment.Replace(wxT("+"), wxEmptyString);
-    m_commentText = new wxStaticText(this, wxID_ANY, comment, wxDefaultPosition, wxSize(300, 100),
+    // Sized by PlaceChildren to the wrapped comment.
+    m_commentText = new wxStaticText(this, wxID_ANY, comment, wxDefaultPosition, wxDefaultSize,
                                      wxST_NO_AUTORESIZE);
     m_labelText = new wxStaticText(this, wxID_ANY, m_label);
     m_captionText = new wxStaticText(this, wxID_ANY, g_language.GetString(752));
@@ -78,23 +80,36 @@ void wxInputDialog::PlaceChildren()
     m_captionText->SetSize(kMargin, row2, caption.GetWidth(), caption.GetHeight());
     const int commentX = caption.GetWidth() + 2 * kMargin;
     const int commentWidth = std::max(width - commentX - kMargin, 1);
-    m_commentText->SetLabel(m_commentText->GetLabel());
     m_commentText->Wrap(commentWidth);
-    const int commentHeight = m_commentText->GetLabel().empty()
-                                  ? 0 : m_commentText->GetBestSize().GetHeight();
+    const int commentHeight = CommentHeight();
     m_commentText->SetSize(commentX, row2, commentWidth, std::max(commentHeight, 1));
 
     const int buttonWidth = std::max({kButtonWidth, okBest.GetWidth(), cancelBest.GetWidth()});
     const int buttonHeight = std::max(okBest.GetHeight(), cancelBest.GetHeight());
-    const int buttonsY = row2 + std::max(caption.GetHeight(), commentHeight) + 2 * kMargin;
-    const int okX = width - kMargin - buttonWidth;
-    m_ok->SetSize(okX, buttonsY, buttonWidth, buttonHeight);
-    m_cancel->SetSize(okX - kMargin - buttonWidth, buttonsY, buttonWidth, buttonHeight);
-
-    SetClientSize(width, buttonsY + buttonHeight + kMargin);
+    SetClientSize(width, row2 + std::max(caption.GetHeight(), commentHeight) + 2 * kMargin +
+                             buttonHeight + kMargin);
     const wxSize outer = GetSize();
     if (outer.GetHeight() < kMinHeight)
         SetSize(outer.GetWidth(), kMinHeight);
+
+    // The buttons sit in the bottom right corner.
+    const int buttonsY = GetClientSize().GetHeight() - buttonHeight - kMargin;
+    const int okX = width - kMargin - buttonWidth;
+    m_ok->SetSize(okX, buttonsY, buttonWidth, buttonHeight);
+    m_cancel->SetSize(okX - kMargin - buttonWidth, buttonsY, buttonWidth, buttonHeight);
+}
+
+int wxInputDialog::CommentHeight() const
+{
+    const wxString text = m_commentText->GetLabel();
+    if (text.empty())
+        return 0;
+    // Measured, since a static text's best size can lag behind its wrapping.
+    wxClientDC dc(m_commentText);
+    dc.SetFont(m_commentText->GetFont());
+    wxCoord w = 0, h = 0;
+    dc.GetMultiLineTextExtent(text, &w, &h);
+    return h;
 }
 
 void wxInputDialog::Finish()

@@ -54,6 +54,7 @@ public:
 private:
     void CreateChildren();
     void PlaceChildren();
+    int CommentHeight() const;
     void Finish();
 
     wxStaticText* m_commentText = nullptr;  // the children belong to the dialog

@@ -6,7 +6,10 @@
 //
 // Meant to run under Xvfb (scripts/with-display.sh); exits 0 when the PNG
 // was written.
+#include "app/CProfileFromFile.h"
 #include "app/QVOLanguage.h"
+#include "frame/CAdvPropCtrl.h"
+#include "frame/CDRMListCtrl.h"
 #include "ui/AButton.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
@@ -14,6 +17,7 @@
 #include "ui/CStatusBarWnd.h"
 #include "ui/CTitleBar.h"
 #include "ui/NineSlice.h"
+#include "ui/wxInputDialog.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -23,6 +27,7 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -134,6 +139,30 @@ public:
     std::vector<AButton*> m_buttons;
 };
 
+// The profile property grid with a shipped profile, a row selected so its
+// comment shows, and the value-entry dialog beside it.
+class GridFrame : public wxFrame {
+public:
+    explicit GridFrame(const wxString& resources)
+        : wxFrame(nullptr, wxID_ANY, wxT("Property grid"), wxPoint(0, 590), wxSize(330, 340)),
+          m_profile(resources + wxT("/profile/mp4.pf"))
+    {
+        auto* grid = new CAdvPropCtrl(this);
+        grid->SetProfile(&m_profile);
+        CDRMListCtrl* list = grid->GetListCtrl();
+        const wxTreeItemId row = list->FindOptionRow(wxT("s"));
+        if (row.IsOk())
+            list->SelectItem(row);
+        m_dialog = new mvx::wxInputDialog(this, g_language.GetString(328), wxT("768"),
+                                          g_language.GetString(528));
+        m_dialog->Move(340, 590);
+    }
+    mvx::wxInputDialog* m_dialog = nullptr;
+
+private:
+    CProfileFromFile m_profile;
+};
+
 class GalleryApp : public wxApp {
 public:
     bool OnInit() override
@@ -151,6 +180,9 @@ public:
 
         m_frame = new GalleryFrame;
         m_frame->Show();
+        m_grid = new GridFrame(resources);
+        m_grid->Show();
+        m_grid->m_dialog->Show();
         m_log = new CLogWnd(m_frame);
         m_log->SetSize(910, 0, 360, 300);
         m_log->Show();
@@ -173,23 +205,25 @@ private:
     {
         m_log->ShowLog();
         wxYield();
-        wxBitmap shot(1280, 580);
+        wxBitmap shot(1280, 940);
         {
             wxScreenDC screen;
             wxMemoryDC dc(shot);
-            dc.Blit(0, 0, 1280, 580, &screen, 0, 0);
+            dc.Blit(0, 0, 1280, 940, &screen, 0, 0);
             dc.SelectObject(wxNullBitmap);
         }
         m_ok = shot.ConvertToImage().SaveFile(m_output, wxBITMAP_TYPE_PNG);
         if (!m_ok)
             fprintf(stderr, "could not write %s\n", static_cast<const char*>(m_output.utf8_str()));
         m_log->Destroy();
+        m_grid->Destroy();
         m_frame->Destroy();
         ExitMainLoop();
     }
 
     wxString m_output;
     GalleryFrame* m_frame = nullptr;
+    GridFrame* m_grid = nullptr;
     CLogWnd* m_log = nullptr;
     wxTimer m_timer;
     bool m_ok = false;

@@ -203,12 +203,12 @@ protected:
 TEST_F(CommentBoxTest, PicturesSetTheHeaderAndTileTheBody)
 {
     Picture("dragbar.bmp", 60, 14, wxColour(0, 0, 200));
-    Picture("notebg.bmp", 300, 30, wxColour(250, 240, 180));
+    Picture("notebg.bmp", 200, 30, wxColour(250, 240, 180));
     wxCommentCtrl* box = Box(100);
     EXPECT_EQ(box->GetHeaderHeight(), 14);
     const wxImage img = Painted(box);
     EXPECT_EQ(At(img, 150, 5), wxColour(0, 0, 200));
-    // The 30-pixel note is repeated down the 86-pixel body.
+    // The 200 x 30 note is repeated down and across the 300 x 86 body.
     EXPECT_EQ(At(img, 150, 14 + 75), wxColour(250, 240, 180));
     EXPECT_EQ(At(img, 290, 99), wxColour(250, 240, 180));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
@@ -133,7 +134,18 @@ TEST_F(InputDialogTest, EveryControlShowsWholeWithALongComment)
         const wxRect r = child->GetRect();
         EXPECT_TRUE(client.Contains(r)) << child->GetLabel() << " " << r.x << "," << r.y << " " << r.width
                                         << "x" << r.height;
-        EXPECT_GE(r.height, child->GetBestSize().y) << child->GetLabel();
+        if (child == dialog.GetCommentText()) {
+            // The whole wrapped comment, every line of it.
+            wxClientDC dc(child);
+            dc.SetFont(child->GetFont());
+            wxCoord w = 0, h = 0;
+            dc.GetMultiLineTextExtent(child->GetLabel(), &w, &h);
+            EXPECT_GT(child->GetLabel().Freq(wxT('\n')), 0);
+            EXPECT_GE(r.height, h);
+            EXPECT_GE(r.width, w);
+        } else {
+            EXPECT_GE(r.height, child->GetBestSize().y) << child->GetLabel();
+        }
         for (wxWindow* other : children) {
             if (other != child)
                 EXPECT_FALSE(r.Intersects(other->GetRect())) << child->GetLabel() << " / " << other->GetLabel();
