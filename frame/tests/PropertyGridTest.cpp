@@ -376,7 +376,7 @@ protected:
         mainFrame->Show();
         queue = mainFrame->GetQueuePanel();
         queue->SetProfile(profile.get());
-        panel = new CAdvPropCtrl(mainFrame->GetProfilePanel());
+        panel = new CAdvPropCtrl(mainFrame);
         panel->SetSize(0, 0, 300, 500);
         grid = panel->GetListCtrl();
         queue->Bind(wxEVT_TRIM_STATE_CHANGED, [this](wxCommandEvent& e) {

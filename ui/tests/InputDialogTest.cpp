@@ -147,8 +147,9 @@ TEST_F(InputDialogTest, EveryControlShowsWholeWithALongComment)
             EXPECT_GE(r.height, child->GetBestSize().y) << child->GetLabel();
         }
         for (wxWindow* other : children) {
-            if (other != child)
+            if (other != child) {
                 EXPECT_FALSE(r.Intersects(other->GetRect())) << child->GetLabel() << " / " << other->GetLabel();
+            }
         }
     }
     dialog.Hide();
