@@ -1,6 +1,7 @@
 #include "engine/CodecSetup.h"
 
 #include "engine/EngineLog.h"
+#include "medialib/Decoder.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -26,7 +27,9 @@ bool ApplyOptions(AVCodecContext* ctx, const std::vector<CodecOption>& options, 
 CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
                             const std::vector<CodecOption>& options, std::string& error)
 {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    // The media layer's own codecs (a DVD title set's pictures and sound)
+    // decode with their libavcodec equivalents.
+    const AVCodec* codec = mvx::FindLavcDecoder(stream->codecpar->codec_id);
     const char* kind = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
     if (!codec) {
         error = EngineLog::Format("No decoder for the input's %s codec %s", kind,
@@ -38,6 +41,7 @@ CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
         error = "Out of memory";
         return nullptr;
     }
+    ctx->codec_id = codec->id;
     ctx->pkt_timebase = stream->time_base;
     ctx->thread_count = threads;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;

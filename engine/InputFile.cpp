@@ -1,6 +1,7 @@
 #include "engine/InputFile.h"
 
 #include "engine/EngineLog.h"
+#include "medialib/Decoder.h"
 #include "medialib/MediaErrors.h"
 
 #include <sys/stat.h>
@@ -12,7 +13,7 @@ namespace {
 bool Usable(const AVStream* st)
 {
     const AVCodecParameters* p = st->codecpar;
-    if (!avcodec_find_decoder(p->codec_id))
+    if (!mvx::FindLavcDecoder(p->codec_id))
         return false;
     if (p->codec_type == AVMEDIA_TYPE_VIDEO)
         return p->width > 0 && p->height > 0 && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC);

@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+struct AVCodec;
 struct AVCodecParameters;
 struct AVFrame;
 struct AVPacket;
@@ -40,6 +41,9 @@ struct DecoderPlugin {
     AVMediaType type;
     AVCodecID id;
     std::unique_ptr<Decoder> (*create)(const AVCodecParameters* params);
+    // libavcodec's codec that turns these packets into the same frames, for
+    // callers that are built on libavcodec's codec contexts (the engine).
+    AVCodecID lavcEquivalent;
 };
 
 struct DecoderOptions {
@@ -51,6 +55,11 @@ struct DecoderOptions {
 // The decoder name for `id`: a registered plug-in's, else libavcodec's
 // decoder's; null when neither exists.
 const char* FindDecoderName(AVCodecID id);
+
+// libavcodec's decoder for `id`, or for a plug-in's codec id the decoder of
+// its libavcodec equivalent; null when there is none. A caller that opens a
+// codec context with it sets the context's codec id to the decoder's.
+const AVCodec* FindLavcDecoder(AVCodecID id);
 
 // Opens a decoder for a stream's parameters: a registered plug-in when one
 // serves the codec id, else libavcodec's. Null when there is none or it

@@ -1,5 +1,6 @@
 #include "medialib/FormatRegistry.h"
 
+#include "medialib/IfoInput.h"
 #include "medialib/MovAVOutputFormat.h"
 #include "medialib/RawAac.h"
 
@@ -43,6 +44,8 @@ void RunRegistration(FormatRegistry& registry)
     // of the same names stood (kddi and docomo are new and go last).
     for (const AVOutputFormat* f : MovAVOutputFormats())
         registry.ReplaceOutput(f->name, f);
+    // The DVD title-set input and its two pass-through decoders.
+    ifo_init(registry);
 }
 
 } // namespace

@@ -29,6 +29,14 @@ const char* FindDecoderName(AVCodecID id)
     return codec ? codec->name : nullptr;
 }
 
+const AVCodec* FindLavcDecoder(AVCodecID id)
+{
+    if (const AVCodec* codec = avcodec_find_decoder(id))
+        return codec;
+    const DecoderPlugin* plugin = FormatRegistry::Get().FindDecoder(id);
+    return plugin ? avcodec_find_decoder(plugin->lavcEquivalent) : nullptr;
+}
+
 std::unique_ptr<Decoder> OpenDecoder(const AVCodecParameters* params, const DecoderOptions& options)
 {
     if (const DecoderPlugin* plugin = FormatRegistry::Get().FindDecoder(params->codec_id))

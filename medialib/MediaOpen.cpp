@@ -12,10 +12,15 @@ namespace mvx {
 namespace {
 
 // What an opened context carries beside libavformat's own state (in its
-// `opaque` field): the file it reads and the parameters it was opened with.
+// `opaque` field): the file it reads, the parameters it was opened with and
+// the program chain a DVD title set was opened with. While the header is
+// read, `params` is the caller's own record, so that a reader's changes
+// reach the caller; after the open it is the context's copy.
 struct InputState {
     std::unique_ptr<FileSource> file;
-    FormatParameters params;
+    FormatParameters own;
+    FormatParameters* params = &own;
+    int32_t ifoPgc = 0;
 };
 
 // Fills `buffer` with up to kProbeBufferSize bytes from the probe offset and
@@ -41,16 +46,27 @@ void InputCloser::operator()(AVFormatContext* ctx) const
     avformat_close_input(&ctx);  // leaves our own I/O context to `state`
 }
 
-const FormatParameters& GetFormatParameters(const AVFormatContext* ctx)
+FormatParameters* GetFormatParameters(AVFormatContext* ctx)
 {
-    static const FormatParameters none;
+    auto* state = ctx ? static_cast<InputState*>(ctx->opaque) : nullptr;
+    return state ? state->params : nullptr;
+}
+
+int32_t GetContextIfoPgc(const AVFormatContext* ctx)
+{
     const auto* state = ctx ? static_cast<const InputState*>(ctx->opaque) : nullptr;
-    return state ? state->params : none;
+    return state ? state->ifoPgc : 0;
+}
+
+void SetContextIfoPgc(AVFormatContext* ctx, int32_t pgc)
+{
+    if (auto* state = ctx ? static_cast<InputState*>(ctx->opaque) : nullptr)
+        state->ifoPgc = pgc;
 }
 
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
-                       const FormatParameters* params)
+                       FormatParameters* params)
 {
     ic.reset();
     av_register_all();
@@ -70,7 +86,7 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
 
     auto state = std::make_unique<InputState>();
     if (params)
-        state->params = *params;
+        state->params = params;
     if (!format || !(format->flags & AVFMT_NOFILE)) {
         state->file = FileSource::Open(filename, bufferSize);
         if (!state->file)
@@ -95,9 +111,12 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
     }
     // On failure libavformat frees the context (but not our I/O context,
     // which `state` still owns).
+    InputState* kept = state.get();
     const int err = avformat_open_input(&ctx, filename.c_str(), format, nullptr);
     if (err < 0)
         return err;
+    kept->own = *kept->params;
+    kept->params = &kept->own;
     state.release();  // now owned by the context, released by InputCloser
     ic.reset(ctx);
     return 0;

@@ -45,16 +45,23 @@ using InputContextPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 // Opens `filename` with `format` forced (no probe read) or, when null, with
 // the best-scoring registered format. `bufferSize` > 0 sets the I/O buffer
 // size. `params` (null: all zero) reach the input's header reader through
-// GetFormatParameters. Returns 0 with `ic` set, or a negative error with `ic`
+// GetFormatParameters; what the header reader changes in them (the DVD input
+// empties its back-end path) is changed in the caller's record. Returns 0 with `ic` set, or a negative error with `ic`
 // empty: kMediaErrIo when the file cannot be opened, kMediaErrNoFormat when
 // no format is found, kMediaErrNumExpected when the format needs a frame
 // number the name lacks, else the error of the stream open.
 // Registers the formats first when that has not happened yet.
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
-                       const FormatParameters* params);
+                       FormatParameters* params);
 
-// The parameters the context was opened with (all zero when none were given).
-const FormatParameters& GetFormatParameters(const AVFormatContext* ctx);
+// The parameters the context is opened with: during the header read the
+// caller's own record (writable), afterwards the context's copy of it.
+// Never null for a context opened here.
+FormatParameters* GetFormatParameters(AVFormatContext* ctx);
+
+// The program chain a DVD title set was opened with (0 for other inputs).
+int32_t GetContextIfoPgc(const AVFormatContext* ctx);
+void SetContextIfoPgc(AVFormatContext* ctx, int32_t pgc);
 
 } // namespace mvx

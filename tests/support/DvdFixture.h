@@ -1,0 +1,30 @@
+// Test helper: a DVD title set made at test time. The fixture generator
+// writes PAL MPEG-2 program streams, the built engine turns them into DVD
+// program streams, and dvdauthor builds from them one title set with two
+// program chains: the first plays the 4-second clip (AC-3 sound) in three
+// cells, the second a 2-second clip (MP2 sound) in one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mvx::test {
+
+struct DvdTitleSet {
+    std::string folder;  // the VIDEO_TS folder
+    std::string ifo;     // <folder>/VTS_01_0.IFO
+    std::string vob;     // <folder>/VTS_01_1.VOB
+};
+
+// Builds the title set under `dir`; false (with the reason on the standard
+// error stream) when a step fails.
+bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out);
+
+// The bundle's executable folder, where libDiscAccessHelper.so is built.
+std::string BundleExecutableDir();
+
+// Runs a program with `args` (and "NAME=value" entries added to the
+// environment), its output discarded; true when it exits with status 0.
+bool RunQuiet(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+} // namespace mvx::test
