@@ -17,6 +17,8 @@
 #include <thread>
 
 extern "C" {
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
 #include <libavcodec/avcodec.h>
 }
 
@@ -224,6 +226,38 @@ TEST_F(IfoInputTest, SeekingByTime)
         EXPECT_LT(av_seek_frame(ic.get(), -1, static_cast<int64_t>(at * 1e6), 0), 0) << at;
     }
     EXPECT_EQ(nextVideoPts(), before + 40000);
+}
+
+TEST_F(IfoInputTest, ChainTableMatchesTheIfoFile)
+{
+    // The back end's chain table, read through its structures in this
+    // 64-bit process, against libdvdread's own reading of the IFO file.
+    InputContextPtr ic;
+    ASSERT_EQ(Open(ic, s_set.ifo), 0);
+    const DAH_PGC_INFO* info = *DiscAccessLibrary::Get()->pgcInfo;
+    ASSERT_TRUE(info);
+    dvd_reader_t* dvd = DVDOpen(s_set.folder.c_str());
+    ASSERT_TRUE(dvd);
+    ifo_handle_t* ifo = ifoOpen(dvd, 1);
+    ASSERT_TRUE(ifo && ifo->vts_pgcit);
+    ASSERT_EQ(info->pgc_count, 2);
+    ASSERT_EQ(info->pgc_count, ifo->vts_pgcit->nr_of_pgci_srp);
+    EXPECT_EQ(info->pgcs[0].cell_count, 3);
+    EXPECT_EQ(info->pgcs[1].cell_count, 1);
+    for (int p = 0; p < info->pgc_count; ++p) {
+        const pgc_t* pgc = ifo->vts_pgcit->pgci_srp[p].pgc;
+        ASSERT_EQ(info->pgcs[p].cell_count, pgc->nr_of_cells);
+        for (int c = 0; c < pgc->nr_of_cells; ++c) {
+            const DAH_CELL& cell = info->pgcs[p].cells[c];
+            EXPECT_EQ(cell.first_sector, int32_t(pgc->cell_playback[c].first_sector));
+            EXPECT_EQ(cell.last_sector, int32_t(pgc->cell_playback[c].last_sector));
+            EXPECT_GT(cell.duration, 0.4);
+        }
+    }
+    // The second chain's clip follows the first one's in the VOB file.
+    EXPECT_GT(info->pgcs[1].cells[0].first_sector, info->pgcs[0].cells[2].last_sector);
+    ifoClose(ifo);
+    DVDClose(dvd);
 }
 
 TEST(IfoTiming, SectorForTime)
