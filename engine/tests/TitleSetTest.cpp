@@ -48,6 +48,18 @@ TEST_F(TitleSetConversion, ConvertsToMp4WithTheChainsDurationAndPictureSize)
     EXPECT_NEAR(a->seconds, 4.0, 0.1);
 }
 
+TEST_F(TitleSetConversion, StartPointLandsWhereItWasAsked)
+{
+    // The seek to the start point stamps the packets from there on: counting
+    // on from 0 would leave nothing behind 2.5 s of the 4-second chain.
+    const std::string target = *s_dir / "trim.mp4";
+    const KovexResult r = RunKovex({"-@", "-y", "-ss", "2.50", "-t", "1.00", "-i", s_set.ifo, target});
+    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+    const ProbedMedia m = ProbeMedia(target);
+    ASSERT_NE(m.Find("video"), nullptr);
+    EXPECT_NEAR(m.Find("video")->seconds, 1.0, 0.1);
+}
+
 TEST_F(TitleSetConversion, MissingBackEndFailsWithoutAnOutput)
 {
     TempDir place;
