@@ -11,6 +11,7 @@
 #include "frame/Choosers.h"
 #include "frame/PreferencesCommand.h"
 #include "frame/tests/DialogAnswers.h"
+#include "ui/CSkinMgr.h"
 
 #include <algorithm>
 
@@ -57,6 +58,7 @@ TEST(PreferencesDialog, OpensOnTheRequestedPage)
         int page;
         unsigned title;
     } cases[] = {{0, 711}, {1, 712}, {2, 713}, {7, 711}};
+    g_skinMgr.LoadSkin(CMainFrame::ChosenSkinFolder());
     for (const auto& c : cases) {
         CPropertyDlg dialog(nullptr, c.page);
         EXPECT_EQ(dialog.GetTitle(), g_language.GetString(c.title)) << c.page;
