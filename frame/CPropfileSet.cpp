@@ -4,6 +4,7 @@
 #include "app/CProfile.h"
 #include "app/ProfileWhitelist.h"
 #include "app/QVOLanguage.h"
+#include "frame/CAdvPropCtrl.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListWnd.h"
 #include "frame/InputRules.h"
@@ -46,7 +47,6 @@ enum : unsigned {
     kTextCustom = 780,
     kTextBadOutputName = 913,
     kTextStaleWhitelist = 914,
-    kTextNoGrid = 915,
 };
 
 wxString Str(unsigned id) { return g_language.GetString(id); }
@@ -127,10 +127,7 @@ void CPropfileSet::CreateChildren()
     m_generalControls = {m_profileList, m_video, m_audio, m_outputName,
                          m_labels[0], m_labels[1], m_labels[2], m_labels[3], nullptr, nullptr};
 
-    // The option grid of the second tab.
-    auto* grid = new wxPanel(this, wxID_ANY);
-    new wxStaticText(grid, wxID_ANY, Str(kTextNoGrid), wxPoint(20, 20));
-    m_grid = grid;
+    m_grid = new CAdvPropCtrl(this);
     m_grid->Hide();
     m_advanceControls = {m_grid};
 
@@ -197,6 +194,7 @@ void CPropfileSet::DrawBackGround(wxDC* dc)
 void CPropfileSet::RefreshLanguage()
 {
     RefillProfile();
+    m_grid->RefreshLanguage();
     const unsigned texts[4] = {kTextProfile, kTextVideoQuality, kTextAudioQuality, kTextOutputName};
     for (size_t i = 0; i < m_labels.size(); ++i)
         m_labels[i]->SetLabel(Str(texts[i]));
@@ -509,8 +507,18 @@ void CPropfileSet::OnEncodingStateChanged(wxCommandEvent& event)
 
 // ---- the option grid ------------------------------------------------------
 
-void CPropfileSet::GridShow(CProfile*) {}
+void CPropfileSet::GridShow(CProfile* profile)
+{
+    m_grid->SetProfile(profile);
+}
 
-void CPropfileSet::GridShowList(const ProfileList&) {}
+void CPropfileSet::GridShowList(const ProfileList& profiles)
+{
+    ProfileList copy(profiles);
+    m_grid->RefreshProfileList(&copy);
+}
 
-void CPropfileSet::GridReadOnly(bool) {}
+void CPropfileSet::GridReadOnly(bool readOnly)
+{
+    m_grid->SetReadOnly(readOnly);
+}

@@ -20,6 +20,7 @@
 #include <array>
 
 class AButton;
+class CAdvPropCtrl;
 class CMediaListWnd;
 class CProfile;
 class wxComboBox;
@@ -78,7 +79,7 @@ public:
     wxComboBox* GetVideoCombo() const { return m_video; }
     wxComboBox* GetAudioCombo() const { return m_audio; }
     wxTextCtrl* GetOutputNameCtrl() const { return m_outputName; }
-    wxWindow* GetGridPanel() const { return m_grid; }
+    CAdvPropCtrl* GetGridPanel() const { return m_grid; }
 
 private:
     void LoadUserProfile();
@@ -116,7 +117,7 @@ private:
     wxComboBox* m_video = nullptr;
     wxTextCtrl* m_outputName = nullptr;
     std::array<wxStaticText*, 4> m_labels{};
-    wxWindow* m_grid = nullptr;
+    CAdvPropCtrl* m_grid = nullptr;
     std::array<wxWindow*, 10> m_generalControls{};
     std::array<wxWindow*, 10> m_advanceControls{};
     int m_videoIndex = 0;

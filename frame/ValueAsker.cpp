@@ -1,18 +1,18 @@
 #include "frame/ValueAsker.h"
 
-#include <wx/textdlg.h>
+#include "ui/wxInputDialog.h"
 
 namespace mvx {
 
 namespace {
 
+// The value-entry dialog; it never ends as OK with an empty value.
 bool StandardAsk(wxWindow* parent, const wxString& label, const wxString& comment, wxString& value)
 {
-    wxTextEntryDialog dialog(parent, comment, label, value);
+    wxInputDialog dialog(parent, label, value, comment);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     value = dialog.GetValue();
-    value.Trim(true).Trim(false);
     return !value.empty();
 }
 

@@ -3,7 +3,9 @@
 // output name on the selected items' clones, and the lock while converting.
 #include "frame/tests/ProfilePanelFixture.h"
 
+#include "frame/CAdvPropCtrl.h"
 #include "frame/CConvertStarter.h"
+#include "frame/CDRMListCtrl.h"
 #include "frame/CPropertyDlg.h"
 #include "frame/CAdvancePanel.h"
 #include "frame/ValueAsker.h"
@@ -154,10 +156,14 @@ TEST(ProfilePanel, QualityAndNameActOnTheSelectedClones)
 
     // Nothing selected: the current profile is shown and nothing is editable.
     t.Select({});
+    EXPECT_EQ(t.panel->GetGridPanel()->GetListCtrl()->GetListedProfiles(),
+              ProfileList{t.panel->GetCurrentProfile()});
     EXPECT_FALSE(t.panel->GetVideoCombo()->IsEnabled());
     EXPECT_FALSE(t.panel->GetOutputNameCtrl()->IsEnabled());
 
     t.Select({0, 1});
+    const ProfileList listed = t.panel->GetGridPanel()->GetListCtrl()->GetListedProfiles();
+    EXPECT_EQ(listed, (ProfileList{items[0]->GetProfile(), items[1]->GetProfile()}));
     EXPECT_TRUE(t.panel->GetVideoCombo()->IsEnabled());
     EXPECT_FALSE(t.panel->GetOutputNameCtrl()->IsEnabled());
     const int entry = t.panel->GetVideoCombo()->FindString(wxT("1500"), true);
@@ -233,12 +239,19 @@ TEST(ProfilePanel, LockedWhileTheQueueConverts)
                               static_cast<wxWindow*>(t.panel->GetAudioCombo()),
                               static_cast<wxWindow*>(t.panel->GetOutputNameCtrl())})
         EXPECT_FALSE(control->IsEnabled());
+    // The option grid is read-only, and the other tab stays locked.
+    wxCommandEvent advance(wxEVT_BUTTON, ID_TAB_ADVANCE);
+    t.panel->GetEventHandler()->ProcessEvent(advance);
+    EXPECT_TRUE(t.panel->GetGridPanel()->GetListCtrl()->IsReadOnly());
+    EXPECT_FALSE(t.panel->GetVideoCombo()->IsEnabled());
+    EXPECT_FALSE(t.panel->GetOutputNameCtrl()->IsEnabled());
 
     wxTEST_DIALOG(t.queue->StopEncoding(), wxExpectModal<wxMessageDialog>(wxID_YES));
     ASSERT_TRUE(PumpEventsUntil([&] { return !t.panel->IsEncoding(); }, 5000));
     EXPECT_TRUE(t.panel->GetProfileCombo()->IsEnabled());
     EXPECT_TRUE(t.panel->GetVideoCombo()->IsEnabled());
     EXPECT_FALSE(t.panel->GetOutputNameCtrl()->IsEnabled());  // two items selected
+    EXPECT_FALSE(t.panel->GetGridPanel()->GetListCtrl()->IsReadOnly());
 }
 
 // The tabs swap the general controls for the option grid; a language change
@@ -253,6 +266,8 @@ TEST(ProfilePanel, TabsAndLanguage)
     EXPECT_EQ(t.panel->GetTab(), 1);
     EXPECT_TRUE(t.panel->GetGridPanel()->IsShown());
     EXPECT_FALSE(t.panel->GetProfileCombo()->IsShown());
+    PumpEvents(100);
+    SaveScreenshot(t.frame, "side-bar-options.png");
     wxCommandEvent general(wxEVT_BUTTON, ID_TAB_GENERAL);
     t.panel->GetEventHandler()->ProcessEvent(general);
     EXPECT_FALSE(t.panel->GetGridPanel()->IsShown());
