@@ -1,0 +1,235 @@
+#include "player/AudioOutput.h"
+
+#include "player/SyncMaster.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/time.h>
+#include <libswresample/swresample.h>
+}
+
+namespace mvx::player {
+
+namespace {
+
+constexpr int kOutChannels = 2;
+constexpr int kFrameBytes = 2 * kOutChannels;
+constexpr int kSilenceBytes = 1024;
+
+} // namespace
+
+AudioOutput::AudioOutput(SyncMaster& master, const std::atomic<bool>& paused,
+                         const std::atomic<int>& volume)
+    : m_master(master), m_paused(paused), m_volume(volume)
+{
+}
+
+AudioOutput::~AudioOutput()
+{
+    Close();
+}
+
+bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, const char* fileName)
+{
+    (void)fileName;
+    SDL_AudioSpec wanted{};
+    SDL_AudioSpec obtained{};
+    wanted.freq = stream->codecpar->sample_rate > 0 ? stream->codecpar->sample_rate : 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kOutChannels;
+    wanted.silence = 0;
+    wanted.samples = kDeviceFrames;
+    wanted.callback = &AudioOutput::Callback;
+    wanted.userdata = this;
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        std::fprintf(stderr, "SDL_OpenAudio: %s\n", SDL_GetError());
+        return false;
+    }
+    m_decoder = OpenDecoder(stream->codecpar, options);
+    m_frame.reset(av_frame_alloc());
+    m_packet = av_packet_alloc();
+    if (!m_decoder || !m_frame || !m_packet) {
+        SDL_CloseAudioDevice(device);
+        m_decoder.reset();
+        m_frame.reset();
+        av_packet_free(&m_packet);
+        return false;
+    }
+    m_stream = stream;
+    m_index = stream->index;
+    m_deviceRate = obtained.freq;
+    m_hwBytes = static_cast<int>(obtained.size);
+    m_bytesPerSecond = static_cast<double>(kFrameBytes) * m_deviceRate;
+    m_filled = 0;
+    m_readIndex = 0;
+    m_clock = 0.0;
+    m_resamplerHolds = false;
+    m_sync.Start(m_deviceRate, kFrameBytes);
+    m_queue.Start();
+    m_device = device;
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void AudioOutput::Close()
+{
+    if (!m_device)
+        return;
+    m_queue.Abort();
+    SDL_CloseAudioDevice(m_device);  // waits for a running callback
+    m_device = 0;
+    m_queue.Clear();
+    m_decoder.reset();
+    swr_free(&m_swr);
+    av_channel_layout_uninit(&m_inLayout);
+    m_frame.reset();
+    av_packet_free(&m_packet);
+    m_stream = nullptr;
+    m_index = -1;
+}
+
+double AudioOutput::Clock() const
+{
+    std::lock_guard<std::mutex> lock(m_clockMutex);
+    if (m_clockTime == 0)
+        return m_clockBase;
+    const double since = (av_gettime_relative() - m_clockTime) / 1e6;
+    return m_clockBase + std::clamp(since, 0.0, m_clockSpan);
+}
+
+void AudioOutput::Publish()
+{
+    // What SDL was just given starts playing now and lasts one device
+    // buffer; the decoded sound not yet handed over comes after it.
+    const double pending = (m_filled - m_readIndex + m_hwBytes) / m_bytesPerSecond;
+    const double base = m_clock - pending;
+    const double span = m_paused.load() ? 0.0 : m_hwBytes / m_bytesPerSecond;
+    std::lock_guard<std::mutex> lock(m_clockMutex);
+    m_clockBase = base;
+    m_clockTime = av_gettime_relative();
+    m_clockSpan = span;
+}
+
+void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int len)
+{
+    static_cast<AudioOutput*>(self)->sdl_audio_callback(stream, len);
+}
+
+void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
+{
+    while (len > 0) {
+        if (m_readIndex >= m_filled) {
+            int size = DecodeBlock();
+            if (size < 0) {
+                size = kSilenceBytes;
+                std::memset(m_buffer, 0, size);
+            } else if (m_master.AudioFollowsMaster()) {
+                size = m_sync.Adjust(m_buffer, size, kBufferBytes, Clock() - m_master.get_master_clock());
+            }
+            m_filled = size;
+            m_readIndex = 0;
+        }
+        const int n = std::min(len, m_filled - m_readIndex);
+        if (m_volume.load())
+            std::memcpy(stream, m_buffer + m_readIndex, n);
+        else
+            std::memset(stream, 0, n);
+        len -= n;
+        stream += n;
+        m_readIndex += n;
+    }
+    Publish();
+}
+
+int AudioOutput::ConvertFrame(const uint8_t* const* input, int samples)
+{
+    uint8_t* out[1] = {m_buffer};
+    const int n = swr_convert(m_swr, out, MaxDecodedBytes() / kFrameBytes,
+                              const_cast<const uint8_t**>(input), samples);
+    if (n <= 0)
+        return 0;
+    // A frame larger than one block stays partly in the converter.
+    m_resamplerHolds = n == MaxDecodedBytes() / kFrameBytes;
+    const int bytes = n * kFrameBytes;
+    m_clock += bytes / m_bytesPerSecond;
+    return bytes;
+}
+
+bool AudioOutput::SetUpConverter(const AVFrame* f)
+{
+    AVChannelLayout layout{};
+    if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&layout, f->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&layout, &f->ch_layout);
+    if (m_swr && f->format == m_inFormat && f->sample_rate == m_inRate &&
+        av_channel_layout_compare(&layout, &m_inLayout) == 0) {
+        av_channel_layout_uninit(&layout);
+        return true;
+    }
+    swr_free(&m_swr);
+    av_channel_layout_uninit(&m_inLayout);
+    m_inLayout = layout;
+    m_inFormat = f->format;
+    m_inRate = f->sample_rate;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, m_deviceRate, &m_inLayout,
+                            static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
+        swr_init(m_swr) < 0) {
+        swr_free(&m_swr);
+        return false;
+    }
+    return true;
+}
+
+int AudioOutput::DecodeBlock()
+{
+    static const uint8_t kNoInput[1] = {0};
+    const uint8_t* const noInput[1] = {kNoInput};
+    for (;;) {
+        if (m_resamplerHolds) {
+            const int bytes = ConvertFrame(noInput, 0);
+            if (bytes > 0)
+                return bytes;
+            m_resamplerHolds = false;
+        }
+        const int got = m_decoder->ReceiveFrame(m_frame.get());
+        if (got == 0) {
+            AVFrame* f = m_frame.get();
+            if (f->best_effort_timestamp != AV_NOPTS_VALUE)
+                m_clock = f->best_effort_timestamp * av_q2d(m_stream->time_base);
+            int bytes = 0;
+            if (SetUpConverter(f))
+                bytes = ConvertFrame(f->extended_data, f->nb_samples);
+            av_frame_unref(f);
+            if (bytes > 0)
+                return bytes;
+            continue;
+        }
+        // The decoder wants a packet (or failed on the last one, whose rest
+        // is dropped).
+        if (m_paused.load() || m_queue.Aborted())
+            return -1;
+        const PacketQueue::Got what = m_queue.Get(m_packet);
+        if (what == PacketQueue::Got::Aborted)
+            return -1;
+        if (what == PacketQueue::Got::Flush) {
+            m_decoder->Flush();
+            swr_free(&m_swr);
+            m_resamplerHolds = false;
+            continue;
+        }
+        m_decoder->SendPacket(what == PacketQueue::Got::Drain ? nullptr : m_packet);
+        av_packet_unref(m_packet);
+    }
+}
+
+} // namespace mvx::player

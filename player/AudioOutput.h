@@ -1,0 +1,107 @@
+// The sound of a stream: decodes its packets, converts them to 16-bit
+// stereo at the device's rate, follows the master clock (AudioSync) and
+// feeds SDL's audio device from its callback.
+//
+// Threads: Open and Close run on the demux thread (Close waits for a running
+// callback). The callback runs on SDL's audio thread and alone uses the
+// decoder, the converter and the block buffer. The packet queue has its own
+// lock. `m_clockMutex` guards the published clock (m_clockBase,
+// m_clockTime), read by any thread through Clock(). `m_paused` and
+// `m_volume` are owned by the player and only read here.
+#pragma once
+
+#include "player/AudioSync.h"
+#include "player/PacketQueue.h"
+#include "player/Picture.h"
+
+#include "medialib/Decoder.h"
+
+#include <SDL.h>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+struct AVStream;
+struct SwrContext;
+
+namespace mvx::player {
+
+class SyncMaster;
+
+class AudioOutput {
+public:
+    // Room for the decoded sound of one block, stretched by up to 10%.
+    static constexpr int kBufferBytes = 196608;
+    static constexpr int kDeviceFrames = 8192;
+
+    AudioOutput(SyncMaster& master, const std::atomic<bool>& paused,
+                const std::atomic<int>& volume);
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Opens the device and the decoder and starts the sound; false (with
+    // nothing left open) when either fails.
+    bool Open(AVStream* stream, const DecoderOptions& options, const char* fileName);
+    void Close();
+    bool IsOpen() const { return m_device != 0; }
+    int StreamIndex() const { return m_index; }
+
+    PacketQueue& Queue() { return m_queue; }
+
+    // The time of the sound being heard now, in seconds.
+    double Clock() const;
+    int DeviceRate() const { return m_deviceRate; }
+
+    // The most bytes one decoded block may hold before it is stretched.
+    static constexpr int MaxDecodedBytes() { return kBufferBytes * 10 / 11 / 4 * 4; }
+
+private:
+    static void SDLCALL Callback(void* self, Uint8* stream, int len);
+    void sdl_audio_callback(uint8_t* stream, int len);
+    // Decodes the next block into m_buffer; its size in bytes, or -1.
+    int DecodeBlock();
+    // (Re)creates the converter when the frame's format differs from the last.
+    bool SetUpConverter(const AVFrame* frame);
+    int ConvertFrame(const uint8_t* const* input, int samples);
+    void Publish();
+
+    SyncMaster& m_master;
+    const std::atomic<bool>& m_paused;
+    const std::atomic<int>& m_volume;
+
+    SDL_AudioDeviceID m_device = 0;
+    AVStream* m_stream = nullptr;
+    int m_index = -1;
+    std::unique_ptr<Decoder> m_decoder;
+    SwrContext* m_swr = nullptr;
+    FramePtr m_frame;
+    AVPacket* m_packet = nullptr;
+    PacketQueue m_queue;
+    AudioSync m_sync;
+
+    int m_deviceRate = 0;
+    int m_hwBytes = 0;          // SDL's buffer, bytes
+    double m_bytesPerSecond = 0.0;
+    alignas(16) uint8_t m_buffer[kBufferBytes];
+    int m_filled = 0;
+    int m_readIndex = 0;
+    double m_clock = 0.0;       // time of the end of the decoded sound
+    bool m_resamplerHolds = false;
+    int m_inFormat = -1;
+    int m_inRate = 0;
+    AVChannelLayout m_inLayout{};
+
+    mutable std::mutex m_clockMutex;
+    double m_clockBase = 0.0;
+    int64_t m_clockTime = 0;
+    double m_clockSpan = 0.0;
+};
+
+} // namespace mvx::player

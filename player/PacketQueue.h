@@ -1,0 +1,64 @@
+// A queue of demuxed packets between the demux thread and one decoder.
+//
+// Threads: the demux thread puts and empties; the consumer (the video thread,
+// or SDL's audio thread for sound) gets, blocking until a packet comes or the
+// queue is aborted; the closing thread aborts. `m_mutex` guards every member;
+// `m_changed` wakes a blocked Get.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+struct AVPacket;
+
+namespace mvx::player {
+
+class PacketQueue {
+public:
+    enum class Got { Packet, Flush, Drain, Aborted };
+
+    PacketQueue() = default;
+    ~PacketQueue();
+    PacketQueue(const PacketQueue&) = delete;
+    PacketQueue& operator=(const PacketQueue&) = delete;
+
+    // Takes the packet's content (the queue owns its data); 0, or -1 when
+    // the data cannot be kept.
+    int Put(AVPacket* packet);
+    // Releases every queued packet, then queues a marker that tells the
+    // consumer to drop its decoder's buffered state (after a seek).
+    void FlushWithMarker();
+    // Queues a marker that tells the consumer to drain its decoder (the end
+    // of the file: pictures and sound the decoder still holds come out).
+    void PutDrainMarker();
+    // Blocks until a packet (moved into `out`) or a marker is queued, or the
+    // queue is aborted.
+    Got Get(AVPacket* out);
+
+    // Makes Get return Aborted from now on, waking a blocked consumer.
+    void Abort();
+    // Empties the queue and clears the abort (a component being opened).
+    void Start();
+    void Clear();
+
+    bool Aborted() const;
+    int Bytes() const;
+    int Count() const;
+
+private:
+    struct Entry {
+        AVPacket* packet;  // null for a marker
+        Got marker;
+    };
+    void ClearLocked();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Entry> m_entries;
+    int m_bytes = 0;
+    int m_count = 0;
+    bool m_abort = false;
+};
+
+} // namespace mvx::player

@@ -1,0 +1,28 @@
+// One decoded picture on its way to the screen: planar YUV 4:2:0 (a counted
+// reference, so handing it on copies no pixels), its time and its aspect.
+#pragma once
+
+#include <memory>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/rational.h>
+}
+
+namespace mvx::player {
+
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+// A new reference to the same picture (null when out of memory).
+FramePtr RefFrame(const AVFrame* frame);
+
+struct Picture {
+    FramePtr frame;               // YUV 4:2:0, the stream's width and height
+    double pts = 0.0;             // seconds
+    AVRational sampleAspect{0, 1};
+};
+
+} // namespace mvx::player

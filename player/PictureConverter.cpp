@@ -1,0 +1,84 @@
+#include "player/PictureConverter.h"
+
+#include "player/OffscreenSurface.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace mvx::player {
+
+namespace {
+constexpr int kAlign = 32;
+}
+
+PictureConverter::~PictureConverter()
+{
+    sws_freeContext(m_scaler);
+    av_buffer_pool_uninit(&m_pool);
+}
+
+FramePtr PictureConverter::ToYuv420(const AVFrame* in)
+{
+    if (in->format == AV_PIX_FMT_YUV420P)
+        return RefFrame(in);
+    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, in->width, in->height, kAlign);
+    if (bytes <= 0)
+        return nullptr;
+    if (!m_pool || bytes != m_poolBytes) {
+        av_buffer_pool_uninit(&m_pool);
+        m_pool = av_buffer_pool_init(bytes, nullptr);
+        m_poolBytes = bytes;
+    }
+    m_scaler = sws_getCachedContext(m_scaler, in->width, in->height,
+                                    static_cast<AVPixelFormat>(in->format), in->width,
+                                    in->height, AV_PIX_FMT_YUV420P, kScaleFlags, nullptr,
+                                    nullptr, nullptr);
+    if (!m_pool || !m_scaler)
+        return nullptr;
+    FramePtr out(av_frame_alloc());
+    if (!out)
+        return nullptr;
+    out->buf[0] = av_buffer_pool_get(m_pool);
+    if (!out->buf[0])
+        return nullptr;
+    out->format = AV_PIX_FMT_YUV420P;
+    out->width = in->width;
+    out->height = in->height;
+    av_image_fill_arrays(out->data, out->linesize, out->buf[0]->data, AV_PIX_FMT_YUV420P,
+                         in->width, in->height, kAlign);
+    sws_scale(m_scaler, in->data, in->linesize, 0, in->height, out->data, out->linesize);
+    av_frame_copy_props(out.get(), in);
+    return out;
+}
+
+FramePtr RawPicture(const AVPacket* packet, AVPixelFormat format, int width, int height,
+                    std::string& why)
+{
+    const int need = av_image_get_buffer_size(format, width, height, 1);
+    if (need <= 0) {
+        why = "raw picture of unknown format or size";
+        return nullptr;
+    }
+    if (packet->size < need || !packet->buf) {
+        why = "raw picture of " + std::to_string(packet->size) + " bytes is smaller than its " +
+              std::to_string(width) + "x" + std::to_string(height) + " size (" +
+              std::to_string(need) + " bytes)";
+        return nullptr;
+    }
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        return nullptr;
+    frame->buf[0] = av_buffer_ref(packet->buf);
+    if (!frame->buf[0])
+        return nullptr;
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    av_image_fill_arrays(frame->data, frame->linesize, packet->data, format, width, height, 1);
+    return frame;
+}
+
+} // namespace mvx::player

@@ -1,0 +1,153 @@
+#include "player/SnapshotWriter.h"
+
+#include "player/KeptPicture.h"
+#include "player/OffscreenSurface.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+namespace mvx::player {
+
+namespace {
+
+constexpr int kHeaderSize = 54;
+
+void Put16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int NameCheck(const char* name)
+{
+    if (!name)
+        return kSnapshotNoName;
+    if (std::strlen(name) < 4)
+        return kSnapshotNameTooShort;
+    return kSnapshotWritten;
+}
+
+// Removes what a failed write left, but only the regular file this writer
+// opened (`opened` from fstat): a device such as /dev/full, or a file put
+// there meanwhile, stays.
+void RemoveOwnFile(const char* name, const struct stat& opened)
+{
+    struct stat named {};
+    if (S_ISREG(opened.st_mode) && stat(name, &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(name);
+}
+
+} // namespace
+
+int BitmapWidth(int height, float aspect)
+{
+    const int w = static_cast<int>(static_cast<float>(height) * aspect);
+    return (w + 3) & ~3;
+}
+
+bool MakeBgrImage(const AVFrame* picture, float aspect, int width, int height,
+                  AVPixelFormat format, BgrImage& out)
+{
+    const int w = BitmapWidth(height, aspect);
+    if (w <= 0 || height <= 0 || width <= 0)
+        return false;
+    SwsContext* sws = sws_getContext(width, height, format, w, height, AV_PIX_FMT_BGR24,
+                                     kScaleFlags, nullptr, nullptr, nullptr);
+    if (!sws)
+        return false;
+    out.width = w;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(w) * height * 3, 0);
+    uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {w * 3, 0, 0, 0};
+    sws_scale(sws, picture->data, picture->linesize, 0, height, dst, dstStride);
+    sws_freeContext(sws);
+    return true;
+}
+
+int WriteBmpFile(const char* name, const BgrImage& image)
+{
+    const int check = NameCheck(name);
+    if (check != kSnapshotWritten)
+        return check;
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return kSnapshotCannotCreate;
+
+    const size_t row = static_cast<size_t>(image.width) * 3;
+    uint8_t header[kHeaderSize] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    Put32(header + 2, static_cast<uint32_t>(kHeaderSize + row * image.height));
+    Put32(header + 10, kHeaderSize);
+    Put32(header + 14, 40);
+    Put32(header + 18, static_cast<uint32_t>(image.width));
+    Put32(header + 22, static_cast<uint32_t>(image.height));
+    Put16(header + 26, 1);
+    Put16(header + 28, 24);
+
+    struct stat opened {};
+    bool ok = fstat(fd, &opened) == 0 && WriteAll(fd, header, sizeof header);
+    for (int y = image.height - 1; ok && y >= 0; y--)
+        ok = WriteAll(fd, image.pixels.data() + row * y, row);
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        RemoveOwnFile(name, opened);
+        return kSnapshotWriteFailed;
+    }
+    return kSnapshotWritten;
+}
+
+int write_bitmap_file(const char* name, const AVFrame* picture, float aspect, int width,
+                      int height, AVPixelFormat format)
+{
+    const int check = NameCheck(name);
+    if (check != kSnapshotWritten)
+        return check;
+    BgrImage image;
+    if (!MakeBgrImage(picture, aspect, width, height, format, image))
+        return kSnapshotWriteFailed;
+    return WriteBmpFile(name, image);
+}
+
+int capture_a_picture(const char* name)
+{
+    KeptPicture::Taken taken = KeptPicture::Process().Take();
+    if (!taken.picture)
+        return kSnapshotNoPicture;
+    const AVFrame* p = taken.picture.get();
+    return write_bitmap_file(name, p, taken.aspect, p->width, p->height,
+                             static_cast<AVPixelFormat>(p->format));
+}
+
+} // namespace mvx::player

@@ -1,0 +1,15 @@
+// What the sound output asks of the stream it belongs to.
+#pragma once
+
+namespace mvx::player {
+
+class SyncMaster {
+public:
+    virtual ~SyncMaster() = default;
+    // True while the sound is to follow the master clock (a video stream is
+    // open and the video clock is the master).
+    virtual bool AudioFollowsMaster() const = 0;
+    virtual double get_master_clock() const = 0;
+};
+
+} // namespace mvx::player

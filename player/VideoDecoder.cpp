@@ -1,0 +1,136 @@
+#include "player/VideoDecoder.h"
+
+#include <chrono>
+#include <cstdio>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace mvx::player {
+
+namespace {
+constexpr auto kPausePoll = std::chrono::milliseconds(10);
+}
+
+VideoDecoder::VideoDecoder(const std::atomic<bool>& paused, PictureQueue& pictures)
+    : m_paused(paused), m_pictures(pictures)
+{
+}
+
+VideoDecoder::~VideoDecoder()
+{
+    Close();
+}
+
+bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOptions& options,
+                        const std::string& fileName)
+{
+    m_decoder = OpenDecoder(stream->codecpar, options);
+    if (!m_decoder)
+        return false;
+    m_ic = ic;
+    m_stream = stream;
+    m_index = stream->index;
+    m_fileName = fileName;
+    m_raw = stream->codecpar->codec_id == AV_CODEC_ID_RAWVIDEO;
+    const AVRational rate = av_guess_frame_rate(ic, stream, nullptr);
+    m_frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
+    m_videoClock = 0.0;
+    m_queue.Start();
+    m_pictures.Start();
+    m_thread = std::thread([this] { video_thread(); });
+    return true;
+}
+
+void VideoDecoder::Close()
+{
+    if (!m_thread.joinable()) {
+        m_decoder.reset();
+        return;
+    }
+    m_queue.Abort();
+    m_pictures.Abort();
+    m_thread.join();
+    m_queue.Clear();
+    m_decoder.reset();
+    m_stream = nullptr;
+    m_index = -1;
+    m_ic = nullptr;
+}
+
+void VideoDecoder::video_thread()
+{
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* decoded = av_frame_alloc();
+    for (;;) {
+        while (m_paused.load() && !m_queue.Aborted())
+            std::this_thread::sleep_for(kPausePoll);
+        const PacketQueue::Got what = m_queue.Get(packet);
+        if (what == PacketQueue::Got::Aborted)
+            break;
+        if (what == PacketQueue::Got::Flush) {
+            m_decoder->Flush();
+            continue;
+        }
+        if (what == PacketQueue::Got::Drain && m_raw)
+            continue;
+        const bool go = HandlePacket(what == PacketQueue::Got::Drain ? nullptr : packet, decoded);
+        av_packet_unref(packet);
+        if (!go)
+            break;
+    }
+    av_frame_free(&decoded);
+    av_packet_free(&packet);
+}
+
+bool VideoDecoder::HandlePacket(AVPacket* packet, AVFrame* decoded)
+{
+    const double tb = av_q2d(m_stream->time_base);
+    if (m_raw) {
+        std::string why;
+        const AVCodecParameters* par = m_stream->codecpar;
+        FramePtr raw = RawPicture(packet, static_cast<AVPixelFormat>(par->format), par->width,
+                                  par->height, why);
+        if (!raw) {
+            std::fprintf(stderr, "%s: %s\n", m_fileName.c_str(), why.c_str());
+            return true;
+        }
+        const double pts = packet->pts != AV_NOPTS_VALUE ? packet->pts * tb : 0.0;
+        return queue_picture(raw.get(), pts, 0);
+    }
+    if (m_decoder->SendPacket(packet) < 0)  // null: drain
+        return true;  // a packet that does not decode is skipped
+    while (m_decoder->ReceiveFrame(decoded) == 0) {
+        const int64_t ts = decoded->best_effort_timestamp;
+        const double pts = ts != AV_NOPTS_VALUE ? ts * tb : 0.0;
+        const bool go = queue_picture(decoded, pts, decoded->repeat_pict);
+        av_frame_unref(decoded);
+        if (!go)
+            return false;
+    }
+    return true;
+}
+
+bool VideoDecoder::queue_picture(const AVFrame* picture, double pts, int repeatFields)
+{
+    // A picture without a time comes one frame after the one before.
+    if (pts != 0.0)
+        m_videoClock = pts;
+    else
+        pts = m_videoClock;
+    m_videoClock += m_frameDelay + repeatFields * m_frameDelay * 0.5;
+
+    if (!m_pictures.WaitForRoom())
+        return false;
+    Picture p;
+    p.frame = m_converter.ToYuv420(picture);
+    if (!p.frame)
+        return true;  // dropped
+    p.pts = pts;
+    p.sampleAspect = av_guess_sample_aspect_ratio(m_ic, m_stream, const_cast<AVFrame*>(picture));
+    m_pictures.Put(std::move(p));
+    return true;
+}
+
+} // namespace mvx::player

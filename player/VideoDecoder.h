@@ -1,0 +1,66 @@
+// The picture side of a stream: the video thread takes packets from the
+// video packet queue, decodes them (raw-video packets are taken as they
+// are), times each picture and hands it to the one-slot picture queue.
+//
+// Threads: Open and Close run on the demux thread; Close aborts both
+// queues and joins the video thread. The video thread alone uses the
+// decoder, the converter and the clock prediction. `m_paused` belongs to
+// the stream and is only read here.
+#pragma once
+
+#include "player/PacketQueue.h"
+#include "player/PictureConverter.h"
+#include "player/PictureQueue.h"
+
+#include "medialib/Decoder.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace mvx::player {
+
+class VideoDecoder {
+public:
+    VideoDecoder(const std::atomic<bool>& paused, PictureQueue& pictures);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Opens the decoder and starts the video thread; false when the stream
+    // has no decoder that opens.
+    bool Open(AVFormatContext* ic, AVStream* stream, const DecoderOptions& options,
+              const std::string& fileName);
+    void Close();
+    bool IsOpen() const { return m_thread.joinable(); }
+    int StreamIndex() const { return m_index; }
+
+    PacketQueue& Queue() { return m_queue; }
+
+private:
+    void video_thread();
+    // Decodes or takes one packet; false when the queue was aborted.
+    bool HandlePacket(AVPacket* packet, AVFrame* decoded);
+    // Times and queues one picture; false when the queue was aborted.
+    bool queue_picture(const AVFrame* picture, double pts, int repeatFields);
+
+    const std::atomic<bool>& m_paused;
+    PictureQueue& m_pictures;
+    PacketQueue m_queue;
+    std::unique_ptr<Decoder> m_decoder;
+    PictureConverter m_converter;
+    AVFormatContext* m_ic = nullptr;
+    AVStream* m_stream = nullptr;
+    int m_index = -1;
+    std::string m_fileName;
+    bool m_raw = false;
+    double m_frameDelay = 0.04;
+    double m_videoClock = 0.0;  // predicted time of the next picture
+    std::thread m_thread;
+};
+
+} // namespace mvx::player

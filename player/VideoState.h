@@ -1,0 +1,151 @@
+// The state of one open file: its clocks, pause and seek requests, the
+// picture queue, and the sound and picture components that the demux
+// thread (Demuxer) opens.
+//
+// Threads:
+// - stream_open and do_exit run on the player thread; do_exit sets the
+//   abort request and joins the demux thread, which closes the components
+//   (joining the video thread and closing SDL's audio device) and the file.
+// - Refresh runs on the player thread only; it alone uses the frame timer,
+//   the last picture time and delay, and the front of the picture queue.
+// - toggle_pause, stream_seek, get_master_clock and the file facts (length,
+//   start, open) are called from the GUI thread (and the clock also from
+//   SDL's audio thread and the player thread).
+// Guards: `m_clockMutex` guards the current picture's time and moment and
+// the pause bookkeeping; `m_seek` (SeekRequest) guards the seek request and
+// the demux thread's waits, which a seek or the abort ends. The flags
+// shared with other threads (abort, paused, components open, file facts,
+// frame-timer shift) are atomics. No thread holds two of these locks at
+// once.
+#pragma once
+
+#include "player/AudioOutput.h"
+#include "player/PictureQueue.h"
+#include "player/SeekRequest.h"
+#include "player/SyncMaster.h"
+#include "player/VideoDecoder.h"
+
+#include "medialib/FormatParameters.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct AVInputFormat;
+
+namespace mvx::player {
+
+class OffscreenSurface;
+class KeptPicture;
+
+// Master clock choices.
+enum SyncType { kSyncAudio = 0, kSyncVideo = 1, kSyncExternal = 2 };
+
+class VideoState : public SyncMaster {
+public:
+    // What a stream shares with the rest of the player.
+    struct Links {
+        OffscreenSurface* surface = nullptr;     // may be null
+        const std::atomic<int>* volume = nullptr;
+        const std::atomic<int>* dvdSwitch = nullptr;
+        KeptPicture* kept = nullptr;
+        FormatParameters params;                 // handed to the input at open
+        bool showStatus = true;                  // stream information on stderr
+        // Called on the demux thread when the file cannot be played or a
+        // read error ends it (pushes the quit event).
+        std::function<void(VideoState&)> onFailure;
+    };
+
+    // Sets the stream up and starts the demux thread, which opens the file.
+    // Null when the thread cannot be started.
+    static std::unique_ptr<VideoState> stream_open(const std::string& path,
+                                                   const AVInputFormat* forced, Links links);
+    ~VideoState() override;
+
+    // Ends the demux thread (which closes everything it opened). Idempotent.
+    void do_exit();
+
+    void toggle_pause();
+    bool Paused() const { return m_paused.load(); }
+    // Requests a seek to `targetUs` (the file's own timestamps); a later
+    // request replaces one not yet carried out.
+    void stream_seek(int64_t targetUs);
+
+    double get_master_clock() const override;
+    bool AudioFollowsMaster() const override;
+    double VideoClock() const;
+    double AudioClock() const { return m_audio.Clock(); }
+
+    // Facts of the file, known once the demux thread has opened it.
+    bool FileOpen() const { return m_fileOpen.load(); }
+    int64_t DurationUs() const { return m_durationUs.load(); }
+    int64_t StartUs() const { return m_startUs.load(); }
+    bool IsDvd() const { return m_isDvd.load(); }
+    bool HasVideo() const { return m_videoOpen.load(); }
+    bool HasAudio() const { return m_audioOpen.load(); }
+    // True when the file could not be played or a read error ended it.
+    bool Failed() const { return m_failed.load(); }
+
+    // Shows the due picture; the milliseconds until the next refresh.
+    int Refresh();
+    int PicturesShown() const { return m_shown.load(); }
+
+    const std::string& FileName() const { return m_fileName; }
+    uint32_t Serial() const { return m_serial; }
+    // The refresh timer now pending (player thread).
+    int& Timer() { return m_timer; }
+
+private:
+    friend class Demuxer;
+
+    VideoState(const std::string& path, const AVInputFormat* forced, Links links);
+    void ShowPicture(const Picture& picture);
+
+    const std::string m_fileName;
+    const AVInputFormat* const m_forced;
+    Links m_links;
+    const uint32_t m_serial;
+    const int m_syncType = kSyncVideo;
+    int m_surfaceW = 0;
+    int m_surfaceH = 0;
+
+    std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_fileOpen{false};
+    std::atomic<bool> m_isDvd{false};
+    std::atomic<bool> m_audioOpen{false};
+    std::atomic<bool> m_videoOpen{false};
+    std::atomic<int64_t> m_durationUs{0};
+    std::atomic<int64_t> m_startUs{0};
+    std::atomic<int64_t> m_videoOpenTime{0};
+    std::atomic<int64_t> m_frameTimerShiftUs{0};
+    std::atomic<int> m_shown{0};
+
+    SeekRequest m_seek;
+
+    mutable std::mutex m_clockMutex;
+    double m_curPts = 0.0;       // time of the picture shown last
+    int64_t m_curMoment = 0;     // when it was shown (0: none yet)
+    int64_t m_pausedAt = 0;
+
+    // Player thread only.
+    bool m_frameTimerSet = false;
+    double m_frameTimer = 0.0;
+    double m_lastPts = 0.0;
+    double m_lastDelay = 0.04;
+    int m_timer = 0;
+
+    PictureQueue m_pictures;
+    AudioOutput m_audio;
+    VideoDecoder m_video;
+    std::thread m_demux;
+};
+
+} // namespace mvx::player

@@ -1,0 +1,127 @@
+// The letterbox in the off-screen surface's own pixels, and the surface's
+// memory layout.
+#include "player/Letterbox.h"
+#include "player/OffscreenSurface.h"
+#include "player/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace mvx::player {
+namespace {
+
+// A YUV 4:2:0 picture of one colour.
+FramePtr SolidPicture(int w, int h, uint8_t y, uint8_t u, uint8_t v)
+{
+    FramePtr f(av_frame_alloc());
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = w;
+    f->height = h;
+    EXPECT_EQ(av_frame_get_buffer(f.get(), 0), 0);
+    for (int row = 0; row < h; row++)
+        memset(f->data[0] + row * f->linesize[0], y, w);
+    for (int row = 0; row < (h + 1) / 2; row++) {
+        memset(f->data[1] + row * f->linesize[1], u, (w + 1) / 2);
+        memset(f->data[2] + row * f->linesize[2], v, (w + 1) / 2);
+    }
+    return f;
+}
+
+const uint8_t* Pixel(SDL_Surface* s, int x, int y)
+{
+    return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 3;
+}
+
+bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+bool IsWhite(const uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; }
+
+struct LetterboxCase {
+    int streamW, streamH;
+    AVRational sar;
+    int surfaceW, surfaceH;
+    Rect expected;
+};
+
+class LetterboxTable : public ::testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(LetterboxTable, PictureLandsInTheComputedRectangleAndTheRestStaysBlack)
+{
+    const LetterboxCase& c = GetParam();
+    const float aspect = DisplayAspect(c.sar, c.streamW, c.streamH, false);
+    const Rect r = ComputeLetterbox(aspect, c.surfaceW, c.surfaceH);
+    EXPECT_EQ(r.x, c.expected.x);
+    EXPECT_EQ(r.y, c.expected.y);
+    EXPECT_EQ(r.w, c.expected.w);
+    EXPECT_EQ(r.h, c.expected.h);
+
+    auto surface = OffscreenSurface::Create(c.surfaceW, c.surfaceH);
+    ASSERT_TRUE(surface);
+    FramePtr white = SolidPicture(c.streamW, c.streamH, 235, 128, 128);
+    ASSERT_TRUE(surface->Draw(white.get(), r));
+    SDL_Surface* s = surface->Sdl();
+    for (int y = 0; y < c.surfaceH; y++) {
+        for (int x = 0; x < c.surfaceW; x++) {
+            const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            const uint8_t* p = Pixel(s, x, y);
+            ASSERT_TRUE(inside ? IsWhite(p) : IsBlack(p))
+                << "pixel " << x << "," << y << " inside=" << inside;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LetterboxTable,
+    ::testing::Values(
+        // 16:15 pixels fill a 4:3 surface exactly.
+        LetterboxCase{720, 576, {16, 15}, 400, 300, {0, 0, 400, 300}},
+        // No sample aspect: square pixels, bars left and right (266 & ~2).
+        LetterboxCase{640, 480, {0, 1}, 400, 200, {68, 0, 264, 200}},
+        // Wider than the surface: bars top and bottom (166 & ~2).
+        LetterboxCase{1920, 800, {1, 1}, 400, 300, {0, 68, 400, 164}}));
+
+TEST(DisplayAspect, DvdSwitchTakesTheFieldAsTheDisplayAspect)
+{
+    EXPECT_FLOAT_EQ(DisplayAspect({16, 9}, 720, 576, true), 16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(DisplayAspect({16, 9}, 720, 576, false), 16.0f / 9.0f * 720 / 576);
+    EXPECT_FLOAT_EQ(DisplayAspect({0, 1}, 720, 576, true), 720.0f / 576.0f);
+}
+
+TEST(OffscreenSurface, IsBlackBgrWithRowsPaddedToFourBytes)
+{
+    auto surface = OffscreenSurface::Create(101, 7);
+    ASSERT_TRUE(surface);
+    SDL_Surface* s = surface->Sdl();
+    EXPECT_EQ(s->format->BitsPerPixel, 24);
+    EXPECT_EQ(s->format->Rmask, 0xFF0000u);
+    EXPECT_EQ(s->format->Gmask, 0x00FF00u);
+    EXPECT_EQ(s->format->Bmask, 0x0000FFu);
+    EXPECT_EQ(s->pitch, 304);  // 101 * 3 = 303, rounded up to 4
+    for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 101; x++)
+            ASSERT_TRUE(IsBlack(Pixel(s, x, y)));
+
+    // Pure red lands as the bytes blue, green, red.
+    FramePtr red = SolidPicture(16, 16, 81, 90, 240);
+    ASSERT_TRUE(surface->Draw(red.get(), Rect{0, 0, 100, 6}));
+    const uint8_t* p = Pixel(s, 50, 3);
+    EXPECT_LT(p[0], 16);
+    EXPECT_LT(p[1], 16);
+    EXPECT_GT(p[2], 235);
+}
+
+TEST(OffscreenSurface, RefusesRectanglesOutsideIt)
+{
+    auto surface = OffscreenSurface::Create(40, 30);
+    FramePtr pic = SolidPicture(16, 16, 235, 128, 128);
+    EXPECT_FALSE(surface->Draw(pic.get(), Rect{30, 0, 20, 10}));
+    EXPECT_FALSE(surface->Draw(pic.get(), Rect{0, 0, 0, 10}));
+    EXPECT_FALSE(OffscreenSurface::Create(0, 10));
+}
+
+} // namespace
+} // namespace mvx::player
