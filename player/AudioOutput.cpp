@@ -66,7 +66,6 @@ bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, const ch
     m_stream = stream;
     m_index = stream->index;
     m_deviceRate = obtained.freq;
-    m_hwBytes = static_cast<int>(obtained.size);
     m_bytesPerSecond = static_cast<double>(kFrameBytes) * m_deviceRate;
     m_filled = 0;
     m_readIndex = 0;
@@ -105,13 +104,13 @@ double AudioOutput::Clock() const
     return m_clockBase + std::clamp(since, 0.0, m_clockSpan);
 }
 
-void AudioOutput::Publish()
+void AudioOutput::Publish(int handedBytes)
 {
-    // What SDL was just given starts playing now and lasts one device
-    // buffer; the decoded sound not yet handed over comes after it.
-    const double pending = (m_filled - m_readIndex + m_hwBytes) / m_bytesPerSecond;
-    const double base = m_clock - pending;
-    const double span = m_paused.load() ? 0.0 : m_hwBytes / m_bytesPerSecond;
+    // What SDL was just given starts playing now and lasts until the next
+    // callback; the decoded sound not yet handed over comes after it.
+    const double handed = handedBytes / m_bytesPerSecond;
+    const double base = m_clock - (m_filled - m_readIndex) / m_bytesPerSecond - handed;
+    const double span = m_paused.load() ? 0.0 : handed;
     std::lock_guard<std::mutex> lock(m_clockMutex);
     m_clockBase = base;
     m_clockTime = av_gettime_relative();
@@ -125,6 +124,7 @@ void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int len)
 
 void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
 {
+    const int handed = len;
     while (len > 0) {
         if (m_readIndex >= m_filled) {
             int size = DecodeBlock();
@@ -146,7 +146,7 @@ void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
         stream += n;
         m_readIndex += n;
     }
-    Publish();
+    Publish(handed);
 }
 
 int AudioOutput::ConvertFrame(const uint8_t* const* input, int samples)

@@ -70,7 +70,8 @@ private:
     // (Re)creates the converter when the frame's format differs from the last.
     bool SetUpConverter(const AVFrame* frame);
     int ConvertFrame(const uint8_t* const* input, int samples);
-    void Publish();
+    // Publishes the clock after a callback that handed `handedBytes` over.
+    void Publish(int handedBytes);
 
     SyncMaster& m_master;
     const std::atomic<bool>& m_paused;
@@ -87,7 +88,6 @@ private:
     AudioSync m_sync;
 
     int m_deviceRate = 0;
-    int m_hwBytes = 0;          // SDL's buffer, bytes
     double m_bytesPerSecond = 0.0;
     alignas(16) uint8_t m_buffer[kBufferBytes];
     int m_filled = 0;
