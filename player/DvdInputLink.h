@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
-struct AVFormatContext;
-
 namespace mvx::player {
 
-// True when `input` was opened with the DVD title-set input.
+// True when a file was opened with the DVD title-set input (by the name of
+// its input format).
 bool IsDvdInput(const char* inputFormatName);
 
-// The back end's current time in milliseconds; false when the DVD input is
-// not part of this build.
-bool DvdCurrentTimeMs(int64_t& ms);
-// Forwarded to the input; 0 when it is not part of this build.
+// The back end's current time in milliseconds (0 when no title set is open).
+int64_t DvdCurrentTimeMs();
+// Forwarded to the input; 1.
 int DvdSetVolume(double volume);
 int DvdSetPassMode(int passMode);
 

@@ -185,9 +185,8 @@ double avp_get_cur_pos(void)
         return pos;
     // Before the first sound or picture the clocks may stand below the
     // start; only an open DVD title set can say more.
-    int64_t ms = 0;
-    if (vs->IsDvd() && DvdCurrentTimeMs(ms))
-        return ms / 1000.0;
+    if (vs->IsDvd())
+        return DvdCurrentTimeMs() / 1000.0;
     return 0.0;
 }
 

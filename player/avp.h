@@ -86,7 +86,7 @@ void avp_set_ifo_args(int pgc, int angle, int track, int subtitle, int audio_for
                       int deinterlace, int dolby, int save_buffer, int save_buffer_loc,
                       const char* ac3_filename);
 
-/* Forwarded to the DVD input; 0 when no DVD input is available. */
+/* Forwarded to the DVD input (which acts only while a title set is open); 1. */
 int avp_set_ifo_volume(double volume);
 int avp_set_pass_mode(int pass_mode);
 
