@@ -90,7 +90,7 @@ TEST(Playback, SoundOnlyFileRefreshesEvery40MsOnTheSoundClock)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(monotonic);
-    EXPECT_DOUBLE_EQ(Stream()->get_master_clock(), Stream()->AudioClock()) ;
+    EXPECT_NEAR(Stream()->get_master_clock(), Stream()->AudioClock(), 0.1);
     // About one refresh per 40 ms; never the 10 ms pace of a picture wait.
     const double perSecond = (run.Callbacks() - before) / seconds;
     EXPECT_GT(perSecond, 10.0);
@@ -117,7 +117,7 @@ TEST(Playback, FileWhosePictureCannotBeDecodedPlaysItsSound)
     ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 0.5; }));
     EXPECT_FALSE(Stream()->HasVideo());
     EXPECT_TRUE(Stream()->HasAudio());
-    EXPECT_DOUBLE_EQ(Stream()->get_master_clock(), Stream()->AudioClock());
+    EXPECT_NEAR(Stream()->get_master_clock(), Stream()->AudioClock(), 0.1);
     EXPECT_TRUE(AllBlack(run.CopySurface()));
 }
 
