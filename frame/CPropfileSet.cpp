@@ -85,12 +85,9 @@ CPropfileSet::CPropfileSet(wxWindow* parent) : CSkinPanel(parent, ID_PROFILE_PAN
     g_skinMgr.AddItem(this);
 }
 
-CPropfileSet::~CPropfileSet()
-{
-    // The queue may still point at a profile of ours.
-    if (CMediaListWnd* queue = Queue(); queue && queue->GetProfile() == m_current)
-        queue->SetProfile(nullptr);
-}
+// The main frame destroys its queue panel, which points at our current
+// profile, before its other children.
+CPropfileSet::~CPropfileSet() = default;
 
 CMediaListWnd* CPropfileSet::Queue() const
 {

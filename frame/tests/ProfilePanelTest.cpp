@@ -91,11 +91,14 @@ TEST(ProfilePanel, OnlyTheLastEntryOpensThePreferences)
 {
     ProfilePanelFixture t;
     WriteFile(std::string((g_pref.GetAppBuddleDir() + wxT("/profile/zz_custom.pf")).utf8_str()),
-              "[Main]\nName=My Custom Video\nFormat=mp4\nExtName=mp4\n[Parameter]\nb=0,Auto,768{Auto,768}\n");
+              "[Main]\nName=My Custom Video\nFormat=mp4\nExtName=mp4\n[Parameter]\nb=0,Auto,1500{Auto}\n");
     t.Open();
     WithoutDialogs([&] { t.Choose(wxT("My Custom Video")); });
     EXPECT_EQ(ChosenName(t.panel), wxT("My Custom Video"));
     EXPECT_EQ(t.queue->GetProfile(), t.panel->GetCurrentProfile());
+    // A value its own list does not offer is put on top of the list.
+    EXPECT_EQ(t.panel->GetVideoCombo()->GetStringSelection(), wxT("1500"));
+    EXPECT_EQ(t.panel->GetVideoCombo()->GetSelection(), 0);
 
     int page = -1;
     wxTEST_DIALOG(t.Pick(t.panel->GetProfileCombo(), static_cast<int>(t.Entries().size()) - 1),
