@@ -132,6 +132,35 @@ TEST_F(IfoInputTest, ReadingPlaysTheChainToItsEnd)
     EXPECT_NEAR(pictures, kClipSeconds * 25, 1);
 }
 
+TEST_F(IfoInputTest, SoundThatStartsLateStaysInStep)
+{
+    // Two seconds of picture without sound, then the clip with its tone:
+    // silence fills the gap and the tone starts where its cell starts.
+    FormatParameters params;
+    params.ifo_out_frame_rate = 2;
+    params.ifo_downsampling = 4;
+    InputContextPtr ic;
+    ASSERT_EQ(Open(ic, s_set.lateSoundIfo, &params), 0);
+    EXPECT_NEAR(ic->duration / 1e6, 6.0, 0.15);
+    PacketPtr pkt;
+    int64_t firstSound = -1, samples = 0, videoEnd = 0;
+    while (av_read_frame(ic.get(), pkt.p) >= 0) {
+        if (pkt.p->stream_index == 0) {
+            videoEnd = pkt.p->pts + pkt.p->duration;
+        } else {
+            const auto* s = reinterpret_cast<const int16_t*>(pkt.p->data);
+            for (int k = 0; k < pkt.p->size / 2 && firstSound < 0; ++k)
+                if (std::abs(s[k]) > 1000)
+                    firstSound = pkt.p->pts + int64_t(k / 2) * 1000000 / 48000;
+            samples += pkt.p->size / 4;
+        }
+        av_packet_unref(pkt.p);
+    }
+    EXPECT_NEAR(firstSound / 1e6, 2.0, 0.1);
+    EXPECT_NEAR(double(samples) / 48000, videoEnd / 1e6, 0.001);
+    EXPECT_NEAR(videoEnd / 1e6, 6.0, 0.15);
+}
+
 TEST_F(IfoInputTest, OutputFrameRateIndex)
 {
     struct Case { int index; int num, den; int64_t duration; };

@@ -67,19 +67,25 @@ bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out)
         !Step(RunQuiet({kovex, "-i", dir + "/a.mpg", "-target", "pal-dvd", "-y", dir + "/a.vob"}),
               "the engine's first DVD stream") ||
         !Step(RunQuiet({kovex, "-i", dir + "/b.mpg", "-target", "pal-dvd", "-acodec", "mp2", "-ab", "192", "-y", dir + "/b.vob"}),
-              "the engine's second DVD stream"))
+              "the engine's second DVD stream") ||
+        !Step(RunQuiet({kovex, "-i", dir + "/b.mpg", "-target", "pal-dvd", "-aspect", "4:3", "-an", "-y", dir + "/mute.vob"}),
+              "the engine's soundless DVD stream"))
         return false;
     const std::string xml = dir + "/dvd.xml";
     std::ofstream(xml) << "<dvdauthor dest=\"" << dir << "/disc\">\n"
                        << "  <vmgm />\n  <titleset>\n    <titles>\n"
                        << "      <pgc><vob file=\"" << dir << "/a.vob\" chapters=\"0,00:00:01.000,00:00:02.500\" /></pgc>\n"
                        << "      <pgc><vob file=\"" << dir << "/b.vob\" /></pgc>\n"
+                       << "    </titles>\n  </titleset>\n"
+                       << "  <titleset>\n    <titles>\n"
+                       << "      <pgc><vob file=\"" << dir << "/mute.vob\" /><vob file=\"" << dir << "/a.vob\" /></pgc>\n"
                        << "    </titles>\n  </titleset>\n</dvdauthor>\n";
     if (!Step(RunQuiet({"dvdauthor", "-x", xml}, {"VIDEO_FORMAT=PAL"}), "dvdauthor"))
         return false;
     out.folder = dir + "/disc/VIDEO_TS";
     out.ifo = out.folder + "/VTS_01_0.IFO";
     out.vob = out.folder + "/VTS_01_1.VOB";
+    out.lateSoundIfo = out.folder + "/VTS_02_0.IFO";
     return Step(std::ifstream(out.ifo).good() && std::ifstream(out.vob).good(), "finding the title set");
 }
 

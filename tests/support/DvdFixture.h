@@ -2,7 +2,9 @@
 // writes PAL MPEG-2 program streams, the built engine turns them into DVD
 // program streams, and dvdauthor builds from them one title set with two
 // program chains: the first plays the 4-second clip (AC-3 sound) in three
-// cells, the second a 2-second clip (MP2 sound) in one.
+// cells, the second a 2-second clip (MP2 sound) in one. A second title set
+// on the same disc starts with 2 seconds of picture without sound (a cell of
+// its own) before the 4-second clip: sound that starts late.
 #pragma once
 
 #include <string>
@@ -14,6 +16,7 @@ struct DvdTitleSet {
     std::string folder;  // the VIDEO_TS folder
     std::string ifo;     // <folder>/VTS_01_0.IFO
     std::string vob;     // <folder>/VTS_01_1.VOB
+    std::string lateSoundIfo;  // <folder>/VTS_02_0.IFO
 };
 
 // Builds the title set under `dir`; false (with the reason on the standard
