@@ -6,10 +6,12 @@
 // thread at any time. g_lock guards g_loaded and g_decoder (the pointer, not
 // the decoding): the owning thread takes it to create or destroy the decoder,
 // the time query to read the decoder's time; the decoding itself runs
-// outside the lock, and the time it reports is atomic.
+// outside the lock, and the time it reports is atomic. The stored pass mode,
+// preview mode and volume are atomics (set from any thread).
 #include "medialib/DiscAccessHelper/DiscAccessHelper.h"
 #include "medialib/DiscAccessHelper/TitleDecoder.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -22,9 +24,10 @@ namespace {
 std::mutex g_lock;
 bool g_loaded = false;
 std::unique_ptr<TitleDecoder> g_decoder;
-int g_passMode = 1;
-int g_previewMode = 0;
-double g_volume = 1.0;
+// Stored, unused in this build; set from any thread.
+std::atomic<int> g_passMode{1};
+std::atomic<int> g_previewMode{0};
+std::atomic<double> g_volume{0.0};
 
 int SetPass(int mode)
 {
@@ -58,7 +61,6 @@ int InitDecoding(int part_count, const char* const* parts, int track, int, int, 
     options.track = track;
     options.downsampling = downsampling;
     options.outFrameRate = out_frame_rate;
-    options.volume = volume;
     options.pgc = pgc;
     std::string error;
     std::unique_ptr<TitleDecoder> decoder = TitleDecoder::Open(names, options, error);
@@ -75,7 +77,7 @@ int InitDecoding(int part_count, const char* const* parts, int track, int, int, 
     if (height)
         *height = decoder->Height();
     std::lock_guard<std::mutex> lock(g_lock);
-    g_volume = volume > 0 ? volume : 1.0;
+    g_volume = volume;
     g_decoder = std::move(decoder);
     dvd_pgc_info = g_decoder->ChainInfo();
     return 1;
@@ -102,12 +104,7 @@ void CurrentTime(double* seconds)
 int Reinit(int64_t time_us) { return g_decoder && g_decoder->Reinit(time_us) ? 1 : 0; }
 int SeekSector(int32_t sector) { return g_decoder && g_decoder->SeekSector(sector) ? 1 : 0; }
 
-void SetVolume(double volume)
-{
-    g_volume = volume > 0 ? volume : 1.0;
-    if (g_decoder)
-        g_decoder->SetVolume(g_volume);
-}
+void SetVolume(double volume) { g_volume = volume; }
 
 void SetPreview(int mode) { g_previewMode = mode; }
 

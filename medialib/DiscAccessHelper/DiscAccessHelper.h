@@ -81,9 +81,9 @@ DAH_EXPORT extern int (*dvd_set_pass)(int pass_mode);
  *   track          the audio stream (0 = first),
  *   downsampling   2 or 4: sound at the title set's own rate; else 44100 Hz,
  *   out_frame_rate 0..4: 24000/1001, 24, 25, 30000/1001, 30; else 25000/1001,
- *   volume         gain of the sound (0 or less: unchanged),
  *   pgc            the program chain (index into dvd_pgc_info).
- * The others are accepted and have no effect. `ac3_filename` is a buffer
+ * The others, volume included, are accepted and have no effect: the sound
+ * keeps the level it has on the disc. `ac3_filename` is a buffer
  * of at least 260 bytes that the back end may fill with a note of its own.
  * On success it fills the input frame rate, the chroma format (420), width
  * and height, and returns nonzero; 0 when the title set cannot be read. */
@@ -123,7 +123,7 @@ DAH_EXPORT extern int (*dvd_seek_sector)(int32_t sector);
 /* Ends decoding of the title set. */
 DAH_EXPORT extern void (*dvd_end_decoding)(void);
 
-/* Gain of the sound from now on (0 or less: unchanged). */
+/* The volume (stored; the sound keeps its level in this build). */
 DAH_EXPORT extern void (*dvd_set_volume)(double volume);
 
 /* Preview mode (stored; it changes nothing in this build). */

@@ -57,7 +57,6 @@ std::unique_ptr<TitleDecoder> TitleDecoder::Open(const std::vector<std::string>&
     }
     d->m_firstPts.assign(d->m_reader->Chain().cell_count, AV_NOPTS_VALUE);
     d->m_outFps = OutputFrameRate(options.outFrameRate);
-    d->SetVolume(options.volume);
     if (!d->OpenDemuxer(error))
         return nullptr;
 
@@ -374,9 +373,6 @@ bool TitleDecoder::Fetch(FRAME* frame, int* width, int* height, int16_t** sample
         AppendSilence(need - int64_t(m_sound.size() / kChannels));
     m_out.assign(m_sound.begin(), m_sound.begin() + need * kChannels);
     m_sound.erase(m_sound.begin(), m_sound.begin() + need * kChannels);
-    if (m_volume != 1.0)
-        for (int16_t& s : m_out)
-            s = static_cast<int16_t>(std::clamp(std::lrint(s * m_volume), -32768L, 32767L));
     m_samplesOut = target;
 
     frame->y = m_picture.data();

@@ -33,7 +33,6 @@ struct DecodeOptions {
     int track = 0;
     int downsampling = 0;
     int outFrameRate = 0;
-    double volume = 0;
     int pgc = 0;
 };
 
@@ -60,7 +59,6 @@ public:
     double CurrentTime() const { return m_currentTime.load(); }
     bool Reinit(int64_t timeUs);
     bool SeekSector(int32_t sector);
-    void SetVolume(double volume) { m_volume = volume > 0 ? volume : 1.0; }
 
 private:
     TitleDecoder() = default;
@@ -94,7 +92,6 @@ private:
     double m_inRate = 25.0;
     AVRational m_outFps{25, 1};
     int m_outRate = 44100;
-    double m_volume = 1.0;
     int m_lastCell = 0;
     std::vector<int64_t> m_firstPts;  // per cell, where no navigation pack gives it
 

@@ -1,0 +1,53 @@
+// A DVD title set, opened by its IFO file, plays and seeks in the preview.
+#include "medialib/DiscAccessLibrary.h"
+#include "player/PlayerInternal.h"
+#include "player/VideoState.h"
+#include "player/avp.h"
+#include "player/tests/PlayerFixtures.h"
+#include "player/tests/PlayerHarness.h"
+
+#include "tests/support/DvdFixture.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace mvx::player::test {
+namespace {
+
+TEST(TitleSetPlayback, PlaysAndSeeks)
+{
+    mvx::test::TempDir dir;
+    mvx::test::DvdTitleSet set;
+    ASSERT_TRUE(mvx::test::MakeDvdTitleSet(dir.Path(), set));
+    DiscAccessLibrary::SetFolder(mvx::test::BundleExecutableDir());
+    avp_set_ifo_enable(1);
+
+    PlayerRun run(320, 240);
+    ASSERT_TRUE(run.Start(set.ifo));
+    ASSERT_TRUE(run.WaitUntil([&] { return !AllBlack(run.CopySurface()); }));
+    ASSERT_TRUE(CurrentStream());
+    EXPECT_TRUE(CurrentStream()->HasVideo());
+    EXPECT_TRUE(CurrentStream()->HasAudio());
+    EXPECT_EQ(avp_get_length(), 4.0);
+    ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 0.3; }));
+
+    // A seek into the third cell plays on from there: the position gets
+    // there in far fewer pictures than the 60 or so playing would take.
+    ASSERT_LT(avp_get_cur_pos(), 1.5);
+    const int before = run.Callbacks();
+    avp_set_cur_pos(2.5);
+    ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() >= 2.4; }));
+    EXPECT_LT(run.Callbacks() - before, 30);
+    EXPECT_LT(avp_get_cur_pos(), 3.5);
+    // The end of the chain is the end of the file, not a read error: the run
+    // goes on until the window stops it.
+    ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 3.8; }));
+    ASSERT_TRUE(run.WaitCallbacks(10));
+    EXPECT_FALSE(run.Finished());
+    run.Stop();
+    EXPECT_EQ(run.RunResult(), 1);
+    avp_set_ifo_enable(0);
+}
+
+} // namespace
+} // namespace mvx::player::test
