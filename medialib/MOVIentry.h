@@ -12,6 +12,7 @@ struct MOVIentry {
     unsigned samplesInChunk = 0;
     bool key_frame = false;
     unsigned entries = 0;          // samples in the chunk
+    int64_t dts = INT64_MIN;       // decoding time in the stream's time base; INT64_MIN: none given
 };
 
 } // namespace mvx

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "medialib/MovSampleIndex.h"
@@ -19,7 +20,16 @@ struct MOVIndex {
     int64_t time = 0;
     int64_t trackDuration = 0;
     int64_t sampleCount = 0;
-    int sampleDuration = 0;
+    int sampleDuration = 0;       // nominal; samples with timestamps get their own
+    // Per-sample durations from the packets' timestamps, as "stts" runs of
+    // (sample count, duration); empty: every sample lasts sampleDuration.
+    std::vector<std::pair<uint32_t, uint32_t>> sttsRuns;
+    bool timed = true;            // every packet so far was one sample with a timestamp
+    int64_t lastDuration = 0;     // the last packet's duration, stream time base
+    // Where the media starts in the presentation, track time scale: > 0 the
+    // track starts late (an empty edit first), < 0 the media begins with
+    // samples to skip (encoder delay).
+    int64_t startOffset = 0;
     bool hasKeyframes = false;
     int trackID = 0;
     int bit_rate = 0;

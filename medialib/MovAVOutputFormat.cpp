@@ -86,9 +86,13 @@ int BridgeHeader(AVFormatContext* s)
 int BridgePacket(AVFormatContext* s, AVPacket* pkt)
 {
     MuxContext* ctx = Ctx(s);
-    if (!ctx || !pkt)
+    if (!ctx || !pkt || pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(ctx->streams.size()))
         return AVERROR(EINVAL);
-    return mov_write_packet(*ctx, *pkt) < 0 ? AVERROR(EIO) : 0;
+    // The writer reads timestamps in its own stream time base.
+    AVPacket timed = *pkt;
+    av_packet_rescale_ts(&timed, s->streams[pkt->stream_index]->time_base,
+                         ctx->streams[static_cast<size_t>(pkt->stream_index)].time_base);
+    return mov_write_packet(*ctx, timed) < 0 ? AVERROR(EIO) : 0;
 }
 
 int BridgeTrailer(AVFormatContext* s)

@@ -16,6 +16,38 @@ namespace {
 
 constexpr int kMovieTimescale = 90000;
 
+// Each sample lasts until the next one's decoding time; times are rounded
+// from the start, so no rounding error adds up (23.976 fps at 90 kHz keeps
+// its 3753.75 ticks per frame on average). The last sample keeps its
+// packet's duration, or the nominal one.
+void TimeSamples(MOVIndex& t)
+{
+    const AVRational tb = t.enc->time_base;
+    const AVRational scale{1, t.timescale};
+    const MovSampleIndex& index = t.cluster;
+    const int64_t first = index[0].dts;
+    int64_t previous = 0;
+    for (size_t i = 1; i <= index.Size(); ++i) {
+        int64_t delta;
+        if (i < index.Size()) {
+            const int64_t now = av_rescale_q(index[i].dts - first, tb, scale);
+            delta = now - previous;
+            previous = now;
+        } else {
+            delta = t.lastDuration > 0 ? av_rescale_q(t.lastDuration, tb, scale) : t.sampleDuration;
+        }
+        const uint32_t d = static_cast<uint32_t>(std::max<int64_t>(delta, 1));
+        if (!t.sttsRuns.empty() && t.sttsRuns.back().second == d)
+            ++t.sttsRuns.back().first;
+        else
+            t.sttsRuns.emplace_back(1, d);
+    }
+    t.trackDuration = 0;
+    for (const auto& [count, d] : t.sttsRuns)
+        t.trackDuration += int64_t(count) * d;
+    t.startOffset = av_rescale_q(first, tb, scale);
+}
+
 void SetTrackTiming(MOVContext& mov, MOVIndex& t, int index)
 {
     const AVCodecParameters* par = t.enc->par.get();
@@ -32,6 +64,10 @@ void SetTrackTiming(MOVContext& mov, MOVIndex& t, int index)
         t.sampleDuration = par->frame_size > 0 ? par->frame_size : 1;
     }
     t.trackDuration = t.sampleCount * t.sampleDuration;
+    t.sttsRuns.clear();
+    t.startOffset = 0;
+    if (t.timed && t.cluster.Size() > 0)
+        TimeSamples(t);
     t.trackID = index + 1;
     t.time = mov.time;
 }
@@ -44,7 +80,7 @@ void PutMvhd(AVIOContext* pb, const MOVContext& mov)
         const MOVIndex& t = mov.tracks[i];
         if (t.entry <= 0)
             continue;
-        duration = std::max(duration, av_rescale_rnd(t.trackDuration, kMovieTimescale, t.timescale, AV_ROUND_UP));
+        duration = std::max<int64_t>(duration, mov_presentation_duration(t));
         maxTrackID = std::max(maxTrackID, t.trackID);
     }
     avio_wb32(pb, 108);

@@ -13,8 +13,8 @@
 // - codec_id and codec_type; codec_tag 0 unless a particular sample-entry type
 //   is wanted (a tag copied from another container is written as it is).
 // - video: width, height, sample_aspect_ratio; the time base passed to
-//   AddStream is one frame's duration: every video sample lasts exactly that
-//   long (there are no composition offsets, so B-frames are best avoided).
+//   AddStream is one frame's nominal duration (there are no composition
+//   offsets, so B-frames are best avoided).
 // - audio: sample_rate, ch_layout, frame_size (AAC 1024, MP3 1152; 0 for PCM).
 //   AMR-NB packets hold whole frames of one mode; PCM packets whole samples.
 // - extradata: MPEG-4 video's VOL header, AAC's AudioSpecificConfig, H.264's
@@ -22,7 +22,14 @@
 //   the stream's first packet arrives.
 // - packets: the coded bytes in decoding order, AV_PKT_FLAG_KEY on key
 //   frames; H.264 NAL units length-prefixed as X264Encoder writes them.
-// Timestamps of packets are not used. The output is written through `pb`,
+// - timestamps: a packet's dts (else pts), in the stream's time base, times
+//   its sample: each sample lasts until the next one's, the last one its
+//   packet's duration. A track whose first timestamp is above 0 starts late
+//   and one whose first is below 0 begins with samples not to be shown
+//   (encoder delay); both get an edit list. Packets without timestamps, or
+//   with several samples, time every sample of their track by its nominal
+//   duration (video: one frame; audio: the codec's frame size).
+// The output is written through `pb`,
 // which the caller opens (avio_open) and closes after WriteTrailer.
 // All calls from one thread.
 #pragma once

@@ -14,12 +14,23 @@ unsigned SampleSize(const MOVIentry& e)
 
 void PutStts(AVIOContext* pb, const MOVIndex& track)
 {
-    avio_wb32(pb, 24);
+    if (track.sttsRuns.empty()) {
+        avio_wb32(pb, 24);
+        PutTag(pb, "stts");
+        avio_wb32(pb, 0);
+        avio_wb32(pb, 1);
+        avio_wb32(pb, static_cast<uint32_t>(track.sampleCount));
+        avio_wb32(pb, track.sampleDuration);
+        return;
+    }
+    avio_wb32(pb, static_cast<uint32_t>(16 + 8 * track.sttsRuns.size()));
     PutTag(pb, "stts");
     avio_wb32(pb, 0);
-    avio_wb32(pb, 1);
-    avio_wb32(pb, static_cast<uint32_t>(track.sampleCount));
-    avio_wb32(pb, track.sampleDuration);
+    avio_wb32(pb, static_cast<uint32_t>(track.sttsRuns.size()));
+    for (const auto& [count, duration] : track.sttsRuns) {
+        avio_wb32(pb, count);
+        avio_wb32(pb, duration);
+    }
 }
 
 void PutStss(AVIOContext* pb, const MOVIndex& track)

@@ -1,5 +1,6 @@
 #include "medialib/MovTrackBox.h"
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -19,10 +20,12 @@ constexpr int kMovieTimescale = 90000;
 bool IsVideo(const MOVIndex& t) { return t.enc->par->codec_type == AVMEDIA_TYPE_VIDEO; }
 bool IsAudio(const MOVIndex& t) { return t.enc->par->codec_type == AVMEDIA_TYPE_AUDIO; }
 
-uint32_t MovieDuration(const MOVIndex& t)
+int64_t ToMovie(int64_t trackUnits, const MOVIndex& t)
 {
-    return static_cast<uint32_t>(av_rescale_rnd(t.trackDuration, kMovieTimescale, t.timescale, AV_ROUND_UP));
+    return av_rescale_rnd(trackUnits, kMovieTimescale, t.timescale, AV_ROUND_UP);
 }
+
+uint32_t MovieDuration(const MOVIndex& t) { return static_cast<uint32_t>(mov_presentation_duration(t)); }
 
 void PutMatrix(AVIOContext* pb)
 {
@@ -62,16 +65,26 @@ void PutTkhd(AVIOContext* pb, const MOVIndex& t)
     }
 }
 
+// One edit plays the media from its first sample to be shown; a late track
+// has an empty edit before it.
 void PutEdts(AVIOContext* pb, const MOVIndex& t)
 {
-    avio_wb32(pb, 36);
+    const bool late = t.startOffset > 0;
+    const int entries = late ? 2 : 1;
+    avio_wb32(pb, 8 + 16 + 12 * entries);
     PutTag(pb, "edts");
-    avio_wb32(pb, 28);
+    avio_wb32(pb, 16 + 12 * entries);
     PutTag(pb, "elst");
     avio_wb32(pb, 0);
-    avio_wb32(pb, 1);
-    avio_wb32(pb, MovieDuration(t));
-    avio_wb32(pb, 0);
+    avio_wb32(pb, entries);
+    if (late) {
+        avio_wb32(pb, static_cast<uint32_t>(ToMovie(t.startOffset, t)));
+        avio_wb32(pb, 0xFFFFFFFF);    // media time -1: nothing plays
+        avio_wb32(pb, 0x00010000);
+    }
+    const int64_t skipped = late ? 0 : -t.startOffset;
+    avio_wb32(pb, static_cast<uint32_t>(ToMovie(t.trackDuration - skipped, t)));
+    avio_wb32(pb, static_cast<uint32_t>(skipped));
     avio_wb32(pb, 0x00010000);
 }
 
@@ -158,11 +171,18 @@ void PutMdia(AVIOContext* pb, const MOVContext& mov, const MOVIndex& t)
 
 } // namespace
 
+int64_t mov_presentation_duration(const MOVIndex& t)
+{
+    const int64_t units = t.startOffset > 0 ? t.startOffset + t.trackDuration
+                                            : t.trackDuration + t.startOffset;
+    return ToMovie(std::max<int64_t>(units, 0), t);
+}
+
 void mov_write_trak_tag(AVIOContext* pb, const MOVContext& mov, const MOVIndex& track)
 {
     const int64_t pos = BeginBox(pb, "trak");
     PutTkhd(pb, track);
-    if (track.mode == MODE_PSP)
+    if (track.mode == MODE_PSP || track.startOffset != 0)
         PutEdts(pb, track);
     PutMdia(pb, mov, track);
     if (track.mode == MODE_PSP)

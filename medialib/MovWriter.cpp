@@ -235,6 +235,14 @@ int mov_write_packet(MuxContext& s, const AVPacket& pkt)
     e.samplesInChunk = samples;
     e.entries = samples;
     e.key_frame = par->codec_type == AVMEDIA_TYPE_VIDEO && (pkt.flags & AV_PKT_FLAG_KEY);
+    // Samples are timed by their packets' timestamps when every packet is one
+    // sample with a decoding time later than the one before.
+    const int64_t dts = pkt.dts != AV_NOPTS_VALUE ? pkt.dts : pkt.pts;
+    const bool later = track.cluster.Size() == 0 || dts > track.cluster[track.cluster.Size() - 1].dts;
+    if (samples != 1 || dts == AV_NOPTS_VALUE || !later)
+        track.timed = false;
+    e.dts = dts != AV_NOPTS_VALUE ? dts : INT64_MIN;
+    track.lastDuration = pkt.duration;
     if (!track.cluster.Append(e))
         return -1;
     track.ents_allocated = static_cast<long>(track.cluster.Allocated());

@@ -43,7 +43,12 @@ int WriteThroughLibav(const std::string& path, const char* name, const std::vect
         av_new_packet(pkt, static_cast<int>(data.size()));
         memcpy(pkt->data, data.data(), data.size());
         pkt->stream_index = pick;
-        pkt->pts = pkt->dts = static_cast<int64_t>(index);
+        // Audio packets are counted in samples, video packets in frames.
+        const AVCodecParameters* par = streams[pick]->par.get();
+        const int64_t step = par->codec_type != AVMEDIA_TYPE_AUDIO ? 1
+                             : par->codec_id == AV_CODEC_ID_AMR_NB ? 160
+                             : std::max(par->frame_size, 1);
+        pkt->pts = pkt->dts = static_cast<int64_t>(index) * step;
         if (streams[pick]->keys[index])
             pkt->flags |= AV_PKT_FLAG_KEY;
         av_packet_rescale_ts(pkt, streams[pick]->time_base, oc->streams[pick]->time_base);
