@@ -214,13 +214,9 @@ std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, st
     if (!filters)
         return nullptr;
 
-    StreamChain::Timing timing;
-    timing.streamTimeBase = st->time_base;
-    timing.sourceTimeBase = tb;
-    timing.offset = s.inputOffset;
-    timing.start = s.start;
-    if (!s.copyTimestamps && rq.input->start_time != AV_NOPTS_VALUE)
-        timing.streamStart = av_rescale_q(rq.input->start_time, AV_TIME_BASE_Q, st->time_base);
+    StreamChain::Timing timing = StreamChain::TimingFor(s, rq.input, st, tb);
+    if (rq.skipEncoderDelay)
+        timing.skip = encoder->Delay() / static_cast<double>(shape.rate);
     return std::make_unique<StreamChain>(std::move(decoder), std::move(filters), std::move(encoder), timing, -1);
 }
 

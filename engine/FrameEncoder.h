@@ -22,6 +22,8 @@ public:
     virtual int FillParameters(AVCodecParameters* par) const = 0;
     // Samples per audio frame the encoder needs; 0 for any.
     virtual int FrameSize() const = 0;
+    // Samples the encoder puts before the sound it is given (start-up delay).
+    virtual int Delay() const { return 0; }
     // The rate-control buffer in bits; 0 when none is set.
     virtual int BufferSize() const { return 0; }
 };

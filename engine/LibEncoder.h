@@ -32,6 +32,7 @@ public:
         return variable ? 0 : m_ctx->frame_size;
     }
     int BufferSize() const override { return m_ctx->rc_buffer_size; }
+    int Delay() const override { return m_ctx->initial_padding; }
     AVCodecContext* Context() const { return m_ctx.get(); }
 
 private:

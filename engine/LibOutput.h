@@ -17,6 +17,9 @@ public:
     bool Create(const OutputFormat& format, const std::string& path, std::string& error);
     bool WantsGlobalHeaders() const override;
     bool NeedsPlainFrameOrder() const override { return false; }
+    // The library's muxers of our formats move every stream later by a
+    // negative start (or cannot store one at all).
+    bool KeepsEncoderDelay() const override { return false; }
     int AddStream(const FrameEncoder& encoder, std::string& error) override;
     bool WriteHeader(const OutputTags& tags, std::string& error) override;
     bool Write(AVPacket* packet, AVRational timeBase, int index, std::string& error) override;

@@ -84,7 +84,10 @@ bool MovOutput::IoError(const char* what, std::string& error) const
 
 bool MovOutput::Write(AVPacket* packet, AVRational timeBase, int index, std::string& error)
 {
-    (void)timeBase;  // the writer times samples by their stream's frame duration
+    // The writer reads timestamps in the time base its stream was added with.
+    const AVRational streamBase = m_mux.Context().streams[static_cast<size_t>(index)].time_base;
+    if (av_cmp_q(timeBase, streamBase) != 0)
+        av_packet_rescale_ts(packet, timeBase, streamBase);
     packet->stream_index = index;
     if (m_mux.WritePacket(*packet) < 0 || IoError("write", error)) {
         if (error.empty())

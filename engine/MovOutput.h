@@ -14,10 +14,11 @@ public:
     MovOutput(const MovOutput&) = delete;
     MovOutput& operator=(const MovOutput&) = delete;
 
-    // The writer takes codec headers out of band and gives every video
-    // sample the same duration.
+    // The writer takes codec headers out of band and writes no composition
+    // offsets (so no B-frames).
     bool WantsGlobalHeaders() const override { return true; }
     bool NeedsPlainFrameOrder() const override { return true; }
+    bool KeepsEncoderDelay() const override { return true; }
     int AddStream(const FrameEncoder& encoder, std::string& error) override;
     bool WriteHeader(const OutputTags& tags, std::string& error) override;
     bool Write(AVPacket* packet, AVRational timeBase, int index, std::string& error) override;

@@ -32,6 +32,9 @@ public:
     virtual bool WantsGlobalHeaders() const = 0;
     // Whether every video sample must last exactly one frame (no B-frames).
     virtual bool NeedsPlainFrameOrder() const = 0;
+    // Whether the target keeps the sound encoder's start-up delay apart (an
+    // edit list), so that the delay does not move the sound late.
+    virtual bool KeepsEncoderDelay() const = 0;
     // Adds a stream for an opened encoder; returns its index or -1.
     virtual int AddStream(const FrameEncoder& encoder, std::string& error) = 0;
     virtual bool WriteHeader(const OutputTags& tags, std::string& error) = 0;

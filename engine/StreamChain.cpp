@@ -3,14 +3,57 @@
 #include "engine/EngineLog.h"
 
 #include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
 
 namespace mvx::engine {
+
+namespace {
+// Timestamp jumps longer than this are a restarted clock (a spliced or
+// wrapped recording), not a drop-out to fill.
+constexpr double kMaxGapSeconds = 30;
+// Sound whose timestamps stray less than this from where it should be
+// counts on undisturbed: containers round their timestamps.
+constexpr double kSoundToleranceSeconds = 0.02;
+// Silence goes into the filters in pieces of at most this many samples.
+constexpr int64_t kSilencePiece = 8192;
+} // namespace
+
+StreamChain::Timing StreamChain::TimingFor(const Settings& s, const AVFormatContext* input, const AVStream* stream,
+                                           AVRational sourceTimeBase)
+{
+    Timing timing;
+    timing.streamTimeBase = stream->time_base;
+    timing.sourceTimeBase = sourceTimeBase;
+    timing.offset = s.inputOffset;
+    timing.start = s.start;
+    timing.length = s.length;
+    // Pictures keep their own timestamps only when the profile asks for it.
+    timing.constantRate = s.video.vsync != 0;
+    // Copied timestamps keep the source's clock: nothing is put before the first frame.
+    timing.fromStart = !s.copyTimestamps;
+    if (!s.copyTimestamps && input->start_time != AV_NOPTS_VALUE)
+        timing.streamStart = av_rescale_q(input->start_time, AV_TIME_BASE_Q, stream->time_base);
+    return timing;
+}
 
 StreamChain::StreamChain(CodecContextPtr decoder, std::unique_ptr<FrameFilter> filters,
                          std::unique_ptr<FrameEncoder> encoder, const Timing& timing, int64_t maxFrames)
     : m_decoder(std::move(decoder)), m_filters(std::move(filters)), m_encoder(std::move(encoder)),
       m_timing(timing), m_maxFrames(maxFrames)
 {
+    if (m_decoder->codec_type == AVMEDIA_TYPE_AUDIO) {
+        const double unit = av_q2d(m_timing.sourceTimeBase);
+        const int64_t origin = m_timing.fromStart ? std::llround((m_timing.start + m_timing.skip) / unit)
+                                                  : AV_NOPTS_VALUE;
+        m_sound = std::make_unique<SoundTimeline>(origin, std::llround(kSoundToleranceSeconds / unit),
+                                                  std::llround(kMaxGapSeconds / unit));
+    } else if (m_timing.constantRate) {
+        m_pictures = std::make_unique<PictureTimeline>(std::llround(kMaxGapSeconds / av_q2d(m_encoder->TimeBase())));
+    }
 }
 
 bool StreamChain::Feed(const AVPacket* packet, std::string& error)
@@ -41,28 +84,92 @@ bool StreamChain::Feed(const AVPacket* packet, std::string& error)
 
 bool StreamChain::Filter(AVFrame* frame, std::string& error)
 {
-    const bool audio = m_decoder->codec_type == AVMEDIA_TYPE_AUDIO;
+    const int64_t offset = static_cast<int64_t>(m_timing.offset / av_q2d(m_timing.sourceTimeBase));
     int64_t ts = frame->best_effort_timestamp;
-    if (audio) {
-        // Sound timestamps in samples; streams without timestamps count on.
-        if (ts != AV_NOPTS_VALUE)
-            ts = av_rescale_q(ts - m_timing.streamStart, m_timing.streamTimeBase, m_timing.sourceTimeBase);
-        else
-            ts = m_nextAudioPts != AV_NOPTS_VALUE ? m_nextAudioPts : 0;
-        ts += static_cast<int64_t>(m_timing.offset / av_q2d(m_timing.sourceTimeBase));
-        m_nextAudioPts = ts + frame->nb_samples;
-    } else {
-        if (ts == AV_NOPTS_VALUE)
-            return true;
-        ts = ts - m_timing.streamStart +
-             static_cast<int64_t>(m_timing.offset / av_q2d(m_timing.sourceTimeBase));
-    }
+    if (ts != AV_NOPTS_VALUE)
+        ts = av_rescale_q(ts - m_timing.streamStart, m_timing.streamTimeBase, m_timing.sourceTimeBase) + offset;
     frame->pts = ts;
-    int64_t length = audio ? frame->nb_samples : frame->pkt_duration;
-    if (!audio && length <= 0 && m_decoder->framerate.num > 0)
+    if (m_sound)
+        return PlaceSound(frame, error);
+    if (ts == AV_NOPTS_VALUE)
+        return true;
+    int64_t length = frame->pkt_duration > 0
+        ? av_rescale_q(frame->pkt_duration, m_timing.streamTimeBase, m_timing.sourceTimeBase) : 0;
+    if (length <= 0 && m_decoder->framerate.num > 0)
         length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
-    if (m_endPts == AV_NOPTS_VALUE || ts + length > m_endPts)
-        m_endPts = ts + std::max<int64_t>(length, 0);
+    return PushToFilters(frame, length, error);
+}
+
+bool StreamChain::PlaceSound(AVFrame*& frame, std::string& error)
+{
+    const SoundTimeline::Placement p = m_sound->Place(frame->pts, frame->nb_samples);
+    if (m_sound->Discontinuity())
+        EngineLog::Warning("The input's sound timestamps jump; the sound counts on across the jump");
+    if (p.silence > 0) {
+        if (p.silence > std::llround(0.1 / av_q2d(m_timing.sourceTimeBase)))
+            EngineLog::Info(EngineLog::Format("Filled %.2f s without sound in the input with silence",
+                                              p.silence * av_q2d(m_timing.sourceTimeBase)));
+        if (!PushSilence(p.pts - p.silence, p.silence, *frame, error))
+            return false;
+    }
+    if (p.drop >= frame->nb_samples)
+        return true;
+    if (p.drop > 0) {
+        // Samples the sound already covered: the frame goes on with its tail.
+        AVFrame* tail = m_trimmed.get();
+        av_frame_unref(tail);
+        tail->format = frame->format;
+        tail->sample_rate = frame->sample_rate;
+        tail->nb_samples = frame->nb_samples - static_cast<int>(p.drop);
+        int rc = av_channel_layout_copy(&tail->ch_layout, &frame->ch_layout);
+        if (rc >= 0)
+            rc = av_frame_get_buffer(tail, 0);
+        if (rc >= 0)
+            rc = av_samples_copy(tail->extended_data, frame->extended_data, 0, static_cast<int>(p.drop),
+                                 tail->nb_samples, frame->ch_layout.nb_channels,
+                                 static_cast<AVSampleFormat>(frame->format));
+        if (rc < 0) {
+            error = "Out of memory";
+            return false;
+        }
+        frame = tail;
+    }
+    frame->pts = p.pts;
+    return PushToFilters(frame, frame->nb_samples, error);
+}
+
+bool StreamChain::PushSilence(int64_t pts, int64_t count, const AVFrame& like, std::string& error)
+{
+    FramePtr silence = MakeFrame();
+    while (count > 0) {
+        AVFrame* f = silence.get();
+        av_frame_unref(f);
+        f->format = like.format;
+        f->sample_rate = like.sample_rate;
+        f->nb_samples = static_cast<int>(std::min(count, kSilencePiece));
+        int rc = av_channel_layout_copy(&f->ch_layout, &like.ch_layout);
+        if (rc >= 0)
+            rc = av_frame_get_buffer(f, 0);
+        if (rc < 0) {
+            error = "Out of memory";
+            return false;
+        }
+        av_samples_set_silence(f->extended_data, 0, f->nb_samples, f->ch_layout.nb_channels,
+                               static_cast<AVSampleFormat>(f->format));
+        f->pts = pts;
+        pts += f->nb_samples;
+        count -= f->nb_samples;
+        if (!PushToFilters(f, f->nb_samples, error))
+            return false;
+    }
+    return true;
+}
+
+bool StreamChain::PushToFilters(AVFrame* frame, int64_t length, std::string& error)
+{
+    const int64_t end = frame->pts + std::max<int64_t>(length, 0);
+    if (m_endPts == AV_NOPTS_VALUE || end > m_endPts)
+        m_endPts = end;
     const double seconds = m_endPts * av_q2d(m_timing.sourceTimeBase) - m_timing.start;
     if (seconds > m_secondsDone)
         m_secondsDone = seconds;
@@ -88,21 +195,42 @@ bool StreamChain::DrainFilters(std::string& error)
             error = "Filtering failed: " + EngineLog::AvError(rc);
             return false;
         }
-        if (m_maxFrames >= 0 && m_framesEncoded >= m_maxFrames) {
-            av_frame_unref(m_filtered.get());
-            m_ended = true;
-            return true;
-        }
         AVFrame* f = m_filtered.get();
-        if (f->pts != AV_NOPTS_VALUE)
-            f->pts = av_rescale_q(f->pts, m_filters->OutputTimeBase(), m_encoder->TimeBase());
         f->pict_type = AV_PICTURE_TYPE_NONE;
-        const bool ok = Encode(f, error);
+        bool ok;
+        if (m_pictures && f->pts != AV_NOPTS_VALUE) {
+            // A slot shows the last picture that has begun by its time; a
+            // picture up to a quarter frame early counts as on time, as
+            // containers round their timestamps.
+            const double frames = f->pts * av_q2d(m_filters->OutputTimeBase()) / av_q2d(m_encoder->TimeBase());
+            const int64_t slot = static_cast<int64_t>(std::ceil(frames - 0.25));
+            ok = m_pictures->Take(f, slot, [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); });
+            if (ok && m_pictures->Discontinuity())
+                EngineLog::Warning("The input's picture timestamps jump; the pictures count on across the jump");
+        } else {
+            if (f->pts != AV_NOPTS_VALUE)
+                f->pts = av_rescale_q(f->pts, m_filters->OutputTimeBase(), m_encoder->TimeBase());
+            ok = EncodeFrame(f, error);
+        }
         av_frame_unref(f);
         if (!ok)
             return false;
-        ++m_framesEncoded;
+        if (m_maxFrames >= 0 && m_framesEncoded >= m_maxFrames) {
+            m_ended = true;
+            return true;
+        }
     }
+}
+
+// One frame for the encoder, within the frame limit.
+bool StreamChain::EncodeFrame(AVFrame* frame, std::string& error)
+{
+    if (m_maxFrames >= 0 && m_framesEncoded >= m_maxFrames)
+        return true;
+    if (!Encode(frame, error))
+        return false;
+    ++m_framesEncoded;
+    return true;
 }
 
 bool StreamChain::Encode(AVFrame* frame, std::string& error)
@@ -136,13 +264,23 @@ bool StreamChain::Encode(AVFrame* frame, std::string& error)
     }
 }
 
+// The grid slot where the pictures end: the end of the last picture, or the
+// end of the trimmed range.
+int64_t StreamChain::EndSlot() const
+{
+    double seconds = m_secondsDone;
+    if (m_timing.length > 0)
+        seconds = std::min(seconds, m_timing.length);
+    return std::llround(seconds / av_q2d(m_encoder->TimeBase()));
+}
+
 bool StreamChain::Finish(std::string& error)
 {
     if (!m_ended && !Feed(nullptr, error))
         return false;
     if (!m_ended) {
         // Closing at the end of the last frame, not at its start, keeps the
-        // frame-rate filter from dropping it.
+        // filters from cutting it short.
         int rc = m_filters->Close(m_endPts);
         if (rc < 0 && rc != AVERROR_EOF) {
             error = "Filtering failed: " + EngineLog::AvError(rc);
@@ -151,6 +289,9 @@ bool StreamChain::Finish(std::string& error)
         if (!DrainFilters(error))
             return false;
     }
+    if (m_pictures &&
+        !m_pictures->Finish(EndSlot(), [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); }))
+        return false;
     m_ended = true;
     return Encode(nullptr, error);
 }

@@ -1,13 +1,28 @@
 // One output stream's way from the input's packets to the output's packets:
 // decoder, filters, encoder. The transcoder feeds it packets of its
 // input stream; finished packets go to the sink it was given.
+//
+// The chain keeps its stream on the source's timeline: sound is made
+// continuous before the filters (silence in holes and before a late start,
+// overlaps dropped), pictures are put on the target's frame grid after them
+// (repeated or dropped as their timestamps say).
+//
+// Threads: a chain is used by one thread at a time; it shares no state with
+// other chains except through the sink it is given.
 #pragma once
 
 #include "engine/FfmpegPtr.h"
 #include "engine/FrameFilter.h"
 #include "engine/FrameEncoder.h"
+#include "engine/Settings.h"
+#include "engine/PictureTimeline.h"
+#include "engine/SoundTimeline.h"
 
 #include <functional>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 #include <memory>
 #include <string>
 
@@ -24,7 +39,20 @@ public:
         double offset = 0;        // seconds added to every timestamp (itsoffset)
         double start = 0;         // the start point, seconds of media time
         AVRational sourceTimeBase{1, 1};  // the filter source's time base
+        double length = 0;        // seconds to convert after the start; 0: all
+        // Pictures go on the encoder's constant frame grid; otherwise they
+        // keep their own timestamps.
+        bool constantRate = true;
+        // Seconds of sound left out at the start (audio).
+        double skip = 0;
+        // The stream begins at the start point, not at its first frame.
+        bool fromStart = true;
     };
+
+    // The timing of a chain for input stream `stream` whose decoded frames
+    // are counted in `sourceTimeBase`.
+    static Timing TimingFor(const Settings& s, const AVFormatContext* input, const AVStream* stream,
+                            AVRational sourceTimeBase);
 
     StreamChain(CodecContextPtr decoder, std::unique_ptr<FrameFilter> filters,
                 std::unique_ptr<FrameEncoder> encoder, const Timing& timing, int64_t maxFrames);
@@ -50,6 +78,11 @@ private:
     bool Filter(AVFrame* frame, std::string& error);
     bool DrainFilters(std::string& error);
     bool Encode(AVFrame* frame, std::string& error);
+    bool EncodeFrame(AVFrame* frame, std::string& error);
+    bool PlaceSound(AVFrame*& frame, std::string& error);
+    bool PushSilence(int64_t pts, int64_t count, const AVFrame& like, std::string& error);
+    bool PushToFilters(AVFrame* frame, int64_t length, std::string& error);
+    int64_t EndSlot() const;
 
     CodecContextPtr m_decoder;
     std::unique_ptr<FrameFilter> m_filters;
@@ -60,7 +93,9 @@ private:
     FramePtr m_decoded = MakeFrame();
     FramePtr m_filtered = MakeFrame();
     PacketPtr m_packet = MakePacket();
-    int64_t m_nextAudioPts = AV_NOPTS_VALUE;
+    std::unique_ptr<SoundTimeline> m_sound;       // audio chains
+    std::unique_ptr<PictureTimeline> m_pictures;  // video chains on a constant grid
+    FramePtr m_trimmed = MakeFrame();             // a frame's samples after an overlap
     int64_t m_endPts = AV_NOPTS_VALUE;  // where the last frame given to the filters ends
     bool m_ended = false;
     bool m_encoderDrained = false;

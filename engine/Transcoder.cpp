@@ -66,6 +66,7 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
     rq.globalHeader = !targetPath.empty() && m_output->WantsGlobalHeaders();
     // The first pass must code the pictures as the second will.
     rq.plainFrameOrder = !m_format.writerMode.empty();
+    rq.skipEncoderDelay = useVideo && !m_output->KeepsEncoderDelay();
     rq.pass = pass;
     rq.passLogPath = passLogPath;
     if (useVideo) {

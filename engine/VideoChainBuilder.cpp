@@ -6,7 +6,6 @@
 #include "engine/PictureFormatter.h"
 #include "engine/VideoEncoderOpener.h"
 
-#include <cmath>
 #include <vector>
 
 extern "C" {
@@ -22,32 +21,19 @@ using EngineLog::Format;
 
 bool Plausible(AVRational rate) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) < 500; }
 
-// An average rate that differs from the nominal one by under 1% comes from
-// how the container counts the length (the last frame's duration, an edit
-// list), not from frames that come irregularly.
-bool Near(AVRational average, AVRational nominal)
-{
-    return Plausible(average) && std::fabs(av_q2d(average) / av_q2d(nominal) - 1.0) < 0.01;
-}
-
-// The source's frame rate: the nominal rate, unless the frames come at
-// another rate on average.
+// The source's frame rate: the nominal rate. The average counts holes and
+// irregular frames in, so it stands in only where the nominal rate is
+// implausible or far above it (a rate guessed from the shortest step of
+// irregular frames).
 AVRational SourceRate(const AVStream* st)
 {
     const AVRational nominal = st->r_frame_rate;
     const AVRational average = st->avg_frame_rate;
-    if (Plausible(nominal) && (!Plausible(average) || Near(average, nominal)))
+    if (Plausible(nominal) && (!Plausible(average) || av_q2d(nominal) <= 2.5 * av_q2d(average)))
         return nominal;
     if (Plausible(average))
         return average;
     return AVRational{25, 1};
-}
-
-// The source's frames already come at `rate`, one frame each step.
-bool ConstantAt(const AVStream* st, AVRational rate)
-{
-    return av_cmp_q(st->r_frame_rate, rate) == 0 &&
-           (st->avg_frame_rate.num == 0 || Near(st->avg_frame_rate, rate));
 }
 
 AVRational ChooseRate(const AVCodec* codec, AVRational wanted)
@@ -164,10 +150,6 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
         f.push_back(Format("setsar=%d/%d", sar.num, sar.den));
     if (fullW != outW || fullH != outH)
         f.push_back(Format("pad=%d:%d:%d:%d:color=%s", fullW, fullH, v.padLeft, v.padTop, v.padColour.c_str()));
-    // Constant frame durations unless the source already has them at this
-    // rate (or the profile asks for passing timestamps through).
-    if (v.vsync == 1 || (v.vsync != 0 && v.vsync != 2 && !ConstantAt(st, rate)))
-        f.push_back(Format("fps=%d/%d", rate.num, rate.den));
     if (v.topFieldFirst >= 0)
         f.push_back(v.topFieldFirst ? "setfield=tff" : "setfield=bff");
     const AVRational tb = st->time_base;
@@ -187,15 +169,8 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
         filters = std::move(graph);
     }
 
-    StreamChain::Timing timing;
-    timing.streamTimeBase = tb;
-    timing.sourceTimeBase = tb;
-    timing.offset = s.inputOffset;
-    timing.start = s.start;
-    if (!s.copyTimestamps && rq.input->start_time != AV_NOPTS_VALUE)
-        timing.streamStart = av_rescale_q(rq.input->start_time, AV_TIME_BASE_Q, tb);
     return std::make_unique<StreamChain>(std::move(decoder), std::move(filters), std::move(encoder),
-                                         timing, v.maxFrames);
+                                         StreamChain::TimingFor(s, rq.input, st, tb), v.maxFrames);
 }
 
 } // namespace mvx::engine

@@ -1,0 +1,47 @@
+#include "engine/PictureTimeline.h"
+
+#include <algorithm>
+
+namespace mvx::engine {
+
+bool PictureTimeline::EmitHeld(int64_t until, const Emit& emit)
+{
+    // A picture shown in several slots goes to the encoder once per slot.
+    for (; m_next < until; ++m_next) {
+        m_held->pts = m_next;
+        if (!emit(m_held.get()))
+            return false;
+    }
+    return true;
+}
+
+bool PictureTimeline::Take(AVFrame* frame, int64_t slot, const Emit& emit)
+{
+    slot += m_offset;
+    m_discontinuity = m_holding && (slot > m_next + m_maxGap || slot < m_next - m_maxGap);
+    if (m_discontinuity) {
+        m_offset += m_next + 1 - slot;
+        slot = m_next + 1;
+    }
+    // The held picture lasts until this one starts; one that gets no slot of
+    // its own is dropped.
+    if (m_holding && !EmitHeld(slot, emit))
+        return false;
+    av_frame_unref(m_held.get());
+    av_frame_move_ref(m_held.get(), frame);
+    m_holding = true;
+    return true;
+}
+
+bool PictureTimeline::Finish(int64_t endSlot, const Emit& emit)
+{
+    if (!m_holding)
+        return true;
+    m_holding = false;
+    // A picture that begins after the end is left out, unless it is the only one.
+    const bool ok = EmitHeld(std::max(endSlot + m_offset, m_next == 0 ? int64_t(1) : int64_t(0)), emit);
+    av_frame_unref(m_held.get());
+    return ok;
+}
+
+} // namespace mvx::engine

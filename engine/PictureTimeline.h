@@ -1,0 +1,48 @@
+// Puts pictures on the target's constant frame grid: each grid slot shows the
+// picture whose time covers it. Where the source's pictures come faster, the
+// extra ones are dropped; where they come slower, irregularly, after a hole
+// or late, a picture is shown again (the first picture also fills the slots
+// before it). Pictures that already sit one per slot pass straight through,
+// one picture behind.
+//
+// Threads: used by the one thread that runs its stream chain.
+#pragma once
+
+#include "engine/FfmpegPtr.h"
+
+#include <functional>
+
+namespace mvx::engine {
+
+class PictureTimeline {
+public:
+    // Receives each picture for the encoder with its slot as pts; false
+    // stops the chain.
+    using Emit = std::function<bool(AVFrame* frame)>;
+
+    // Jumps of more than `maxGap` slots are discontinuities of the source's
+    // clock, not holes: the pictures count on.
+    explicit PictureTimeline(int64_t maxGap) : m_maxGap(maxGap) {}
+
+    // Takes a picture whose first slot is `slot`; its reference
+    // moves into the timeline. Emits the pictures this settles.
+    bool Take(AVFrame* frame, int64_t slot, const Emit& emit);
+    // Shows the held picture up to `endSlot` (exclusive); a lone picture at
+    // least once.
+    bool Finish(int64_t endSlot, const Emit& emit);
+
+    // Whether the last picture taken came after a clock discontinuity.
+    bool Discontinuity() const { return m_discontinuity; }
+
+private:
+    bool EmitHeld(int64_t until, const Emit& emit);
+
+    int64_t m_maxGap;
+    FramePtr m_held = MakeFrame();
+    bool m_holding = false;
+    int64_t m_next = 0;    // the first slot not yet emitted
+    int64_t m_offset = 0;  // added to every slot after a discontinuity
+    bool m_discontinuity = false;
+};
+
+} // namespace mvx::engine

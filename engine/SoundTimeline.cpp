@@ -1,0 +1,29 @@
+#include "engine/SoundTimeline.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
+namespace mvx::engine {
+
+SoundTimeline::Placement SoundTimeline::Place(int64_t pts, int64_t samples)
+{
+    Placement p;
+    if (m_next == AV_NOPTS_VALUE)
+        m_next = pts != AV_NOPTS_VALUE ? pts : 0;
+    int64_t gap = pts == AV_NOPTS_VALUE ? 0 : pts - m_next;
+    m_discontinuity = gap > m_maxGap || gap < -m_maxGap;
+    if (m_discontinuity)
+        gap = 0;
+    if (gap > m_tolerance)
+        p.silence = gap;
+    else if (gap < -m_tolerance)
+        p.drop = std::min(-gap, samples);
+    p.pts = m_next + p.silence;
+    m_next = p.pts + samples - p.drop;
+    return p;
+}
+
+} // namespace mvx::engine

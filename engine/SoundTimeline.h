@@ -1,0 +1,43 @@
+// Keeps one stream's sound on the source's timeline: where the source's
+// timestamps jump ahead (a drop-out, damaged packets, a late start), the
+// sound goes on with silence; where they step back (overlapping packets),
+// the samples already covered are dropped. Small jitter is ignored and the
+// samples count on, so clean sources pass untouched.
+//
+// Threads: used by the one thread that runs its stream chain.
+#pragma once
+
+#include <cstdint>
+
+namespace mvx::engine {
+
+class SoundTimeline {
+public:
+    // Where one decoded frame goes: `silence` samples first, then the frame
+    // without its first `drop` samples, starting at `pts`.
+    struct Placement {
+        int64_t silence = 0;
+        int64_t drop = 0;
+        int64_t pts = 0;
+    };
+
+    // Counts in samples of the stream's rate. `origin` is where the sound
+    // should begin (the start point; AV_NOPTS_VALUE: at the first frame); jumps of more than `maxGap` are
+    // discontinuities of the source's clock, not holes: the sound counts on.
+    SoundTimeline(int64_t origin, int64_t tolerance, int64_t maxGap)
+        : m_next(origin), m_tolerance(tolerance), m_maxGap(maxGap) {}
+
+    // `pts` AV_NOPTS_VALUE: the frame follows the previous one.
+    Placement Place(int64_t pts, int64_t samples);
+
+    // Whether the last placement met a clock discontinuity.
+    bool Discontinuity() const { return m_discontinuity; }
+
+private:
+    int64_t m_next;
+    int64_t m_tolerance;
+    int64_t m_maxGap;
+    bool m_discontinuity = false;
+};
+
+} // namespace mvx::engine
