@@ -7,6 +7,7 @@
 #include "engine/PassLog.h"
 #include "engine/PathChecks.h"
 #include "engine/ProgressReporter.h"
+#include "engine/SecondPassCheck.h"
 #include "engine/SettingsBuilder.h"
 #include "engine/TargetPreset.h"
 #include "engine/Transcoder.h"
@@ -93,6 +94,13 @@ int EngineRun::Run(const std::vector<std::string>& args)
         {
             Transcoder first(settings, format, progress);
             ok = first.Run(1, passLog->Path(), "", error);
+        }
+        if (ok && SecondPassCheck::Probe(settings, format, passLog->Path()) == SecondPassCheck::Outcome::Crashes) {
+            ok = false;
+            const std::string rate = settings.video.bitRate > 0
+                ? EngineLog::Format(" (%lld kbit/s)", static_cast<long long>(settings.video.bitRate / 1000)) : "";
+            error = "The video bit rate" + rate + " is too low for a second pass at this picture size and frame rate; "
+                    "choose a higher bit rate or a single pass";
         }
         if (ok) {
             Transcoder second(settings, format, progress);

@@ -23,6 +23,12 @@ public:
     // empty writes nothing. False with `error` set on failure.
     bool Run(int pass, const std::string& passLogPath, const std::string& targetPath, std::string& error);
 
+    // Opens the input and sets up every stream's chain without converting.
+    bool Prepare(int pass, const std::string& passLogPath, const std::string& targetPath, std::string& error)
+    {
+        return SetUp(pass, passLogPath, targetPath, error);
+    }
+
     // Whether this pass created the target file (so a failure leaves one behind).
     bool CreatedTarget() const { return m_output && m_output->Created(); }
 
