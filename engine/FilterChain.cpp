@@ -17,6 +17,9 @@ bool FilterChain::Build(bool video, const std::string& sourceArgs, const std::ve
         return false;
     }
     m_graph->nb_threads = threads;
+    // Sound mixed down never clips (as in the plain sound conversion).
+    if (!video)
+        m_graph->aresample_swr_opts = av_strdup("rematrix_maxval=1.0");
     const AVFilter* src = lib.getByName(video ? "buffer" : "abuffer");
     const AVFilter* sink = lib.getByName(video ? "buffersink" : "abuffersink");
     int rc = lib.graphCreateFilter(&m_source, src, "in", sourceArgs.c_str(), nullptr, m_graph.get());

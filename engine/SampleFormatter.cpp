@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -44,6 +45,10 @@ int SampleFormatter::Configure(const AVChannelLayout& layout, AVSampleFormat for
     if (rc >= 0)
         rc = swr_alloc_set_opts2(&resampler, &m_layout, m_format, m_rate, &in, format, rate, 0, nullptr);
     std::unique_ptr<SwrContext, ResamplerFree> owned(resampler);
+    // Channels mixed down add up: the mixing weights are scaled so that the
+    // sum of full-scale channels stays at full scale (no clipping).
+    if (rc >= 0)
+        rc = av_opt_set_double(resampler, "rematrix_maxval", 1.0, 0);
     if (rc >= 0)
         rc = swr_init(resampler);
     if (rc >= 0 && m_resampler) {
