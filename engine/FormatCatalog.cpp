@@ -14,7 +14,14 @@ struct FormatAlias {
     const char* video;
     const char* audio;
     const char* writer = nullptr;  // the MP4-family writer's mode for this format
+    bool dvdLimits = false;        // a DVD player's rates and buffer
 };
+
+// A DVD player reads at most 10.08 Mbit/s, of which video may take 9.8;
+// its video buffer holds 224 kB. Peaks up to 9 Mbit/s leave room for sound.
+constexpr int64_t kDvdVideoRate = 9000000;
+constexpr int64_t kDvdVideoBuffer = 224 * 1024 * 8;
+constexpr int64_t kDvdMuxRate = 10080000;
 
 // Formats whose muxer, or whose default codecs, differ from the library's.
 const FormatAlias kAliases[] = {
@@ -36,8 +43,8 @@ const FormatAlias kAliases[] = {
     {"mpg", "mpeg", "mpeg1video", "mp2"},
     {"vcd", "vcd", "mpeg1video", "mp2"},
     {"svcd", "svcd", "mpeg2video", "mp2"},
-    {"vob", "vob", "mpeg2video", "mp2"},
-    {"dvd", "dvd", "mpeg2video", "ac3"},
+    {"vob", "vob", "mpeg2video", "mp2", nullptr, true},
+    {"dvd", "dvd", "mpeg2video", "ac3", nullptr, true},
     {"flv", "flv", "flv", "mp3"},
     {"wmv", "asf", "wmv2", "wmav2"},
     {"wma", "asf", "", "wmav2"},
@@ -94,6 +101,11 @@ bool Resolve(const std::string& name, const std::string& target, OutputFormat& o
             out.singlePicture = std::strcmp(a.muxer, "mjpeg") == 0;
             if (mvx::FindMovOutputFormat(a.writer ? a.writer : ""))
                 out.writerMode = a.writer;
+            if (a.dvdLimits) {
+                out.maxVideoRate = kDvdVideoRate;
+                out.videoBuffer = kDvdVideoBuffer;
+                out.muxRate = kDvdMuxRate;
+            }
             return out.muxer != nullptr;
         }
     }

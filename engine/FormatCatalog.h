@@ -18,6 +18,12 @@ struct OutputFormat {
     std::string audioCodec;
     bool singlePicture = false;  // writes one picture (the thumbnail run)
     std::string writerMode;      // one of our MP4-family writer's modes; empty: a libavformat muxer
+    // What the format's players can take, where the format sets limits:
+    // the video's peak rate and decoder buffer, and the multiplex rate
+    // (0: no limit). Profiles that give none of their own get these.
+    int64_t maxVideoRate = 0;    // bits per second
+    int64_t videoBuffer = 0;     // bits
+    int64_t muxRate = 0;         // bits per second
 };
 
 // Which encoder a codec name stands for: one of the media library's, or our

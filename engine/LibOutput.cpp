@@ -22,6 +22,7 @@ LibOutput::~LibOutput() = default;
 bool LibOutput::Create(const OutputFormat& format, const std::string& path, std::string& error)
 {
     m_path = path;
+    m_muxRate = format.muxRate;
     const AVOutputFormat* muxer = format.muxer;
     if (path.empty())
         muxer = av_guess_format("null", nullptr, nullptr);
@@ -62,6 +63,10 @@ bool LibOutput::WriteHeader(const OutputTags& tags, std::string& error)
     }
     if (tags.bitExact)
         ctx->flags |= AVFMT_FLAG_BITEXACT;
+    // The multiplex at the rate the format's players read: a rate summed up
+    // from average bit rates lets the peaks fall behind (buffer underflow).
+    if (m_muxRate > 0 && av_opt_find(ctx->priv_data, "muxrate", nullptr, 0, 0))
+        av_dict_set_int(&options, "muxrate", m_muxRate, 0);
     if (!(ctx->oformat->flags & AVFMT_NOFILE)) {
         const int rc = avio_open(&ctx->pb, m_path.c_str(), AVIO_FLAG_WRITE);
         if (rc < 0) {

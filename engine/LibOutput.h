@@ -31,6 +31,7 @@ private:
     struct ContextFree { void operator()(AVFormatContext* f) const; };
     std::unique_ptr<AVFormatContext, ContextFree> m_ctx;
     std::string m_path;
+    int64_t m_muxRate = 0;
     bool m_created = false;
     int64_t m_finalBytes = 0;
 };

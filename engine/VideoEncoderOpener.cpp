@@ -133,10 +133,14 @@ bool Configure(AVCodecContext* c, const ChainRequest& rq, const VideoShape& shap
         c->bit_rate = v.bitRate;
     else if (!crf && v.qscale < 0)
         c->bit_rate = AutoBitRate(rq.input, st, shape.width, shape.height, shape.rate);
-    c->rc_max_rate = v.maxRate;
+    // The format's player limits where the profile sets none.
+    const bool formatLimits = v.maxRate <= 0 && v.bufSize <= 0 && rq.format->maxVideoRate > 0;
+    c->rc_max_rate = formatLimits ? std::max(rq.format->maxVideoRate, c->bit_rate) : v.maxRate;
     c->rc_min_rate = v.minRate;
     if (v.bufSize > 0)
         c->rc_buffer_size = static_cast<int>(v.bufSize);
+    else if (formatLimits)
+        c->rc_buffer_size = static_cast<int>(rq.format->videoBuffer);
     else if (v.maxRate > 0)
         c->rc_buffer_size = static_cast<int>(std::min<int64_t>(v.maxRate, 16 * 1024 * 1024));
     if (v.tolerance > 0)

@@ -125,6 +125,8 @@ TEST_P(Sync, MarksStayAtTheirSecondAndTracksKeepTheirLength)
         SCOPED_TRACE(tgt.name);
         const KovexResult r = runs[i]->Wait();
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        // The multiplex keeps up with its streams (the log keeps only 200 lines).
+        EXPECT_EQ(r.ErrText().find("underflow"), std::string::npos) << r.ErrText();
 
         const SyncMarks m = MeasureSync(dir + "/" + tgt.name + "." + tgt.extension);
         ASSERT_TRUE(m.opened);
