@@ -4,6 +4,7 @@
 #include "medialib/Decoder.h"
 #include "medialib/MediaErrors.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,18 @@ bool Usable(const AVStream* st)
     if (p->codec_type == AVMEDIA_TYPE_VIDEO)
         return p->width > 0 && p->height > 0 && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC);
     return p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
+}
+// The media layer's own open errors share their numbers with system error
+// codes that would read as nonsense ("No such device or address").
+std::string OpenErrorText(int rc)
+{
+    switch (rc) {
+    case mvx::kMediaErrNoFormat: return "Input file format not recognised";
+    case mvx::kMediaErrNumExpected: return "The input's format needs a frame number in the file name";
+    case mvx::kMediaErrNoMem: return "Out of memory while opening the input";
+    case mvx::kMediaErrUnknown: return "The input cannot be read: the media layer met an error it cannot go past";
+    default: return "Input file format not recognised (" + EngineLog::AvError(rc) + ")";
+    }
 }
 } // namespace
 
@@ -46,7 +59,7 @@ bool InputFile::Open(const std::string& path, std::string& error)
         return false;
     }
     if (rc < 0) {
-        error = "Input file format not recognised (" + EngineLog::AvError(rc) + "): " + path;
+        error = OpenErrorText(rc) + ": " + path;
         return false;
     }
     AVFormatContext* raw = m_ctx.get();
@@ -74,6 +87,20 @@ bool InputFile::Open(const std::string& path, std::string& error)
 double InputFile::Duration() const
 {
     return m_ctx->duration != AV_NOPTS_VALUE ? m_ctx->duration / double(AV_TIME_BASE) : -1.0;
+}
+
+double InputFile::VideoEnd() const
+{
+    if (m_video < 0)
+        return Duration();
+    const AVStream* st = m_ctx->streams[m_video];
+    if (st->duration == AV_NOPTS_VALUE || st->duration <= 0)
+        return Duration();
+    double end = (st->duration + (st->start_time != AV_NOPTS_VALUE ? st->start_time : 0)) * av_q2d(st->time_base);
+    if (m_ctx->start_time != AV_NOPTS_VALUE)
+        end -= m_ctx->start_time / double(AV_TIME_BASE);
+    const double whole = Duration();
+    return whole > 0 ? std::min(end, whole) : end;
 }
 
 bool InputFile::SeekTo(double seconds)

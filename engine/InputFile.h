@@ -21,6 +21,10 @@ public:
     int AudioStream() const { return m_audio; }
     // Seconds of media, or a negative number when unknown.
     double Duration() const;
+    // Where the pictures end, in seconds of media from the input's start;
+    // the whole length when the video stream does not say; negative when
+    // unknown.
+    double VideoEnd() const;
     // Moves the read position to a little before `seconds` of media time.
     bool SeekTo(double seconds);
     // 0 with a packet, AVERROR_EOF at the end (also for readers that end

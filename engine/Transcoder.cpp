@@ -26,14 +26,14 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
         const double total = s.length > 0 ? s.length : std::max(0.0, duration - s.start);
         m_progress.BeginPass(pass, total);
     }
-    if (s.start > 0 && duration > 0 && s.start >= duration) {
-        if (m_format.singlePicture) {
-            // A picture of a clip shorter than the asked time: take it late in the clip.
-            s.start = std::max(0.0, duration - 0.5);
-        } else {
-            error = Format("The start point %.2f s lies beyond the end of the input (%.2f s)", s.start, duration);
-            return false;
-        }
+    const double picturesEnd = m_input.VideoEnd();
+    if (m_format.singlePicture && s.start > 0 && picturesEnd > 0 && s.start > picturesEnd - 0.5) {
+        // A picture of a clip shorter than the asked time: take it from
+        // inside the clip, late in it (the last picture starts before the end).
+        s.start = std::max(0.0, picturesEnd - 0.5);
+    } else if (!m_format.singlePicture && s.start > 0 && duration > 0 && s.start >= duration) {
+        error = Format("The start point %.2f s lies beyond the end of the input (%.2f s)", s.start, duration);
+        return false;
     }
 
     const bool formatHasVideo = !m_format.videoCodec.empty() ||

@@ -106,12 +106,18 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
     }
     const int cropW = srcW - v.cropLeft - v.cropRight;
     const int cropH = srcH - v.cropTop - v.cropBottom;
-    if (cropW < 2 || cropH < 2) {
+    const bool cropped = cropW != srcW || cropH != srcH;
+    if (cropped && (cropW < 2 || cropH < 2)) {
         error = Format("Cropping leaves no picture of the %dx%d input", srcW, srcH);
         return nullptr;
     }
     const int outW = v.width > 0 ? v.width : cropW;
     const int outH = v.height > 0 ? v.height : cropH;
+    if (outW < 2 || outH < 2) {
+        error = Format("The input's picture (%dx%d) is too small to convert; choose a picture size (option -s)",
+                       srcW, srcH);
+        return nullptr;
+    }
     const int fullW = outW + v.padLeft + v.padRight;
     const int fullH = outH + v.padTop + v.padBottom;
 
