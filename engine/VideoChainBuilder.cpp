@@ -133,7 +133,18 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
     if (!ChoosePixelFormat(codec, v.pixFmt, decoder->pix_fmt, pixFmt, error))
         return nullptr;
 
-    const VideoShape shape{fullW, fullH, sar, rate, pixFmt};
+    // Interlaced pictures stay interlaced where the target codes fields at a
+    // height that keeps them apart (MPEG-2 at DVD size): they are scaled
+    // field by field and flagged. Scaled for any other target, they are
+    // deinterlaced first: scaling mixes the two fields' lines into combs.
+    const AVFieldOrder fields = decoder->field_order != AV_FIELD_UNKNOWN ? decoder->field_order
+                                                                          : st->codecpar->field_order;
+    const bool interlaced = fields == AV_FIELD_TT || fields == AV_FIELD_BB || fields == AV_FIELD_TB ||
+                            fields == AV_FIELD_BT;
+    const bool keepFields = interlaced && !v.deinterlace && codec->id == AV_CODEC_ID_MPEG2VIDEO && outH >= 480;
+    const bool resized = outW != cropW || outH != cropH;
+    const bool deinterlace = v.deinterlace || (interlaced && resized && !keepFields);
+    const VideoShape shape{fullW, fullH, sar, rate, pixFmt, keepFields ? fields : AV_FIELD_PROGRESSIVE};
     std::unique_ptr<FrameEncoder> encoder = VideoEncoderOpener::Open(rq, codec, shape, error);
     if (!encoder)
         return nullptr;
@@ -143,12 +154,12 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
     const std::string trim = CodecSetup::TrimFilter(true, s.start, s.length);
     if (!trim.empty())
         f.push_back(trim);
-    if (v.deinterlace)
+    if (deinterlace)
         f.push_back("yadif");
     if (cropW != srcW || cropH != srcH)
         f.push_back(Format("crop=%d:%d:%d:%d", cropW, cropH, v.cropLeft, v.cropTop));
     if (outW != cropW || outH != cropH)
-        f.push_back(Format("scale=%d:%d:flags=bicubic", outW, outH));
+        f.push_back(Format("scale=%d:%d:flags=bicubic%s", outW, outH, keepFields ? ":interl=1" : ""));
     // Filters that would change nothing are left out: every frame passes
     // each filter of the chain.
     const bool reshaped = cropW != srcW || cropH != srcH || outW != cropW || outH != cropH;

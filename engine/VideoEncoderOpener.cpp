@@ -126,6 +126,10 @@ bool Configure(AVCodecContext* c, const ChainRequest& rq, const VideoShape& shap
     c->sample_aspect_ratio = shape.sar;
     c->pix_fmt = shape.pixFmt;
     c->framerate = shape.rate;
+    if (shape.fields != AV_FIELD_PROGRESSIVE) {
+        c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+        c->field_order = shape.fields;
+    }
     c->time_base = av_inv_q(shape.rate);
     c->thread_count = s.threads;
     c->gop_size = 12;

@@ -23,6 +23,8 @@ struct VideoShape {
     AVRational sar{1, 1};
     AVRational rate{25, 1};
     AVPixelFormat pixFmt = AV_PIX_FMT_YUV420P;
+    // Coded as two fields in this order; AV_FIELD_PROGRESSIVE: as whole pictures.
+    AVFieldOrder fields = AV_FIELD_PROGRESSIVE;
 };
 
 class VideoEncoderOpener {
