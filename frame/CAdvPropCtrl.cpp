@@ -84,7 +84,7 @@ void CAdvPropCtrl::SetProfile(CProfile* profile)
         m_grid->SetDummyProfile(profile);
 }
 
-void CAdvPropCtrl::RefreshProfileList(ProfileList* list)
+void CAdvPropCtrl::RefreshProfileList(const ProfileList* list)
 {
     if (m_grid)
         m_grid->RefreshProfileList(list);

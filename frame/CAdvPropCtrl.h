@@ -47,7 +47,7 @@ public:
     void SetProfile(CProfile* profile);
     // Shows and edits every profile of `list` together; an empty list (or
     // none) goes back to the profile given last to SetProfile.
-    void RefreshProfileList(ProfileList* list);
+    void RefreshProfileList(const ProfileList* list);
     // No editor opens while read-only (the queue is converting).
     void SetReadOnly(bool readOnly);
     // Font, captions and comments in the current language.
