@@ -11,6 +11,12 @@
 #include "frame/CAdvPropCtrl.h"
 #include "frame/CDRMListCtrl.h"
 #include "ui/AButton.h"
+#include "ui/AColor.h"
+#include "ui/ASlider.h"
+#include "ui/AStatus.h"
+#include "ui/ImageFunctions.h"
+#include "ui/LWSlider.h"
+#include "ui/TipPanel.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
 #include "ui/CSkinPanel.h"
@@ -24,6 +30,7 @@
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/dcclient.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
@@ -163,6 +170,104 @@ private:
     CProfileFromFile m_profile;
 };
 
+// The small widgets: the two-line rate status bar, the window slider, two
+// window-less sliders (gain and pan) with the pan slider's tip shown, the
+// colour scheme and the picture helpers.
+class WidgetsFrame : public wxFrame {
+public:
+    WidgetsFrame() : wxFrame(nullptr, wxID_ANY, wxT("Widgets"), wxPoint(910, 330), wxSize(360, 330))
+    {
+        m_panel = new wxWindow(this, wxID_ANY);
+        m_panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        m_status = new AStatus(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(360, AStatus::GetStatusHeight()), 44100,
+                               nullptr);
+        m_status->SetField("Playing clip.mov", 0);
+        m_status->SetField("Selection 00:00:01.5", 1);
+        auto* slider = new ASlider(m_panel, wxID_ANY, wxPoint(10, 64), wxSize(150, 28), wxT("Level"));
+        slider->SetValue(0.6f);
+        m_gain = std::make_unique<LWSlider>(m_panel, wxPoint(180, 64), wxSize(150, 28), wxT("Gain"), LWSlider::kGain);
+        m_gain->SetValue(2.0f);
+        m_pan = std::make_unique<LWSlider>(m_panel, wxPoint(180, 100), wxSize(150, 28), wxT("Pan"), LWSlider::kPan);
+        m_pan->SetValue(-0.3f);
+        m_pictures = MakePictures();
+        m_panel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+    }
+
+    // Shows the pan slider's tip as a drag does.
+    void ShowTip()
+    {
+        TipPanel* tip = m_pan->GetTip();
+        const wxRect r = m_pan->GetRect();
+        tip->SetText(m_pan->GetTipText());
+        tip->SetPos(m_panel->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height + 1)));
+        tip->Show();
+    }
+
+private:
+    static wxBitmap MakePictures()
+    {
+        wxImage thumb(40, 24);
+        thumb.SetRGB(wxRect(0, 0, 40, 24), 200, 200, 200);
+        thumb.SetRGB(wxRect(8, 6, 24, 12), 90, 90, 90);
+        wxImage mask(40, 24);
+        for (int x = 0; x < 40; ++x)
+            mask.SetRGB(wxRect(x, 0, 1, 24), static_cast<unsigned char>(x * 255 / 39), 0, 0);
+        const auto aqua = CreateAquaBackground(40, 24, 0);
+        const wxImage pictures[] = {
+            *CreateBackground(40, 24, wxColour(110, 110, 220)),
+            *aqua,
+            *OverlayImage(*aqua, *CreateBackground(40, 24, wxColour(176, 0, 28)), mask, 0, 0),
+            *ChangeImageColour(thumb, wxColour(28, 171, 51)),
+            *ChangeImageColour(thumb, wxColour(200, 200, 200), wxColour(255, 117, 23)),
+        };
+        wxBitmap strip(5 * 46, 24);
+        wxMemoryDC dc(strip);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        for (int i = 0; i < 5; ++i)
+            dc.DrawBitmap(wxBitmap(pictures[i]), i * 46, 0);
+        dc.SelectObject(wxNullBitmap);
+        return strip;
+    }
+
+    void Paint()
+    {
+        wxPaintDC dc(m_panel);
+        AColor::Medium(&dc, false);
+        const wxSize size = m_panel->GetClientSize();
+        dc.DrawRectangle(0, 0, size.x, size.y);
+        m_gain->OnPaint(dc, false);
+        m_pan->OnPaint(dc, true);
+        for (int channel = 1; channel <= 16; ++channel) {
+            AColor::MIDIChannel(&dc, channel);
+            dc.DrawRectangle(10 + (channel - 1) * 20, 170, 18, 10);
+            AColor::LightMIDIChannel(&dc, channel);
+            dc.DrawRectangle(10 + (channel - 1) * 20, 180, 18, 6);
+            AColor::DarkMIDIChannel(&dc, channel);
+            dc.DrawRectangle(10 + (channel - 1) * 20, 186, 18, 6);
+        }
+        for (int x = 0; x < 320; ++x) {
+            unsigned char r, g, b;
+            GetColorGradient(x / 319.0f, false, false, &r, &g, &b);
+            dc.SetPen(wxPen(wxColour(r, g, b)));
+            dc.DrawLine(10 + x, 200, 10 + x, 212);
+            GetColorGradient(x / 319.0f, true, false, &r, &g, &b);
+            dc.SetPen(wxPen(wxColour(r, g, b)));
+            dc.DrawLine(10 + x, 212, 10 + x, 220);
+        }
+        AColor::Bevel(dc, true, wxRect(10, 230, 60, 20));
+        AColor::Bevel(dc, false, wxRect(80, 230, 60, 20));
+        m_status->DrawDragHandle(dc, 170, 250);
+        dc.DrawBitmap(m_pictures, 10, 260);
+    }
+
+    wxWindow* m_panel = nullptr;
+    AStatus* m_status = nullptr;
+    std::unique_ptr<LWSlider> m_gain;
+    std::unique_ptr<LWSlider> m_pan;
+    wxBitmap m_pictures;
+};
+
 class GalleryApp : public wxApp {
 public:
     bool OnInit() override
@@ -186,6 +291,8 @@ public:
         m_log = new CLogWnd(m_frame);
         m_log->SetSize(910, 0, 360, 300);
         m_log->Show();
+        m_widgets = new WidgetsFrame;
+        m_widgets->Show();
         // The status line and the log are written from another thread, as
         // the engine's reader thread does.
         std::thread([status = m_frame->m_status->GetStatusLine(), buffer = m_log->GetBuffer()] {
@@ -204,6 +311,7 @@ private:
     void TakeScreenshot()
     {
         m_log->ShowLog();
+        m_widgets->ShowTip();
         wxYield();
         wxBitmap shot(1280, 940);
         {
@@ -217,6 +325,7 @@ private:
             fprintf(stderr, "could not write %s\n", static_cast<const char*>(m_output.utf8_str()));
         m_log->Destroy();
         m_grid->Destroy();
+        m_widgets->Destroy();
         m_frame->Destroy();
         ExitMainLoop();
     }
@@ -225,6 +334,7 @@ private:
     GalleryFrame* m_frame = nullptr;
     GridFrame* m_grid = nullptr;
     CLogWnd* m_log = nullptr;
+    WidgetsFrame* m_widgets = nullptr;
     wxTimer m_timer;
     bool m_ok = false;
 };
