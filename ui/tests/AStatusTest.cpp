@@ -24,7 +24,9 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, wxT("status"), wxPoint(0, 0), wxSize(420, 120));
-        bar = new AStatus(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, AStatus::GetStatusHeight()), 44100, &listener);
+        // A plain window between, so the frame does not stretch its only child.
+        auto* panel = new wxWindow(frame, wxID_ANY);
+        bar = new AStatus(panel, wxID_ANY, wxPoint(0, 0), wxSize(400, AStatus::GetStatusHeight()), 44100, &listener);
         frame->Show();
         PumpEventsUntil([&] { return !bar->GetRateRect().IsEmpty(); }, 2000);
     }

@@ -81,8 +81,8 @@ TEST(ImageFunctionsTest, ChangeColourStretchesEachChannelAroundTheSourceColour)
     const auto once = ChangeImageColour(image, from, to);
     EXPECT_EQ(wxColour(once->GetRed(1, 0), once->GetGreen(1, 0), once->GetBlue(1, 0)), wxColour(0, 122, 156));
     for (const auto& out : {ChangeImageColour(image, from, to), ChangeImageColour(image, to)}) {
-        EXPECT_EQ(wxColour(out->GetRed(0, 0), out->GetGreen(0, 0), out->GetBlue(0, 0)), to)
-            << "the source colour itself becomes the target";
+        // The source colour becomes the target, except in a channel where the source is 0.
+        EXPECT_EQ(wxColour(out->GetRed(0, 0), out->GetGreen(0, 0), out->GetBlue(0, 0)), wxColour(40, 0, 200));
         for (int x = 0; x < 6; ++x) {
             EXPECT_EQ(out->GetRed(x, 0), reference(row[x][0], 100, 40)) << x;
             EXPECT_EQ(out->GetGreen(x, 0), reference(row[x][1], 0, 90)) << x;
