@@ -1,5 +1,7 @@
 #include "app/CAppPref.h"
 
+#include "app/SettingsFiles.h"
+
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -37,7 +39,8 @@ private:
 };
 
 // One configuration object per call, closed (and saved when written) when it
-// goes out of scope.
+// goes out of scope. A save that fails is silent: the library would show a
+// box of its own for it, and the next read returns what the file holds.
 class ConfigFile {
 public:
     ConfigFile(const wxString& path, const wxString& section)
@@ -50,6 +53,11 @@ public:
                                                       ConversionFor(path));
         }
         m_config->SetPath(wxT("/") + section);
+    }
+    ~ConfigFile()
+    {
+        wxLogNull quiet;
+        m_config.reset();
     }
     wxFileConfig* operator->() { return m_config.get(); }
 
@@ -89,9 +97,19 @@ wxString CAppPref::GetAppProfileDir() const { return GetAppBuddleDir() + wxT("/p
 wxString CAppPref::GetAppLangDir() const { return GetAppBuddleDir() + wxT("/lang"); }
 wxString CAppPref::GetConfigPath() const { return GetAppBuddleDir() + wxT("/config.ini"); }
 
+wxString CAppPref::ReadPath() const
+{
+    return mvx::SettingsFileToRead(GetConfigPath(), m_appName);
+}
+
+wxString CAppPref::WritePath() const
+{
+    return mvx::SettingsFileToWrite(GetConfigPath(), m_appName);
+}
+
 wxString CAppPref::GetString(const wxString& key, const wxString& section, const wxString& def) const
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(ReadPath(), section);
     wxString value = config->Read(key, def);
     return value.empty() ? def : value;
 }
@@ -103,21 +121,21 @@ int CAppPref::GetInt(const wxString& key, const wxString& section, int def) cons
 
 long CAppPref::GetDWord(const wxString& key, const wxString& section, long def) const
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(ReadPath(), section);
     long value = def;
     return config->Read(key, &value) ? value : def;
 }
 
 double CAppPref::GetDouble(const wxString& key, const wxString& section, double def) const
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(ReadPath(), section);
     double value = def;
     return config->Read(key, &value) ? value : def;
 }
 
 void CAppPref::PutString(const wxString& key, const wxString& value, const wxString& section)
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(WritePath(), section);
     config->Write(key, value);
 }
 
@@ -128,25 +146,25 @@ void CAppPref::PutInt(const wxString& key, int value, const wxString& section)
 
 void CAppPref::PutDWord(const wxString& key, long value, const wxString& section)
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(WritePath(), section);
     config->Write(key, value);
 }
 
 void CAppPref::PutDouble(const wxString& key, double value, const wxString& section)
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(WritePath(), section);
     config->Write(key, value);
 }
 
 void CAppPref::PutBinary(const wxString& key, const char* buffer, int /*length*/, const wxString& section)
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(WritePath(), section);
     config->Write(key, wxString::FromUTF8(buffer ? buffer : ""));
 }
 
 int CAppPref::GetBinary(const wxString& /*key*/, const wxString& section, char* /*out*/) const
 {
-    ConfigFile config(GetConfigPath(), section);
+    ConfigFile config(ReadPath(), section);
     return 0;
 }
 

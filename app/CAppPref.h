@@ -1,6 +1,8 @@
 // The settings store and the only place that knows where the bundle's folders
 // are. Every read or write opens config.ini afresh, works on one key and
-// closes it again: there is no cache and no explicit save.
+// closes it again: there is no cache and no explicit save. When the bundle's
+// config.ini cannot be written (a bundle installed for all users), settings
+// go to a per-user copy in the XDG config folder (see SettingsFiles.h).
 //
 // Threads: GUI thread only (settings are read at start-up and on user actions).
 #pragma once
@@ -51,8 +53,12 @@ public:
     wxString GetAppLangDir() const;
     wxString GetAppDir() const { return m_workDir; }
 
-    // The settings file: the Resources folder + "/config.ini".
+    // The shipped settings file: the Resources folder + "/config.ini".
     wxString GetConfigPath() const;
+    // The file settings are read from and written to: the shipped one, or
+    // the per-user copy when the shipped one cannot be written.
+    wxString ReadPath() const;
+    wxString WritePath() const;
 
 private:
     wxString CurrentWorkDir() const;

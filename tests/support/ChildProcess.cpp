@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,14 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
                 close(fd);
             }
         }
+        for (const auto& [name, value] : m_env) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        if (m_user && (setgroups(0, nullptr) != 0 || setgid(m_user->second) != 0 || setuid(m_user->first) != 0))
+            _exit(125);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
         execv(args[0], args.data());
@@ -46,6 +55,11 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     }
     m_pid = pid;
     return true;
+}
+
+void ChildProcess::SetEnv(const std::string& name, std::optional<std::string> value)
+{
+    m_env.emplace_back(name, std::move(value));
 }
 
 bool ChildProcess::Running()

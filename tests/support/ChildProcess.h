@@ -2,7 +2,9 @@
 // directory, killed and reaped on destruction if still running.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -21,6 +23,14 @@ public:
     bool Start(const std::vector<std::string>& argv, const std::string& cwd,
                const std::string& outputFile = {});
     pid_t Pid() const { return m_pid; }
+
+    // For the next Start: set (or, with no value, remove) an environment
+    // variable of the child.
+    void SetEnv(const std::string& name, std::optional<std::string> value);
+    // For the next Start: run the child as this user and group (the test
+    // must be root to switch).
+    void RunAs(uid_t uid, gid_t gid) { m_user = std::make_pair(uid, gid); }
+
     bool Running();
     // Sends `sig` and waits for the end; returns the wait status.
     int Stop(int sig);
@@ -29,6 +39,8 @@ public:
 
 private:
     pid_t m_pid = -1;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_env;
+    std::optional<std::pair<uid_t, gid_t>> m_user;
 };
 
 // Runs a shell command line and returns its exit code (stdout discarded).

@@ -3,6 +3,11 @@
 // wxWidgets assertion into a test failure instead of a dialog, and runs the
 // GoogleTest suites.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -24,10 +29,37 @@ void FailOnAssert(const wxString& file, int line, const wxString& func,
         << " " << msg.utf8_str();
 }
 
+// Every test, and every process a test starts, sees a fresh home and XDG
+// config folder of its own: nothing a developer keeps there changes a
+// result, and nothing a test writes lands there.
+class ScratchHome {
+public:
+    ScratchHome()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "mvx-home-XXXXXX").string();
+        if (!mkdtemp(templ.data()))
+            return;
+        m_path = templ;
+        std::filesystem::create_directories(m_path + "/.config");
+        setenv("HOME", m_path.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_path + "/.config").c_str(), 1);
+    }
+    ~ScratchHome()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
+    }
+
+private:
+    std::string m_path;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const ScratchHome home;
     ::testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
