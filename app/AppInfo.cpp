@@ -17,6 +17,8 @@ wxString InfoPlistPath()
     return g_pref.GetAppBuddleDir() + wxT("/../Info.plist");
 }
 
+// The names are looked up among the language files' names, so each one
+// must be part of the name of the file that holds the language.
 wxString LanguageFromCode(const wxString& code)
 {
     const wxString two = code.Left(2);
@@ -27,7 +29,7 @@ wxString LanguageFromCode(const wxString& code)
     if (two == wxT("fr"))
         return wxT("French");
     if (two == wxT("de"))
-        return wxT("Germany");
+        return wxT("Deutsch");
     return wxT("English");
 }
 
@@ -82,10 +84,15 @@ void InitAppInfo()
     g_pref.SetAppInfo(appinfo);
 }
 
+bool IsJapanese(int language)
+{
+    // By id: the library names the regional form "Japanese (Japan)".
+    return language == wxLANGUAGE_JAPANESE || language == wxLANGUAGE_JAPANESE_JAPAN;
+}
+
 wxString GetDisplayName()
 {
-    const wxString system = wxLocale::GetLanguageName(wxLocale::GetSystemLanguage());
-    if (!system.IsSameAs(wxT("Japanese"), false))
+    if (!IsJapanese(wxLocale::GetSystemLanguage()))
         return g_pref.GetAppName();
     CPropertyList plist;
     wxString name;

@@ -24,5 +24,9 @@ bool GetProductInfo(_AppInfo& record);
 // fallback) and stores a copy in the preferences store.
 void InitAppInfo();
 
-// The name used as the main window's title.
+// The name used as the main window's title: the Info.plist's display name on
+// a Japanese system, the application's name elsewhere.
 wxString GetDisplayName();
+
+// True for the library's language ids of Japanese (`wxLanguage` values).
+bool IsJapanese(int language);

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <wx/intl.h>
+
 namespace fs = std::filesystem;
 using mvx::test::WriteFile;
 
@@ -107,7 +109,7 @@ TEST_F(AppInfoTest, UserLanguageCodes)
         const char* code;
         const char* language;
     } cases[] = {{"ja_JP", "Japanese"}, {"jp", "Japanese"}, {"zh_CN", "Chinese"}, {"fr", "French"},
-                 {"de", "Germany"},     {"es", "English"},  {"", "English"}};
+                 {"de", "Deutsch"},     {"es", "English"},  {"", "English"}};
     for (const auto& c : cases) {
         WritePlist(Plist(std::string("<key>UserLanguage</key><string>") + c.code + "</string>"));
         _AppInfo info;
@@ -157,4 +159,17 @@ TEST_F(AppInfoTest, MissingInfoPlistUsesTheConfigAndEmptyTextsOtherwise)
     WriteConfig(kLinkParams);
     InitAppInfo();
     EXPECT_EQ(appinfo.product_version, "9.9");
+}
+
+// The library names the regional form "Japanese (Japan)": the display name
+// must follow the language ids, not the names.
+TEST(DisplayName, JapaneseIsKnownByItsLanguageIds)
+{
+    const struct {
+        int language;
+        bool japanese;
+    } cases[] = {{wxLANGUAGE_JAPANESE, true},   {wxLANGUAGE_JAPANESE_JAPAN, true}, {wxLANGUAGE_ENGLISH_US, false},
+                 {wxLANGUAGE_CHINESE, false},   {wxLANGUAGE_UNKNOWN, false},       {wxLANGUAGE_DEFAULT, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsJapanese(c.language), c.japanese) << wxLocale::GetLanguageName(c.language);
 }

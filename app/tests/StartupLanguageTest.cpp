@@ -31,15 +31,20 @@ std::string StoredLanguage(const std::string& config)
 TEST(StartupLanguage, LoadsTheConfiguredLanguageAndWritesItBack)
 {
     const struct {
-        const char* stored;   // "language" before start-up; null: no key
-        const char* written;  // "language" after start-up
+        const char* stored;    // "language" before start-up; null: no key
+        const char* bundleOf;  // Info.plist "UserLanguage"; null: as shipped
+        const char* written;   // "language" after start-up
     } cases[] = {
-        {nullptr, "English"},
-        {"Deutsch", "Deutsch"},
-        {"Klingon", "English"},
+        {nullptr, nullptr, "English"},
+        {"Deutsch", nullptr, "Deutsch"},
+        {"Klingon", nullptr, "English"},
+        // A bundle made for German users starts in German.
+        {nullptr, "de", "Deutsch"},
+        {nullptr, "de_AT", "Deutsch"},
+        {"English", "de", "English"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "no key");
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "no key") + ", bundle " + (c.bundleOf ? c.bundleOf : "as shipped"));
         mvx::test::TempDir dir;
         const std::string parent = std::filesystem::canonical(dir.Path()).string();
         const std::string bundle = mvx::test::StageBundle(parent);
@@ -50,6 +55,14 @@ TEST(StartupLanguage, LoadsTheConfiguredLanguageAndWritesItBack)
                                       std::string("[Preferences]\nlanguage=") + c.stored + "\n");
         ASSERT_TRUE(WriteFile(config, text));
         ASSERT_EQ(StoredLanguage(config), c.stored ? c.stored : "<none>");
+        if (c.bundleOf) {
+            const std::string plist = bundle + "/Contents/Info.plist";
+            const std::string shipped = ReadFile(plist);
+            const std::string changed = std::regex_replace(
+                shipped, std::regex(R"((<key>UserLanguage</key>\s*<string>)[^<]*)"), std::string("$1") + c.bundleOf);
+            ASSERT_NE(changed, shipped);
+            ASSERT_TRUE(WriteFile(plist, changed));
+        }
 
         mvx::test::ChildProcess app;
         ASSERT_TRUE(app.Start({bundle + "/Contents/MacOS/Movadrix"}, parent, dir / "app.log"));
