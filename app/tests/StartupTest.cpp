@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using mvx::test::ChildProcess;
@@ -100,3 +102,32 @@ TEST_P(StartupTest, WritesBackTheLanguageItLoaded)
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEveryStartDirectory, StartupTest, ::testing::Values("macos", "root", "elsewhere"));
+
+// Without a graphical session the application says so in one line and ends,
+// whether no session is named or the named one cannot be opened.
+TEST(StartupWithoutSession, SaysSoInOneLine)
+{
+    mvx::test::TempDir dir;
+    const std::string parent = fs::canonical(dir.Path()).string();
+    const std::string bundle = mvx::test::StageBundle(parent);
+    const struct {
+        const char* display;  // null: unset
+        const char* says;
+    } cases[] = {{nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                 {"", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                 {":31999", "the one named by DISPLAY=:31999 cannot be opened"}};
+    for (const auto& c : cases) {
+        ChildProcess app;
+        app.SetEnv("DISPLAY", c.display ? std::optional<std::string>(c.display) : std::nullopt);
+        app.SetEnv("WAYLAND_DISPLAY", std::nullopt);
+        ASSERT_TRUE(app.Start({bundle + "/Contents/MacOS/Movadrix"}, parent, dir / "app.log"));
+        int status = 0;
+        ASSERT_TRUE(app.Wait(20000, status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        const std::string said = ReadFile(dir / "app.log");
+        EXPECT_NE(said.find("Movadrix needs a graphical session: "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(said.find("GTK"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
