@@ -15,6 +15,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X264 REQUIRED IMPORTED_TARGET x264)
 pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
 pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
+# Which weights the installed fonts really have (the queue list's font).
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 if(MVX_BUILD_TESTS)
   find_package(GTest REQUIRED)

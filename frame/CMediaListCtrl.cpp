@@ -59,6 +59,7 @@ CMediaListCtrl::CMediaListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     : mvx::wxTreeListCtrl(parent, id, pos, size, style, validator, name)
 {
     LoadPictures(g_skinMgr.GetCurrentSkinPath());
+    GetMainWindow()->ReserveMarkRoom(true);
 }
 
 void CMediaListCtrl::LoadPictures(const wxString& folder)

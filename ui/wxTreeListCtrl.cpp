@@ -7,7 +7,8 @@ namespace mvx {
 const char wxTreeListCtrlNameStr[] = "treelistctrl";
 
 namespace {
-constexpr int kHeaderHeight = 18;
+// The header is never lower than this, and taller when its font needs it.
+constexpr int kMinHeaderHeight = 18;
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxTreeListCtrl, wxControl);
@@ -67,7 +68,7 @@ void wxTreeListCtrl::DoHeaderLayout()
         return;
     int w, h;
     GetClientSize(&w, &h);
-    m_headerHeight = m_hiddenHeader ? 0 : kHeaderHeight;
+    m_headerHeight = m_hiddenHeader ? 0 : m_titleHeight;
     m_header_win->SetSize(0, 0, w, m_headerHeight);
     m_header_win->Refresh();
     m_main_win->SetSize(0, m_headerHeight + 1, w, std::max(0, h - m_headerHeight - 1));
@@ -82,13 +83,13 @@ void wxTreeListCtrl::CalculateAndSetHeaderHeight()
         DoHeaderLayout();
         return;
     }
-    int w, h, d;
-    m_header_win->GetTextExtent(wxT("Hg"), &w, &h, &d);
-    const int wanted = h + d + 6;
-    if (wanted != m_headerHeight) {
-        m_headerHeight = wanted;
-        DoHeaderLayout();  // settles on the fixed header height
-    }
+    // The titles' full height (descenders included) and room for the
+    // native header button's frame.
+    int w, h;
+    m_header_win->GetTextExtent(wxT("Hg"), &w, &h);
+    m_titleHeight = std::max(kMinHeaderHeight, h + 6);
+    if (m_titleHeight != m_headerHeight)
+        DoHeaderLayout();
 }
 
 void wxTreeListCtrl::Refresh(bool erase, const wxRect* rect)

@@ -256,6 +256,7 @@ private:
     wxTreeListHeaderWindow* m_header_win = nullptr;
     wxTreeListMainWindow* m_main_win = nullptr;
     int m_headerHeight = 0;
+    int m_titleHeight = 18;  // what the header font needs (see CalculateAndSetHeaderHeight)
     bool m_hiddenHeader = false;
 
     wxDECLARE_DYNAMIC_CLASS(wxTreeListCtrl);

@@ -1,5 +1,7 @@
 #include "ui/wxTreeListHeaderWindow.h"
 
+#include "ui/Contrast.h"
+
 #include <cstdlib>
 #include <wx/dcbuffer.h>
 #include <wx/listbase.h>
@@ -187,7 +189,7 @@ void wxTreeListHeaderWindow::Render(wxDC& dc)
     dc.SetDeviceOrigin(origin.x - offset, origin.y);
     dc.SetFont(GetFont());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    dc.SetTextForeground(Contrasting(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), GetBackgroundColour()));
 
     const int right = w + offset;  // client width in unscrolled coordinates
     wxImageList* images = m_owner ? m_owner->GetImageList() : nullptr;
@@ -240,8 +242,9 @@ void wxTreeListHeaderWindow::Render(wxDC& dc)
         if (image != -1 && images && iw > 0)
             images->Draw(image, dc, imageX, (h - ih - 4) / 2 + 1, wxIMAGELIST_DRAW_TRANSPARENT);
 
+        // Titles sit in the middle of the header, whatever its height.
         dc.SetClippingRegion(x, 1, std::max(0, clipWidth), h);
-        dc.DrawText(col.GetText(), textX, 2);
+        dc.DrawText(col.GetText(), textX, std::max(0, (h - th) / 2));
         dc.DestroyClippingRegion();
         x += cw;
     }

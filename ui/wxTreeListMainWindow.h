@@ -53,6 +53,12 @@ public:
     void SetWindowStyle(long style);
     void EnableMacStyle(bool on) { m_macStyle = on; Refresh(); }
     bool IsMacStyle() const { return m_macStyle; }
+    // Keeps room for the trimmed mark at the left edge of every row, so the
+    // mark never covers the first cell's text.
+    void ReserveMarkRoom(bool on) { m_markRoom = on; m_dirty = true; }
+    bool IsMarkRoomReserved() const { return m_markRoom; }
+    // Where the trimmed mark is drawn, from the row's left edge.
+    static constexpr int kMarkLeft = 2;
     unsigned int GetIndent() const { return m_indent; }
     void SetIndent(unsigned int indent);
     unsigned int GetLineSpacing() const { return m_linespacing; }
@@ -297,6 +303,7 @@ private:
     std::unique_ptr<wxImageList> m_ownedButtons;
     std::unique_ptr<wxImageList> m_ownedState;
     bool m_macStyle = false;
+    bool m_markRoom = false;
     bool m_isDragging = false;
     int m_dragCount = 0;
     wxTimer m_dragTimer;

@@ -2,11 +2,13 @@
 #include "ui/wxTreeListMainWindow.h"
 
 #include <algorithm>
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "ui/Contrast.h"
 #include "ui/wxTreeListCtrl.h"
 
 namespace mvx {
@@ -15,6 +17,10 @@ namespace {
 const wxColour kStripeColour(237, 243, 254);
 constexpr int kEmptyStripeHeight = 20;
 constexpr int kBigClip = 10000;
+// Space between the trimmed mark and the text after it.
+constexpr int kMarkGap = 3;
+// Space kept free between a cell's text and the column's right edge.
+constexpr int kCellEndGap = 4;
 
 int GrowHeight(int h)
 {
@@ -572,6 +578,9 @@ int wxTreeListMainWindow::CellTextX(const wxTreeListItem* item, int column, int 
         xp = xc + 2;
         image = m_imageListNormal ? item->GetColumnImage(column) : -1;
     }
+    // The cell at the row's left edge starts after the trimmed mark.
+    if (m_markRoom && xc == 0)
+        xp = std::max(xp, kMarkLeft + m_imgWidth + kMarkGap);
     int pw = image != -1 ? m_imgWidth + 2 : 0;
     const int room = m_header->GetColumnWidth(column) - pw - textWidth - 2;
     const int alignment = m_header->GetColumnAlignment(column);
@@ -612,11 +621,26 @@ void wxTreeListMainWindow::PaintItem(wxTreeListItem* item, wxDC& dc)
         textColour = colTextHilight;
         highlighted = true;
     } else if (item->IsSelected()) {
-        brush = (m_isDragging || !m_hasFocus) ? m_hilightUnfocusedBrush : m_hilightBrush;
-        textColour = colTextHilight;
+        // Without the focus the selection is muted and keeps the row's own
+        // text colour: the highlight text colour is meant for the strong
+        // highlight and reads poorly on the muted one.
+        const bool muted = m_isDragging || !m_hasFocus;
+        brush = muted ? m_hilightUnfocusedBrush : m_hilightBrush;
+        textColour = muted ? colText : colTextHilight;
         highlighted = true;
     } else if (item == m_curItem) {
         pen = m_hasFocus ? LightPen() : *wxTRANSPARENT_PEN;
+    }
+    // Theme colours are not always readable together: a highlight gives way
+    // to its text, and plain text gives way to what lies behind it.
+    if (highlighted) {
+        wxColour back = brush.GetColour();
+        MakeReadable(back, textColour);
+        brush = wxBrush(back);
+    } else {
+        textColour = Contrasting(textColour, rowBrush.GetColour());
+        if (m_macStyle && !(attr && attr->HasBackgroundColour()))
+            textColour = Contrasting(Contrasting(textColour, kStripeColour), GetBackgroundColour());
     }
 
     const bool fullRow = (m_treeFlags & TR_FULL_ROW_HIGHLIGHT) != 0;
@@ -657,7 +681,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListItem* item, wxDC& dc)
                 dc.DrawRectangle(textX, y0 + rl, tw, h - rl);
                 dc.SetTextForeground(textColour);
             } else {
-                dc.SetTextForeground(colText);
+                dc.SetTextForeground(Contrasting(colText, rowBrush.GetColour()));
             }
         } else if (i == m_main_column) {
             item->SetTextX(textX);
@@ -666,12 +690,19 @@ void wxTreeListMainWindow::PaintItem(wxTreeListItem* item, wxDC& dc)
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         if (image != -1 && !item->IsTopRoot() && image < m_imageListNormal->GetImageCount())
             m_imageListNormal->Draw(image, dc, xp, imageY, wxIMAGELIST_DRAW_TRANSPARENT);
-        dc.DrawText(text, textX, textY);
+        // A text wider than its cell ends in an ellipsis instead of being
+        // cut at the column's edge.
+        const int textRoom = (oneCell ? total : xc + cw) - kCellEndGap - textX;
+        if (cellTextWidth > textRoom)
+            dc.DrawText(wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, std::max(textRoom, 0),
+                                                  wxELLIPSIZE_FLAGS_NONE), textX, textY);
+        else
+            dc.DrawText(text, textX, textY);
 
         // The trimmed mark sits at the row's left edge, inside the first cell.
         if (firstShown && item->GetImageFlag() != -1 && m_imageListNormal &&
             m_imageListNormal->GetImageCount() > wxTreeListItem::kTrimmedMark)
-            m_imageListNormal->Draw(wxTreeListItem::kTrimmedMark, dc, 0, imageY,
+            m_imageListNormal->Draw(wxTreeListItem::kTrimmedMark, dc, m_markRoom ? kMarkLeft : 0, imageY,
                                     wxIMAGELIST_DRAW_TRANSPARENT);
 
         if ((m_treeFlags & TR_NO_HEADER) && !(m_treeFlags & TR_PARENT_ONE_CELL) &&

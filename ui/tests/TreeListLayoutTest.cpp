@@ -2,6 +2,8 @@
 // stripes, highlights and the trimmed mark, checked by pixels.
 #include "ui/tests/TreeListFixture.h"
 
+#include "ui/Contrast.h"
+
 #include <wx/settings.h>
 
 namespace mvx::test {
@@ -117,11 +119,37 @@ TEST_F(TreeListLayout, TallRowsKeepTheirFullHeight)
 
 TEST_F(TreeListLayout, HeaderAndRowAreaPlacement)
 {
-    Make(kQueueStyle | wxBORDER_NONE, wxSize(300, 200));
-    ctrl->AddColumn(wxT("name"), 120);
-    EXPECT_EQ(ctrl->GetHeaderWindow()->GetRect(), wxRect(0, 0, 300, 18));
-    EXPECT_EQ(ctrl->GetMainWindow()->GetRect(), wxRect(0, 19, 300, 181));
-    frame->Destroy();
+    // The header is as tall as its font needs (never below 18): the titles'
+    // descenders are drawn whole, with background below them, and the row
+    // area starts one pixel below the header.
+    for (int points : {8, 11, 16, 24}) {
+        SCOPED_TRACE(points);
+        Make(kQueueStyle | wxBORDER_NONE, wxSize(300, 200));
+        ctrl->AddColumn(wxT("Typ gjpqy"), 200);
+        wxFont font = ctrl->GetFont();
+        font.SetPointSize(points);
+        ctrl->SetFont(font);
+        ctrl->SetBackgroundColour(*wxWHITE);
+        const int header = ctrl->GetHeaderWindow()->GetSize().y;
+        int tw = 0, th = 0;
+        ctrl->GetHeaderWindow()->GetTextExtent(wxT("Typ gjpqy"), &tw, &th);
+        EXPECT_GE(header, std::max(18, th + 2));
+        EXPECT_EQ(ctrl->GetHeaderWindow()->GetRect(), wxRect(0, 0, 300, header));
+        EXPECT_EQ(ctrl->GetMainWindow()->GetRect(), wxRect(0, header + 1, 300, 200 - header - 1));
+
+        // The lowest row of title ink lies above the header's bottom edge.
+        const wxImage img = ctrl->Snapshot().ConvertToImage();
+        const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+        int lowestInk = -1;
+        for (int y = 0; y < header; ++y)
+            for (int x = 4; x < 4 + tw + 4; ++x)
+                if (SameColour(wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)), text, 60))
+                    lowestInk = y;
+        EXPECT_GT(lowestInk, header / 2) << "no title ink found";
+        EXPECT_LT(lowestInk, header - 1) << "the descenders touch the header's edge";
+        frame->Destroy();
+        frame = nullptr;
+    }
 
     Make(kQueueStyle | TR_NO_HEADER | wxBORDER_NONE, wxSize(300, 200));
     ctrl->AddColumn(wxT("name"), 120);
@@ -169,8 +197,13 @@ TEST_F(TreeListLayout, MacStripesSelectionAndRowColours)
     ctrl->SelectItem(rows[2]);
     Settle();
     img = ctrl->Snapshot().ConvertToImage();
-    const wxColour focused = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    const wxColour unfocused = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    // The theme's highlights, made readable with their text colours.
+    wxColour focused = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    wxColour focusedText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    MakeReadable(focused, focusedText);
+    wxColour unfocused = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    wxColour unfocusedText = ctrl->GetMainWindow()->GetForegroundColour();
+    MakeReadable(unfocused, unfocusedText);
     for (int x : {5, 150, 195}) {
         const wxColour c = RowPixel(img, x, 2 * lh + lh / 2);
         EXPECT_TRUE(SameColour(c, focused, 0) || SameColour(c, unfocused, 0))
@@ -211,6 +244,60 @@ TEST_F(TreeListLayout, TrimmedMarkAtTheRowsLeftEdge)
     ctrl->Refresh();
     img = ctrl->Snapshot().ConvertToImage();
     EXPECT_FALSE(SameColour(RowPixel(img, 2, lh + lh / 2), mark, 0));
+}
+
+// The queue list keeps room for the trimmed mark: the mark and the name
+// never share pixels. A name wider than its column ends in an ellipsis
+// before the column's edge instead of being cut there.
+TEST_F(TreeListLayout, TrimmedMarkKeepsClearOfTheTextAndLongTextsEndInAnEllipsis)
+{
+    Make(kQueueStyle);
+    ctrl->SetBackgroundColour(*wxWHITE);
+    ctrl->SetForegroundColour(*wxBLACK);
+    ctrl->AddColumn(wxT("name"), 120);
+    ctrl->AddColumn(wxT("value"), 80);
+    const wxColour mark(0, 200, 0);
+    ctrl->AssignImageList(SolidList({*wxWHITE, *wxWHITE, *wxWHITE, *wxWHITE, mark}, 13, 13));
+    ctrl->GetMainWindow()->ReserveMarkRoom(true);
+    auto rows = Rows(2, "");
+    ctrl->SetItemText(rows[0], wxT("Wide name"));
+    ctrl->SetItemText(rows[1], wxT("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+    ctrl->SetItemText(rows[1], 1, wxT("v"));
+    for (auto& r : rows)
+        ctrl->SetImageFlag(r, 0);
+    Settle();
+    const int lh = ctrl->GetMainWindow()->GetLineHeight();
+    const wxImage img = ctrl->Snapshot().ConvertToImage();
+    for (int row = 0; row < 2; ++row) {
+        int markRight = -1, inkLeft = -1, inkRight = -1;
+        for (int x = 0; x < 120; ++x) {
+            for (int y = row * lh; y < (row + 1) * lh; ++y) {
+                const wxColour c = RowPixel(img, x, y);
+                if (SameColour(c, mark, 0))
+                    markRight = x;
+                else if (c.Red() < 128 && c.Green() < 128 && c.Blue() < 128) {
+                    inkRight = x;
+                    if (inkLeft < 0)
+                        inkLeft = x;
+                }
+            }
+        }
+        SCOPED_TRACE(row);
+        ASSERT_GE(markRight, 0) << "the mark shows";
+        ASSERT_GE(inkLeft, 0) << "the text shows";
+        EXPECT_GT(inkLeft, markRight + 1) << "the text starts after the mark";
+        EXPECT_LT(inkRight, 118) << "the text ends before the column's edge";
+    }
+    // The long name fills its cell up to the ellipsis.
+    int inkRight = -1;
+    for (int x = 0; x < 120; ++x)
+        for (int y = lh; y < 2 * lh; ++y) {
+            const wxColour c = RowPixel(img, x, y);
+            if (c.Red() < 128 && c.Green() < 128 && c.Blue() < 128 && !SameColour(c, mark, 0))
+                inkRight = x;
+        }
+    EXPECT_GT(inkRight, 100);
+    EXPECT_EQ(ctrl->GetItemText(rows[1]), wxT("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW")) << "only the drawing is cut";
 }
 
 TEST_F(TreeListLayout, GridColumnLinesAfterEveryColumnButTheLast)
