@@ -5,6 +5,7 @@
 #include "app/QVORedir.h"
 #include "frame/EngineCommandLine.h"
 #include "frame/MediaItemData.h"
+#include "frame/OutputFolder.h"
 #include "frame/TargetNaming.h"
 
 #include <wx/filename.h>
@@ -59,9 +60,10 @@ void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const 
     QVORedir& driver = *item.GetDriver();
     item.state = ITEM_CONVERTING;
 
+    // Made quietly here (a timer tick starts items): the encode command has
+    // already told the user when the folder cannot be made.
     const wxString folder = OutputFolder();
-    if (!wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    MakeFolder(folder);
 
     CProfile& profile = *item.GetProfile();
     wxMutexLocker lock(m_mutex);

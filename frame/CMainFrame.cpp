@@ -143,7 +143,8 @@ void CMainFrame::PlaceChildren()
     const int W = client.GetWidth();
     const int H = client.GetHeight();
     const int B = m_border, T = m_topSpace, MX = m_middleX, MY = m_middleY, BS = m_bottom;
-    const int SH = m_statusHeight, OH = m_outputHeight, PH = m_progressHeight;
+    // The strip is as tall as the toolkit's controls need, at least the skin's height.
+    const int SH = m_statusHeight, OH = m_output->GetNeededHeight(m_outputHeight), PH = m_progressHeight;
     const int PW = m_playerWidth, PV = m_playerHeight;
     const int LW = W - PW - MX - 2 * B;
     const int G = m_gauge->IsShown() ? PH : 0;

@@ -8,6 +8,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListCtrl.h"
 #include "frame/CPropfileSet.h"
+#include "frame/COutputPanel.h"
 #include "frame/Choosers.h"
 #include "frame/FileInfoText.h"
 #include "frame/FileNames.h"
@@ -20,6 +21,7 @@
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
 #include "ui/CStatusBarWnd.h"
+#include "ui/FontFaces.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -110,10 +112,11 @@ void CMediaListWnd::CreateChildren()
         m_list->AddColumn(Str(106 + i), kColumnInitial[i], wxALIGN_LEFT);
     m_list->AddRoot(wxEmptyString);
 
+    // Light only where the family has a true light face: a stand-in for
+    // one can be a hairline face that reads poorly.
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetWeight(wxFONTWEIGHT_LIGHT);
     font.SetPointSize(11);
-    m_list->SetFont(font);
+    m_list->SetFont(mvx::LightOrNormal(font));
     m_list->SetDropOwner(this);
     m_list->EnableMacStyle(true);
 }
@@ -273,7 +276,10 @@ size_t CMediaListWnd::GetSelectedCount() const
 
 void CMediaListWnd::OnBnClickedAdd(wxCommandEvent&)
 {
-    const wxString start = g_pref.GetString(wxT("last_openpath"), wxT("Preferences"), wxEmptyString);
+    // Until a folder is remembered (or when it has gone), the dialog opens
+    // in the user's videos or home folder, not wherever the process started.
+    const wxString start =
+        mvx::OpenFolder(g_pref.GetString(wxT("last_openpath"), wxT("Preferences"), wxEmptyString));
     wxString message = Str(781);
     if (message.empty())
         message = wxT("Open");
@@ -550,6 +556,8 @@ void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
         reencode = wxMessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
 
     if (!CConvertQueue::IsEncoding(items, true)) {
+        if (!MakeOutputFolder())
+            return;
         m_queue.QueueAll(items, reencode);
     } else {
         for (MediaItemData* item : items) {
@@ -561,6 +569,13 @@ void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
         RefreshItemStatus(row);
     SetButtonStateImage(IsEncoding(true));
     m_timer.Start(250);
+}
+
+bool CMediaListWnd::MakeOutputFolder()
+{
+    CMainFrame* frame = Frame();
+    COutputPanel* output = frame ? frame->GetOutputPanel() : nullptr;
+    return !output || output->MakeOutputFolder();
 }
 
 bool CMediaListWnd::StopEncoding()
@@ -700,6 +715,8 @@ void CMediaListWnd::OnFileEncodeSelected(wxCommandEvent&)
                                      [](const MediaItemData* i) { return i->state == ITEM_DONE; });
     if (anyDone)
         reencode = wxMessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+    if (!MakeOutputFolder())
+        return;
     m_queue.QueueAll(selected, reencode);
     RefreshAllStatus();
     SetButtonStateImage(true);

@@ -141,6 +141,9 @@ public:
 
 private:
     CMainFrame* Frame() const;
+    // Before conversions start: the output folder is made (a message tells
+    // when it cannot be); false when it cannot be.
+    bool MakeOutputFolder();
     void LabelButtons();
     void SetTrimMark(const wxTreeItemId& row, bool trimmed);
     std::vector<wxTreeItemId> Rows() const;

@@ -7,7 +7,9 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/Choosers.h"
 #include "frame/InputRules.h"
+#include "frame/OutputFolder.h"
 #include "ui/CSkinMgr.h"
+#include "ui/Contrast.h"
 #include "ui/NineSlice.h"
 
 #include <wx/button.h>
@@ -18,6 +20,15 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+
+namespace {
+
+// The tip of a path box whose folder does not exist yet.
+constexpr unsigned kMissingFolderText = 0x7F0;
+// The colour a missing folder's path is shown in, made readable on the box.
+const wxColour kMissingColour(190, 0, 0);
+
+} // namespace
 
 wxBEGIN_EVENT_TABLE(COutputPanel, CSkinPanel)
     EVT_BUTTON(ID_OUTPUT_BROWSE, COutputPanel::OnBrowse)
@@ -55,31 +66,51 @@ void COutputPanel::CreateChildren()
     m_status = new wxTextCtrl(this, ID_OUTPUT_STATUS, wxT("Ready"));
     m_status->Hide();
     m_caption->Hide();
+    // Labels wider than the buttons' own widths widen them.
+    for (wxButton* button : {m_browse, m_open})
+        button->SetSize(std::max(button->GetSize().GetWidth(), button->GetBestSize().GetWidth()), -1);
 
-    const wxString folder = mvx::CConvertStarter::OutputFolder();
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0775, wxPATH_MKDIR_FULL))
-        wxMessageBox(folder + wxT("create failed."), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
-    m_path->ChangeValue(folder);
+    // A missing folder is not made here: it may live on a drive that is not
+    // mounted. It is shown as missing and made when a conversion starts.
+    m_path->ChangeValue(mvx::CConvertStarter::OutputFolder());
+    ShowFolderState(true);
+}
+
+int COutputPanel::ControlHeight() const
+{
+    int height = 18;
+    for (const wxWindow* control : {static_cast<const wxWindow*>(m_path), static_cast<const wxWindow*>(m_browse),
+                                    static_cast<const wxWindow*>(m_open)})
+        height = std::max(height, control->GetBestSize().GetHeight());
+    return height;
+}
+
+int COutputPanel::GetNeededHeight(int skinHeight) const
+{
+    return std::max(skinHeight, ControlHeight() + 2 * std::max(m_top, 2));
 }
 
 void COutputPanel::PlaceChildren()
 {
     if (!m_path)
         return;
-    const int width = GetClientSize().GetWidth();
+    const wxSize client = GetClientSize();
     m_caption->Move(m_left, m_top);
     m_caption->Hide();
     const int captionWidth = m_caption->GetBestSize().GetWidth();
 
+    // The box and the buttons share one height, the tallest the toolkit
+    // asks for, and sit in the middle of the strip.
+    const int height = ControlHeight();
+    const int y = std::max(0, (client.GetHeight() - height) / 2);
     const int x0 = 2 * m_left + captionWidth - 2;
-    const int y = m_top + 4;
     const int boxWidth = std::max(
-        width - x0 - m_browse->GetSize().GetWidth() - m_open->GetSize().GetWidth() - m_hspacing - m_right, 1);
-    // GTK's text boxes need more than 18 pixels to stay readable.
-    const int boxHeight = std::max(18, m_path->GetBestSize().GetHeight());
-    m_path->SetSize(x0, y, boxWidth, boxHeight);
-    m_browse->Move(x0 + boxWidth + m_hspacing, y);
-    m_open->Move(m_browse->GetPosition().x + m_browse->GetSize().GetWidth() + m_hspacing, y);
+        client.GetWidth() - x0 - m_browse->GetSize().GetWidth() - m_open->GetSize().GetWidth() - m_hspacing - m_right,
+        1);
+    m_path->SetSize(x0, y, boxWidth, height);
+    m_browse->SetSize(x0 + boxWidth + m_hspacing, y, m_browse->GetSize().GetWidth(), height);
+    m_open->SetSize(m_browse->GetPosition().x + m_browse->GetSize().GetWidth() + m_hspacing, y,
+                    m_open->GetSize().GetWidth(), height);
     Refresh();
 }
 
@@ -87,8 +118,11 @@ void COutputPanel::RefreshLanguage()
 {
     m_open->SetLabel(g_language.GetDialogString(1023));
     m_browse->SetLabel(g_language.GetDialogString(1021));
+    m_open->SetSize(std::max(80, m_open->GetBestSize().GetWidth()), -1);
+    m_browse->SetSize(std::max(120, m_browse->GetBestSize().GetWidth()), -1);
     m_caption->SetLabel(g_language.GetDialogString(1033));
     m_status->SetValue(g_language.GetDialogString(1031));
+    ShowFolderState(true);
     Refresh();
 }
 
@@ -100,7 +134,13 @@ void COutputPanel::DrawBackGround(wxDC* dc)
     if (!picture || !picture->IsOk())
         return;
     mvx::PaintNineSliceStrip(*dc, *picture, GetClientSize(), m_corner);
-    dc->DrawText(g_language.GetDialogString(ID_OUTPUT_CAPTION), m_left, m_top + 5);
+    // In the path box's font and centred on it, the caption shares the
+    // baseline of the path.
+    const wxString caption = g_language.GetDialogString(ID_OUTPUT_CAPTION);
+    dc->SetFont(m_path->GetFont());
+    const int textHeight = dc->GetTextExtent(caption).GetHeight();
+    const wxRect box = m_path->GetRect();
+    dc->DrawText(caption, m_left, box.y + (box.height - textHeight) / 2);
 }
 
 wxString COutputPanel::GetOutputDir() const
@@ -113,13 +153,40 @@ void COutputPanel::SaveOutputDir()
     g_pref.PutString(wxT("OutputDir"), m_path->GetValue(), wxT("Preferences"));
 }
 
-void COutputPanel::OnBrowse(wxCommandEvent&)
+bool COutputPanel::MakeOutputFolder()
 {
     const wxString folder = m_path->GetValue();
-    if (!wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, 0775, wxPATH_MKDIR_FULL);
+    wxString reason;
+    const bool made = mvx::MakeFolder(folder, &reason);
+    ShowFolderState();
+    if (!made)
+        wxMessageBox(mvx::FolderFailedMessage(folder, reason), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+    return made;
+}
+
+void COutputPanel::ShowFolderState(bool force)
+{
+    const bool missing = !wxFileName::DirExists(m_path->GetValue());
+    if (missing == m_missing && !force)
+        return;
+    m_missing = missing;
+    if (missing) {
+        m_path->SetForegroundColour(
+            mvx::Contrasting(kMissingColour, m_path->GetBackgroundColour(), mvx::kReadableContrast));
+        m_path->SetToolTip(g_language.GetString(kMissingFolderText));
+    } else {
+        m_path->SetForegroundColour(wxNullColour);
+        m_path->UnsetToolTip();
+    }
+    m_path->Refresh();
+}
+
+void COutputPanel::OnBrowse(wxCommandEvent&)
+{
+    // The chooser starts at the folder, or at what exists of its path: a
+    // missing folder is not made just to browse from it.
     wxString chosen;
-    if (!mvx::ChooseFolder(this, folder, chosen))
+    if (!mvx::ChooseFolder(this, mvx::NearestExistingFolder(m_path->GetValue()), chosen))
         return;
     if (!mvx::IsWritableFolder(chosen)) {
         wxMessageBox(g_language.GetString(912), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
@@ -127,6 +194,7 @@ void COutputPanel::OnBrowse(wxCommandEvent&)
     }
     m_path->ChangeValue(chosen);
     SaveOutputDir();
+    ShowFolderState();
 }
 
 void COutputPanel::OnUpdateBrowse(wxUpdateUIEvent& event)
@@ -134,6 +202,8 @@ void COutputPanel::OnUpdateBrowse(wxUpdateUIEvent& event)
     auto* frame = dynamic_cast<CMainFrame*>(GetParent());
     CMediaListWnd* queue = frame ? frame->GetQueuePanel() : nullptr;
     event.Enable(!(queue && queue->IsEncoding(true)));
+    // A drive mounted or a folder made meanwhile shows at once.
+    ShowFolderState();
 }
 
 void COutputPanel::OnOpen(wxCommandEvent&)

@@ -3,6 +3,11 @@
 // another (disabled while the queue converts) and an Open button that shows
 // the folder in the desktop's file manager.
 //
+// The folder is not made when the window opens (a remembered folder on a
+// drive that is not mounted must not appear on the system disk): the box
+// shows a missing folder as such, and the folder is made when a conversion
+// starts. The strip is as tall as the toolkit's controls need.
+//
 // Threads: GUI thread only.
 #pragma once
 
@@ -37,6 +42,15 @@ public:
     void SaveOutputDir();
     wxString GetOutputDir() const;
 
+    // Makes the box's folder when it is missing; on failure tells the user
+    // in one message and returns false.
+    bool MakeOutputFolder();
+    // Whether the box shows its folder as missing.
+    bool ShowsMissing() const { return m_missing; }
+    // The strip's height that shows its controls whole: at least the
+    // skin's, more when the toolkit's controls are taller.
+    int GetNeededHeight(int skinHeight) const;
+
     void OnBrowse(wxCommandEvent& event);
     void OnUpdateBrowse(wxUpdateUIEvent& event);
     void OnOpen(wxCommandEvent& event);
@@ -46,6 +60,10 @@ public:
     wxButton* GetOpenButton() const { return m_open; }
 
 private:
+    // Shows whether the folder in the box exists (colour and tip).
+    void ShowFolderState(bool force = false);
+    int ControlHeight() const;
+
     wxButton* m_browse = nullptr;     // child windows, owned by the panel
     wxButton* m_open = nullptr;
     wxStaticText* m_caption = nullptr;
@@ -57,6 +75,7 @@ private:
     int m_hspacing = 0;
     int m_vspacing = 0;
     int m_right = 0;
+    bool m_missing = false;
 
     wxDECLARE_EVENT_TABLE();
 };

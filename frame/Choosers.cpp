@@ -2,6 +2,9 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 namespace mvx {
 
@@ -40,6 +43,21 @@ FolderChooser& DirChooser()
 }
 
 } // namespace
+
+wxString FirstOpenFolder()
+{
+    const wxString videos = wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Videos);
+    if (!videos.empty() && wxFileName::DirExists(videos))
+        return videos;
+    return wxGetHomeDir();
+}
+
+wxString OpenFolder(const wxString& remembered)
+{
+    if (!remembered.empty() && wxFileName::DirExists(remembered))
+        return remembered;
+    return FirstOpenFolder();
+}
 
 void SetOpenFilesChooser(OpenFilesChooser chooser) { FilesChooser() = std::move(chooser); }
 void SetFolderChooser(FolderChooser chooser) { DirChooser() = std::move(chooser); }

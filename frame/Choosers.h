@@ -24,6 +24,13 @@ using FolderChooser = std::function<bool(wxWindow* parent, const wxString& start
 void SetOpenFilesChooser(OpenFilesChooser chooser);
 void SetFolderChooser(FolderChooser chooser);
 
+// Where the add dialog opens before it has remembered a folder: the user's
+// videos folder when the desktop names one that exists, else their home.
+wxString FirstOpenFolder();
+
+// `remembered` when it names an existing folder, else FirstOpenFolder().
+wxString OpenFolder(const wxString& remembered);
+
 bool ChooseFilesToOpen(wxWindow* parent, const wxString& message, const wxString& startFolder,
                        const wxString& wildcard, wxArrayString& paths);
 bool ChooseFolder(wxWindow* parent, const wxString& startFolder, wxString& chosen);
