@@ -1,6 +1,7 @@
 #include "app/ProfileWhitelist.h"
 
 #include "app/CAppPref.h"
+#include "app/SettingsFiles.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -16,7 +17,9 @@ wxString ProfileWhitelistPath()
 
 bool ReadProfileWhitelist(wxArrayString& lines)
 {
-    const wxString path = ProfileWhitelistPath();
+    // Like config.ini: a per-user copy stands in for a bundle the user
+    // cannot write.
+    const wxString path = SettingsFileToRead(ProfileWhitelistPath(), g_pref.GetAppName());
     if (!wxFileExists(path))
         return false;
     wxLogNull quiet;  // an unreadable file reads as no file
@@ -35,7 +38,7 @@ bool WriteProfileWhitelist(const wxArrayString& lines)
     for (const wxString& line : lines)
         text << line << wxT('\n');
     wxLogNull quiet;  // the caller reports a failure its own way
-    wxFFile file(ProfileWhitelistPath(), wxT("wb"));
+    wxFFile file(SettingsFileToWrite(ProfileWhitelistPath(), g_pref.GetAppName()), wxT("wb"));
     return file.IsOpened() && file.Write(text, wxConvUTF8) && file.Close();
 }
 
