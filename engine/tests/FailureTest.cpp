@@ -132,11 +132,28 @@ TEST(Failures, StartBeyondTheEnd)
 
 TEST(Failures, FullDiskIsReportedAndNothingElseIsRemoved)
 {
-    // Writes to /dev/full fail with "no space left"; the device itself must
-    // survive the engine's clean-up of its failed target.
-    const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", EngineInput("avi"), "-f", "avi", "/dev/full"});
-    ExpectFailure(r, "Disk full");
-    EXPECT_TRUE(Exists("/dev/full"));
+    // A link in a folder of our own leads to /dev/full, whose writes fail
+    // with "no space left", so any user reaches a full disk. The engine's
+    // clean-up of its failed target must leave the link and the device be.
+    const std::string dir = ScratchDir();
+    struct { const char* format; const char* name; } cases[] = {
+        {"avi", "full.avi"},  // the media library's writer
+        {"mp4", "full.mp4"},  // our own MP4-family writer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string target = dir + "/" + c.name;
+        ASSERT_EQ(symlink("/dev/full", target.c_str()), 0);
+        const KovexResult r =
+            RunKovex({"-@", "-y", "-t", "0.00", "-i", EngineInput("avi"), "-f", c.format, target});
+        ExpectFailure(r, "Disk full");
+        struct stat link {};
+        EXPECT_EQ(lstat(target.c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+        struct stat device {};
+        ASSERT_EQ(stat("/dev/full", &device), 0);
+        EXPECT_TRUE(S_ISCHR(device.st_mode));
+    }
 }
 
 TEST(Failures, OptionsWithoutMeaningWarnOnce)
