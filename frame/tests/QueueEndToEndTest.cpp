@@ -59,72 +59,6 @@ void SaveScreenshot(wxWindow* window, const std::string& path)
 
 } // namespace
 
-TEST(QueueEndToEnd, ConvertsThreeClipsTwoAtATime)
-{
-    mvx::test::QueueFixture fx;
-    if (!wxFileExists(wxString::FromUTF8(fx.Engine())))
-        GTEST_SKIP() << "the engine is not built";
-    g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
-
-    const wxString clips[] = {fx.Dir() + wxT("/a.avi"), fx.Dir() + wxT("/b.mp4"),
-                              fx.Dir() + wxT("/we \"said\" c\\d.avi")};
-    ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(clips[0].utf8_str()), {"-t", "3"}));
-    ASSERT_TRUE(mvx::test::MakeFixture("mp4", std::string(clips[1].utf8_str()), {"-t", "3"}));
-    ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(clips[2].utf8_str()), {"-t", "3"}));
-
-    auto profile = LoadFirstShippedProfile(g_pref.GetAppProfileDir());
-    if (!profile) {
-        wxFileName::Mkdir(g_pref.GetAppProfileDir(), 0777, wxPATH_MKDIR_FULL);
-        mvx::test::WriteFile(std::string((g_pref.GetAppProfileDir() + wxT("/mp4.pf")).utf8_str()),
-                             "[Main]\nName=MP4\nFormat=mp4\nExtName=mp4\n");
-        profile = LoadFirstShippedProfile(g_pref.GetAppProfileDir());
-    }
-    ASSERT_NE(profile, nullptr);
-
-    auto* frame = new CMainFrame(wxT("Movadrix"));
-    frame->Show();
-    CMediaListWnd* queue = frame->GetQueuePanel();
-    queue->SetProfile(profile.get());
-
-    SetOpenFilesChooser([&](wxWindow*, const wxString&, const wxString&, const wxString&, wxArrayString& paths) {
-        paths.Add(clips[0]);
-        paths.Add(clips[1]);
-        return true;
-    });
-    wxCommandEvent add(wxEVT_BUTTON, ID_BTN_ADD);
-    queue->GetEventHandler()->ProcessEvent(add);
-    SetOpenFilesChooser({});
-    CDndFile drop(queue);
-    wxArrayString dropped;
-    dropped.Add(clips[2]);
-    EXPECT_TRUE(drop.OnDropFiles(10, 10, dropped));
-    ASSERT_EQ(queue->GetItemCount(), 3u);
-
-    wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
-    queue->GetEventHandler()->ProcessEvent(encode);
-    ASSERT_TRUE(PumpEventsUntil([&] { return queue->GetQueue().GetRunning() == 2; }, 5000));
-    const CConvertQueue::Items items = queue->GetItems();
-    EXPECT_EQ(items[2]->state, ITEM_QUEUED);
-
-    PumpEventsUntil([&] { return frame->GetGauge()->IsShown(); }, 5000);
-    SaveScreenshot(frame, mvx::test::BuildDir() + "/screenshots/queue-converting.png");
-
-    ASSERT_TRUE(PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 120000));
-    EXPECT_FALSE(frame->GetGauge()->IsShown());
-    for (MediaItemData* item : items) {
-        EXPECT_EQ(item->state, ITEM_DONE) << item->source;
-        int streams = 0;
-        EXPECT_TRUE(OpensAsMedia(item->target, &streams)) << item->target;
-        EXPECT_GE(streams, 1);
-    }
-    long cookie = 0;
-    const wxTreeItemId first = queue->GetList()->GetFirstChild(queue->GetList()->GetRootItem(), cookie);
-    EXPECT_EQ(queue->GetList()->GetItemText(first, 4), g_language.GetString(122));
-
-    frame->Destroy();
-    mvx::test::PumpEvents(200);
-}
-
 namespace {
 
 // A main frame over a staged bundle, with the real engine and a shipped
@@ -133,19 +67,13 @@ class RealEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!wxFileExists(wxString::FromUTF8(fx.Engine())))
-            GTEST_SKIP() << "the engine is not built";
+        ASSERT_TRUE(wxFileExists(wxString::FromUTF8(fx.Engine()))) << "the bundle holds no engine";
         g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
         frame = new CMainFrame(wxT("Movadrix"));
         frame->Show();
         queue = frame->GetQueuePanel();
     }
-    void TearDown() override
-    {
-        if (frame)
-            frame->Destroy();
-        mvx::test::PumpEvents(100);
-    }
+    void TearDown() override { EXPECT_TRUE(mvx::test::CloseAllWindows()); }
     void UseProfile(const wxString& file)
     {
         auto loaded = std::make_unique<CProfileFromFile>();
@@ -171,9 +99,73 @@ protected:
     std::unique_ptr<CProfile> profile;
     CMainFrame* frame = nullptr;
     CMediaListWnd* queue = nullptr;
+    struct {
+        int most = 0;             // engines at once
+        bool thirdWaited = false;  // the third item queued while two ran
+        bool gaugeShown = false;   // the overall bar while converting
+    } seen;
 };
 
 } // namespace
+
+TEST_F(RealEngineTest, ConvertsThreeClipsTwoAtATime)
+{
+    const wxString clips[] = {fx.Dir() + wxT("/a.avi"), fx.Dir() + wxT("/b.mp4"),
+                              fx.Dir() + wxT("/we \"said\" c\\d.avi")};
+    ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(clips[0].utf8_str()), {"-t", "3"}));
+    ASSERT_TRUE(mvx::test::MakeFixture("mp4", std::string(clips[1].utf8_str()), {"-t", "3"}));
+    ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(clips[2].utf8_str()), {"-t", "3"}));
+
+    profile = LoadFirstShippedProfile(g_pref.GetAppProfileDir());
+    ASSERT_NE(profile, nullptr) << "the bundle holds no loadable profile";
+    queue->SetProfile(profile.get());
+
+    SetOpenFilesChooser([&](wxWindow*, const wxString&, const wxString&, const wxString&, wxArrayString& paths) {
+        paths.Add(clips[0]);
+        paths.Add(clips[1]);
+        return true;
+    });
+    wxCommandEvent add(wxEVT_BUTTON, ID_BTN_ADD);
+    queue->GetEventHandler()->ProcessEvent(add);
+    SetOpenFilesChooser({});
+    CDndFile drop(queue);
+    wxArrayString dropped;
+    dropped.Add(clips[2]);
+    EXPECT_TRUE(drop.OnDropFiles(10, 10, dropped));
+    ASSERT_EQ(queue->GetItemCount(), 3u);
+    const CConvertQueue::Items items = queue->GetItems();
+
+    // What the queue did, seen at every tick of its timer (the engine count
+    // changes only in ticks): the most engines at once, whether the third
+    // clip waited while two converted, and the overall bar. However slow
+    // this thread is, no state is missed.
+    queue->Bind(wxEVT_TIMER, [this, items](wxTimerEvent& e) {
+        const int running = queue->GetQueue().GetRunning();
+        if (running == 2 && !seen.thirdWaited)
+            SaveScreenshot(frame, mvx::test::BuildDir() + "/screenshots/queue-converting.png");
+        seen.most = std::max(seen.most, running);
+        seen.thirdWaited = seen.thirdWaited || (running == 2 && items[2]->state == ITEM_QUEUED);
+        seen.gaugeShown = seen.gaugeShown || frame->GetGauge()->IsShown();
+        e.Skip();
+    });
+
+    wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
+    queue->GetEventHandler()->ProcessEvent(encode);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(seen.most, 2);
+    EXPECT_TRUE(seen.thirdWaited);
+    EXPECT_TRUE(seen.gaugeShown);
+    EXPECT_FALSE(frame->GetGauge()->IsShown());
+    for (MediaItemData* item : items) {
+        EXPECT_EQ(item->state, ITEM_DONE) << item->source;
+        int streams = 0;
+        EXPECT_TRUE(OpensAsMedia(item->target, &streams)) << item->target;
+        EXPECT_GE(streams, 1);
+    }
+    long cookie = 0;
+    const wxTreeItemId first = queue->GetList()->GetFirstChild(queue->GetList()->GetRootItem(), cookie);
+    EXPECT_EQ(queue->GetList()->GetItemText(first, 4), g_language.GetString(122));
+}
 
 TEST_F(RealEngineTest, PauseResumeAndStop)
 {

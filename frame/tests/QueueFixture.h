@@ -28,7 +28,13 @@ public:
         g_pref.PutString(wxT("Overwrite"), wxT("0"), wxT("Preferences"));
         g_pref.PutString(wxT("ProgressNum"), wxT("2"), wxT("Preferences"));
     }
-    ~QueueFixture() { g_pref.SetAppName(m_oldName); }
+    // Windows save their settings into the staged bundle when they close, so
+    // they close before it goes, whatever became of the test.
+    ~QueueFixture()
+    {
+        CloseAllWindows();
+        g_pref.SetAppName(m_oldName);
+    }
 
     wxString Dir() const { return wxString::FromUTF8(m_dir.Path()); }
     wxString Out() const { return Dir() + wxT("/out"); }

@@ -1,6 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -104,6 +105,30 @@ int RunQuiet(const std::string& commandLine)
 {
     const int rc = std::system((commandLine + " >/dev/null 2>&1").c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+bool WindowTitled(const std::string& title)
+{
+    FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
+    if (!tree)
+        return false;
+    // Lines read: <id> "<title>": ("<instance>" "<class>")  <geometry>
+    const std::string named = " \"" + title + "\": ";
+    std::vector<std::string> ids;
+    char line[1024];
+    while (fgets(line, sizeof line, tree)) {
+        const std::string text = line;
+        const size_t at = text.find(named);
+        if (at == std::string::npos)
+            continue;
+        const size_t start = text.find_first_not_of(' ');
+        ids.push_back(text.substr(start, at - start));
+    }
+    pclose(tree);
+    for (const std::string& id : ids)
+        if (RunQuiet("xwininfo -id " + id + " | grep -q IsViewable") == 0)
+            return true;
+    return false;
 }
 
 } // namespace mvx::test

@@ -46,4 +46,10 @@ private:
 // Runs a shell command line and returns its exit code (stdout discarded).
 int RunQuiet(const std::string& commandLine);
 
+// Whether a window of this exact title is shown on the display (the test
+// program's own or another process's). Hidden windows of the same name,
+// such as the one the toolkit makes for a program at its start, do not
+// count.
+bool WindowTitled(const std::string& title);
+
 } // namespace mvx::test

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +77,18 @@ bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs)
 void PumpEvents(int ms)
 {
     PumpEventsUntil([] { return false; }, ms);
+}
+
+bool CloseAllWindows(int timeoutMs)
+{
+    // Children go with their parents; only windows without one are destroyed.
+    std::vector<wxWindow*> open;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (!window->GetParent() && !window->IsBeingDeleted())
+            open.push_back(window);
+    for (wxWindow* window : open)
+        window->Destroy();
+    return PumpEventsUntil([] { return wxTopLevelWindows.empty(); }, timeoutMs);
 }
 
 ScopedCwd::ScopedCwd(const std::string& dir) : m_old(fs::current_path().string())

@@ -36,6 +36,12 @@ bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the wxWidgets event loop for about `ms` milliseconds.
 void PumpEvents(int ms);
 
+// Destroys every top-level window still open and runs the event loop until
+// they are gone; true when none is left. Fixtures call it before they remove
+// the folders the windows save their settings into, whatever the test's
+// outcome.
+bool CloseAllWindows(int timeoutMs = 10000);
+
 // Changes the working directory for its lifetime, restoring the old one.
 class ScopedCwd {
 public:

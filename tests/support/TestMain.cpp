@@ -14,6 +14,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "tests/support/TestEnv.h"
+
 namespace {
 
 class TestApp : public wxApp {
@@ -74,6 +76,9 @@ int main(int argc, char** argv)
     wxGUIEventLoop loop;
     wxEventLoopActivator activate(&loop);
     const int rc = RUN_ALL_TESTS();
+    // A test that failed half-way may have left windows open: they go now,
+    // while the application object exists and the log still writes here.
+    mvx::test::CloseAllWindows();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;
