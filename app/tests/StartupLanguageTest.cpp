@@ -64,11 +64,14 @@ TEST(StartupLanguage, LoadsTheConfiguredLanguageAndWritesItBack)
             ASSERT_TRUE(WriteFile(plist, changed));
         }
 
+        // The window opens after the language is written back: only then do
+        // the settings tell what start-up did.
         mvx::test::ChildProcess app;
         ASSERT_TRUE(app.Start({bundle + "/Contents/MacOS/Movadrix"}, parent, dir / "app.log"));
-        EXPECT_TRUE(mvx::test::PumpEventsUntil(
-            [&] { return StoredLanguage(config) == c.written; }, 20000))
-            << StoredLanguage(config) << "\n" << ReadFile(dir / "app.log");
+        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return mvx::test::WindowTitled("Movadrix"); }, 20000))
+            << ReadFile(dir / "app.log");
+        EXPECT_EQ(StoredLanguage(config), c.written) << ReadFile(dir / "app.log");
         app.Stop(SIGTERM);
+        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return !mvx::test::WindowTitled("Movadrix"); }, 20000));
     }
 }

@@ -16,6 +16,7 @@
 namespace fs = std::filesystem;
 using mvx::test::ChildProcess;
 using mvx::test::ReadFile;
+using mvx::test::WindowTitled;
 
 namespace {
 
@@ -23,11 +24,6 @@ std::string CwdOf(pid_t pid)
 {
     std::error_code ec;
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec).string();
-}
-
-bool WindowTitled(const std::string& title)
-{
-    return mvx::test::RunQuiet("xwininfo -name '" + title + "'") == 0;
 }
 
 class StartupTest : public ::testing::TestWithParam<const char*> {
@@ -91,12 +87,15 @@ TEST_P(StartupTest, WritesBackTheLanguageItLoaded)
             text.replace(text.find("[Preferences]\n"), 14, std::string("[Preferences]\nlanguage=") + c.stored + "\n");
         mvx::test::WriteFile(config, text);
 
+        // The window opens after the language is written back, so once it is
+        // there the settings tell what start-up did.
         ChildProcess app;
         ASSERT_TRUE(app.Start({m_bundle + "/Contents/MacOS/Movadrix"}, StartDir(GetParam())));
-        EXPECT_TRUE(mvx::test::PumpEventsUntil(
-            [&] { return ReadFile(config).find(c.loaded) != std::string::npos; }, 20000))
+        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return WindowTitled("Movadrix"); }, 20000));
+        EXPECT_NE(ReadFile(config).find(c.loaded), std::string::npos)
             << (c.stored ? c.stored : "(none)") << ":\n" << ReadFile(config);
         app.Stop(SIGTERM);
+        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return !WindowTitled("Movadrix"); }, 20000));
         EXPECT_EQ(ReadFile(config).find("Klingon"), std::string::npos);
     }
 }
