@@ -50,6 +50,7 @@ TEST_P(Conversions, WritesTheAskedStreams)
     const std::string target = ScratchDir() + "/out." + c.extension;
     const KovexResult r = RunKovex(Line(c, target));
     ASSERT_EQ(r.exitCode, 0) << "signal " << r.signal << "\n" << r.ErrText();
+    ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.back(), "kovex success.");
 
     const ProbedMedia m = ProbeMedia(target);

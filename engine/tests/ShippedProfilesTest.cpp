@@ -1,12 +1,15 @@
 // Every shipped profile through the real engine, with the command lines the
-// queue builds (its own builder and the driver's splitter), checked by
+// queue builds (its own starter and the driver's splitter), checked by
 // reading the outputs back.
+#include "app/CAppPref.h"
 #include "app/CProfileFromFile.h"
 #include "app/wxQVOExecute.h"
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/MediaProbe.h"
+#include "frame/CConvertStarter.h"
 #include "frame/EngineCommandLine.h"
+#include "frame/MediaItemData.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <filesystem>
 #include <vector>
 
 using namespace mvx::test;
@@ -31,43 +35,50 @@ std::vector<std::string> Split(const wxString& command)
     return args;
 }
 
+// The application's name for the lifetime of the object.
+class AppNamed {
+public:
+    explicit AppNamed(const wxString& name) : m_old(g_pref.GetAppName()) { g_pref.SetAppName(name); }
+    ~AppNamed() { g_pref.SetAppName(m_old); }
+
+private:
+    wxString m_old;
+};
+
 TEST(ShippedProfiles, EachConvertsThroughTheEngine)
 {
-    const wxString folder = wxString::FromUTF8(BundleDir() + "/Contents/Resources/profile");
+    // The queue's own steps: a probed item holding a clone of the profile,
+    // and the starter's command line, run from beside the built bundle.
+    const std::filesystem::path bundle = BundleDir();
+    ScopedCwd beside(bundle.parent_path().string());
+    AppNamed named(wxString::FromUTF8(bundle.stem().string()));
+    const wxString folder = g_pref.GetAppProfileDir();
     wxArrayString files;
     if (wxDir::Exists(folder))
         wxDir::GetAllFiles(folder, &files, "*.pf", wxDIR_FILES);
-    if (files.empty())
-        GTEST_SKIP() << "no profiles in the bundle";
+    ASSERT_FALSE(files.empty()) << "no profiles in the bundle";
     files.Sort();
     const std::string dir = ScratchDir();
+    MediaItemData item(wxString::FromUTF8(EngineInput("avi")));
+    ASSERT_TRUE(item.Probe());
     int converted = 0;
     for (const wxString& file : files) {
         CProfileFromFile profile(file);
         if (profile.GetFormatString().empty())
             continue;
         SCOPED_TRACE(file.utf8_string());
-        mvx::ConvertRequest rq;
-        rq.enginePath = wxString::FromUTF8(KovexProcess::Path());
-        rq.optionString = profile.GetOptionString();
-        rq.profileSize = profile.GetSizeDirect();
-        rq.hasVideo = true;
-        rq.videoSize = wxSize(320, 240);
-        rq.itemDuration = 3;
-        rq.startSeconds = profile.GetStartTime() / 1e6;
-        rq.lengthSeconds = profile.GetDuration() / 1e6;
-        rq.format = profile.GetFormatString();
-        rq.defExt = profile.GetDefExt();
-        rq.frameRate = profile.GetFrameRate();
-        rq.source = wxString::FromUTF8(EngineInput("avi"));
-        rq.target = wxString::FromUTF8(dir) + "/" + wxFileName(file).GetName() + "." + rq.defExt;
-        const std::vector<std::string> args = Split(mvx::BuildConvertCommand(rq));
+        item.SetProfile(profile.Clone());
+        const wxString target = wxString::FromUTF8(dir) + "/" + wxFileName(file).GetName() + "." + profile.GetDefExt();
+        const std::vector<std::string> args = Split(mvx::CConvertStarter::ConvertCommand(item, target));
         ASSERT_FALSE(args.empty());
+        CProfile& rq = *item.GetProfile();  // after the option pass of the clone
+        const double lengthSeconds = rq.GetDuration() / 1e6;
 
-        if (rq.format == "psp") {
-            const wxString thumb = mvx::ThumbnailPath(rq.target);
+        if (rq.GetFormatString() == "psp") {
+            const wxString thumb = mvx::ThumbnailPath(target);
             const KovexResult t = RunKovex(Split(mvx::BuildThumbnailCommand(
-                rq.enginePath, rq.source, thumb, mvx::ThumbnailTime(mvx::EffectiveStart(rq.startSeconds, 3)))));
+                mvx::CConvertStarter::EnginePath(), item.source, thumb,
+                mvx::ThumbnailTime(mvx::EffectiveStart(rq.GetStartTime() / 1e6, item.duration)))));
             EXPECT_EQ(t.exitCode, 0) << t.ErrText();
             const ProbedMedia pic = ProbeMedia(thumb.utf8_string());
             ASSERT_NE(pic.Find("video"), nullptr);
@@ -77,20 +88,22 @@ TEST(ShippedProfiles, EachConvertsThroughTheEngine)
 
         const KovexResult r = RunKovex(args);
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.back(), "kovex success.");
         for (const auto& line : r.err)
             EXPECT_NE(line.rfind("|Error>>> ", 0), 0u) << line;
-        const ProbedMedia m = ProbeMedia(rq.target.utf8_string());
+        const ProbedMedia m = ProbeMedia(target.utf8_string());
         ASSERT_TRUE(m.opened);
         EXPECT_FALSE(m.streams.empty());
         const ProbedStream* v = m.Find("video");
-        if (v && rq.profileSize.x > 0) {
-            EXPECT_EQ(v->width, rq.profileSize.x);
-            EXPECT_EQ(v->height, rq.profileSize.y);
+        const wxSize size = rq.GetSizeDirect();
+        if (v && size.x > 0) {
+            EXPECT_EQ(v->width, size.x);
+            EXPECT_EQ(v->height, size.y);
         }
         for (const auto& s : m.streams) {
             if (s.kind != "other") {
-                EXPECT_NEAR(s.seconds, rq.lengthSeconds > 0 ? rq.lengthSeconds : 3.0, 0.15) << s.kind;
+                EXPECT_NEAR(s.seconds, lengthSeconds > 0 ? lengthSeconds : 3.0, 0.15) << s.kind;
             }
         }
         ++converted;

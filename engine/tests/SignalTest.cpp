@@ -50,6 +50,7 @@ TEST(Protocol, TimeAndStatusLinesAndTheFinalLine)
     EXPECT_NEAR(last, 12.0, 0.05);
     EXPECT_GE(timeLines, 2);
     EXPECT_GE(statusLines, 1);
+    ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.back(), "kovex success.");
 
     // Without "-@" no time lines are written.

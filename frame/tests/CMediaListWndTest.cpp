@@ -203,8 +203,7 @@ TEST_F(PanelTest, TrimMarkFromThePropertyGrid)
     const wxTreeItemId row = Rows().at(0);
     list->SelectItem(row);
     CProfile* clone = queue->GetMediaItemData(row)->GetProfile();
-    if (!clone->HasOption(wxT("t")))
-        GTEST_SKIP() << "the test profile carries no trim options";
+    ASSERT_TRUE(clone->HasOption(wxT("t"))) << "the test profile carries no trim options";
     clone->SetVal(wxT("t"), wxT("00:00:02"));
     wxCommandEvent trimmed(wxEVT_TRIM_STATE_CHANGED, 0);
     queue->GetEventHandler()->ProcessEvent(trimmed);
