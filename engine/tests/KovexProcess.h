@@ -32,6 +32,7 @@ public:
     // process ends, or `timeoutMs` passes; true when the line came.
     bool WaitForOutLine(const std::string& prefix, int timeoutMs);
     void Signal(int sig);
+    pid_t Pid() const { return m_pid; }
     KovexResult Wait();
 
 private:

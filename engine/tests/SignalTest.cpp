@@ -5,6 +5,7 @@
 #include "engine/tests/MediaProbe.h"
 
 #include "tests/fixtures/FixtureGen.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,10 @@ TEST(Signals, StopAndContinueLeaveACorrectTarget)
     ASSERT_TRUE(p.WaitForOutLine("|Time>>> ", 20000));
     for (int i = 0; i < 3; ++i) {
         p.Signal(SIGSTOP);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitForStopped(p.Pid(), true, 10000)) << "the engine did not stop";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // stays stopped a while
         p.Signal(SIGCONT);
+        ASSERT_TRUE(WaitForStopped(p.Pid(), false, 10000)) << "the engine did not continue";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const KovexResult r = p.Wait();

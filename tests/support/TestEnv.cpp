@@ -52,23 +52,28 @@ std::string StageBundle(const std::string& parent)
     return dest.string();
 }
 
+void DispatchPending()
+{
+    if (!wxTheApp)
+        return;
+    wxTheApp->ProcessPendingEvents();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop) {
+        while (loop->Pending())
+            loop->Dispatch();
+    } else {
+        wxYield();
+    }
+    wxTheApp->ProcessIdle();
+}
+
 bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end)
             return done();
-        if (wxTheApp) {
-            wxTheApp->ProcessPendingEvents();
-            wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-            if (loop) {
-                while (loop->Pending())
-                    loop->Dispatch();
-            } else {
-                wxYield();
-            }
-            wxTheApp->ProcessIdle();
-        }
+        DispatchPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

@@ -29,6 +29,10 @@ private:
 // settings files without touching the build's own bundle. Returns the copy's path.
 std::string StageBundle(const std::string& parent);
 
+// Handles every event already waiting (the window system's included) and
+// the idle work after them, without waiting for more.
+void DispatchPending();
+
 // Runs the wxWidgets event loop until `done` returns true or `timeoutMs`
 // passes; returns the last value of `done`.
 bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs);

@@ -1,5 +1,6 @@
 #include "ui/CLogWnd.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -107,11 +108,14 @@ TEST(LogWndTest, ShowLogFillsTheBoxOnlyWhenShown)
     log->PlaceControls();
     EXPECT_EQ(log->GetTextCtrl()->GetSize(), log->GetClientSize());
 
-    // Closing only hides the window; it is kept for the next time. (Let the
-    // window be mapped first: a late map notification would show it again.)
-    mvx::test::PumpEvents(100);
+    // Closing only hides the window; it is kept for the next time. (The
+    // window is mapped first: a late map notification would show it again.
+    // Once the display shows it, the notification is waiting here.)
+    const std::string title(log->GetTitle().utf8_str());
+    ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return mvx::test::WindowTitled(title); }, 10000)) << title;
+    mvx::test::DispatchPending();
     log->Close();
-    mvx::test::PumpEvents(20);
+    mvx::test::DispatchPending();
     EXPECT_FALSE(log->IsShown());
     EXPECT_EQ(log->GetTextCtrl()->GetValue(), wxString());
     log->Destroy();

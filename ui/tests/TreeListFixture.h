@@ -36,6 +36,12 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, wxT("treelist"), wxPoint(0, 0), wxSize(400, 400));
         ctrl = new wxTreeListCtrl(frame, 4711, wxPoint(0, 0), size, style);
+        // Counts the row area's timer events (search window, drag delay); the
+        // counter outlives the window, whatever the test's outcome.
+        ctrl->GetMainWindow()->Bind(wxEVT_TIMER, [counter = m_timerEvents](wxTimerEvent& e) {
+            ++*counter;
+            e.Skip();
+        });
         frame->Show();
         PumpEvents(30);
         ctrl->SetSize(size);
@@ -47,6 +53,14 @@ protected:
     void Settle()
     {
         PumpEventsUntil([&] { return !ctrl->GetMainWindow()->IsDirty(); }, 2000);
+    }
+
+    // Runs the event loop until the row area's next timer event (the end of
+    // the search window, the drag delay); false when none came.
+    bool WaitForTimer(int timeoutMs = 10000)
+    {
+        const int before = *m_timerEvents;
+        return PumpEventsUntil([&] { return *m_timerEvents > before; }, timeoutMs);
     }
 
     // A flat list under a hidden root: "row0", "row1", ...
@@ -124,6 +138,7 @@ protected:
     wxFrame* frame = nullptr;
     wxTreeListCtrl* ctrl = nullptr;
     bool m_leftHeld = false;
+    std::shared_ptr<int> m_timerEvents = std::make_shared<int>(0);
 };
 
 inline bool SameColour(const wxColour& a, const wxColour& b, int tolerance = 8)

@@ -193,7 +193,7 @@ TEST_F(TreeListInput, TypeToFind)
     Type('q');  // no "abq": the next row with "ab" would be itself, so the next "a"
     EXPECT_EQ(current(), rows[0]);
 
-    PumpEvents(600);  // the search text times out
+    ASSERT_TRUE(WaitForTimer());  // the search text times out
     Type('b');
     EXPECT_EQ(current(), rows[4]);
 
@@ -202,7 +202,7 @@ TEST_F(TreeListInput, TypeToFind)
     Key(WXK_PAGEUP);
     EXPECT_EQ(current(), rows[0]);
 
-    PumpEvents(600);
+    ASSERT_TRUE(WaitForTimer());
     Type('z');  // no match anywhere: nothing moves
     EXPECT_EQ(current(), rows[0]);
 }
@@ -329,7 +329,7 @@ TEST_F(TreeListInput, RightClickAndDragEvents)
     for (int i = 0; i < 3; ++i)
         Mouse(wxEVT_MOTION, At(rows[0], 10 + i));
     EXPECT_TRUE(events.empty()) << "a drag waits for the drag delay";
-    PumpEvents(300);
+    ASSERT_TRUE(WaitForTimer());
     Mouse(wxEVT_MOTION, At(rows[1]));
     m_leftHeld = false;
     ASSERT_EQ(events.size(), 1u);
