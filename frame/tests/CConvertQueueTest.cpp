@@ -2,12 +2,15 @@
 
 #include "app/QVORedir.h"
 #include "frame/tests/QueueFixture.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 using namespace mvx;
 using mvx::test::PumpEvents;
@@ -91,10 +94,12 @@ TEST_F(QueueTest, PauseThenResumeFinishes)
     CConvertQueue q(2);
     q.QueueAll(Items(), false);
     q.Tick(Items());
-    PumpEvents(300);
+    ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return wxFileName::GetSize(item.target) > 0; }, 10000));
 
     EXPECT_EQ(q.PauseAll(Items()), 0);
     EXPECT_EQ(item.state, ITEM_PAUSED);
+    // The stop signal takes effect a little later; from then on nothing grows.
+    ASSERT_TRUE(mvx::test::WaitForStopped(item.GetDriver()->GetProcessId(), true, 10000));
     const wxULongLong before = wxFileName::GetSize(item.target);
     PumpEvents(800);
     EXPECT_EQ(wxFileName::GetSize(item.target), before) << "a paused engine writes nothing";
@@ -211,4 +216,71 @@ TEST_F(QueueTest, LimitChanges)
     q.QueueAll(Items(), false);
     RunUntilIdle(q);
     EXPECT_EQ(q.GetLimit(), 1);
+}
+
+TEST_F(QueueTest, ThumbnailThatFailsOrHangsDoesNotHoldTheConversionBack)
+{
+    auto profile = fx.Profile("psp", "mp4");
+    MediaItemData& failing = Add(wxT("nothumb.avi"), *profile);
+    MediaItemData& hanging = Add(wxT("hangthumb.avi"), *profile);
+    CConvertQueue q(2);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q, 60000);
+    EXPECT_EQ(failing.state, ITEM_DONE);
+    EXPECT_EQ(hanging.state, ITEM_DONE);
+    EXPECT_FALSE(wxFileExists(fx.Out() + wxT("/nothumb.THM")));
+    EXPECT_FALSE(wxFileExists(fx.Out() + wxT("/hangthumb.THM")));
+    // The hung thumbnail run was ended, not left behind.
+    EXPECT_EQ(mvx::test::CountProcesses(fx.Engine()), 0);
+}
+
+namespace {
+
+// An environment variable set for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
+};
+
+} // namespace
+
+TEST_F(QueueTest, OutputFolderIsMadeWhenMissingAndDefaultsToMovies)
+{
+    auto profile = fx.Profile();
+    MediaItemData& item = Add(wxT("a.avi"), *profile);
+    CConvertQueue q(1);
+
+    const wxString nested = fx.Dir() + wxT("/made/on/demand");
+    g_pref.PutString(wxT("OutputDir"), nested, wxT("Preferences"));
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.state, ITEM_DONE);
+    EXPECT_EQ(item.target, nested + wxT("/a.mp4"));
+    EXPECT_TRUE(wxFileExists(item.target));
+
+    // No folder chosen: Movies/<application name> in the home folder.
+    ScopedEnv home("HOME", std::string((fx.Dir() + wxT("/home")).utf8_str()));
+    g_pref.PutString(wxT("OutputDir"), wxEmptyString, wxT("Preferences"));
+    q.QueueAll(Items(), true);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.state, ITEM_DONE);
+    EXPECT_EQ(item.target, fx.Dir() + wxT("/home/Movies/Movadrix/a.mp4"));
+    EXPECT_TRUE(wxFileExists(item.target));
 }

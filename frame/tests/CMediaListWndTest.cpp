@@ -11,6 +11,7 @@
 #include "frame/QueueEvents.h"
 #include "frame/tests/QueueFixture.h"
 #include "tests/fixtures/FixtureGen.h"
+#include "tests/support/ChildProcess.h"
 #include "ui/CLogWnd.h"
 #include "ui/CStatusBarWnd.h"
 
@@ -21,9 +22,9 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 using namespace mvx;
-using mvx::test::PumpEvents;
 using mvx::test::PumpEventsUntil;
 
 namespace {
@@ -41,11 +42,7 @@ protected:
         list = queue->GetList();
         queue->SetProfile(profile.get());
     }
-    ~PanelTest() override
-    {
-        frame->Destroy();
-        PumpEvents(50);
-    }
+    ~PanelTest() override { EXPECT_TRUE(mvx::test::CloseAllWindows()); }
 
     wxString Source(const wxString& name, double seconds = 2)
     {
@@ -284,16 +281,34 @@ TEST_F(PanelTest, CommandsOnTheSelectionOnly)
 
 TEST_F(PanelTest, BusyStateReachesTheProfilePanelAndTheLogButtonShowsTheLog)
 {
-    int last = -1;
-    frame->GetProfilePanel()->Bind(wxEVT_ENCODING_STATE_CHANGED, [&](wxCommandEvent& e) { last = e.GetInt(); });
+    auto states = std::make_shared<std::vector<int>>();
+    frame->GetProfilePanel()->Bind(wxEVT_ENCODING_STATE_CHANGED,
+                                   [states](wxCommandEvent& e) { states->push_back(e.GetInt()); });
     queue->AddFile(list->GetRootItem(), Source(wxT("a.avi")));
     Click(ID_BTN_ENCODE);
-    PumpEvents(50);
-    EXPECT_EQ(last, 1);
-    ASSERT_TRUE(PumpEventsUntil([&] { return last == 0; }, 10000));
+    ASSERT_TRUE(PumpEventsUntil([&] { return states->size() >= 2; }, 10000));
+    EXPECT_EQ(*states, (std::vector<int>{1, 0}));
 
     wxCommandEvent log(wxEVT_BUTTON, ID_LOG_BUTTON);
     frame->GetEventHandler()->ProcessEvent(log);
     EXPECT_TRUE(frame->GetLogWnd()->IsShown());
     EXPECT_EQ(frame->GetLogWnd()->GetTitle(), g_language.GetString(755));
+}
+
+TEST_F(PanelTest, ClosingTheWindowWhileConvertingLeavesNoEngineRunning)
+{
+    queue->AddFile(list->GetRootItem(), Source(wxT("slow-a.avi")));
+    queue->AddFile(list->GetRootItem(), Source(wxT("slow-b.avi")));
+    Click(ID_BTN_ENCODE);
+    ASSERT_TRUE(PumpEventsUntil([&] { return mvx::test::CountProcesses(fx.Engine()) == 2; }, 10000));
+
+    wxWeakRef<CMainFrame> open(frame);
+    {
+        wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+    ASSERT_TRUE(PumpEventsUntil([&] { return !open; }, 10000));
+    frame = nullptr;
+    // The engines would run on for seconds: they are gone at once.
+    EXPECT_TRUE(PumpEventsUntil([&] { return mvx::test::CountProcesses(fx.Engine()) == 0; }, 2000))
+        << mvx::test::CountProcesses(fx.Engine()) << " engines still running";
 }

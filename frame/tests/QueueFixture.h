@@ -44,14 +44,18 @@ public:
     // Replaces the engine with a script: it writes the target a byte per
     // step, one "|Time>>> " line per step of 0.2 s (8 steps, "slow" sources
     // 40), fails for "fail" sources after writing part of the target, writes
-    // a thumbnail at once, and appends "source|target" to the call log.
+    // a thumbnail at once (fails to for "nothumb" sources, hangs for
+    // "hangthumb" ones), and appends "source|target" to the call log. Every
+    // run shows the engine's path in its command line, so the process table
+    // tells whether one is left.
     void UseScriptEngine()
     {
         const std::string script =
             "#!/bin/bash\n"
             "src=''; prev=''; for a in \"$@\"; do [ \"$prev\" = '-i' ] && src=\"$a\"; prev=\"$a\"; done\n"
             "target=\"${@: -1}\"\n"
-            "case \" $* \" in *' -ifo '*) printf thm > \"$target\"; exit 0;; esac\n"
+            "case \" $* \" in *' -ifo '*) case \"$src\" in *nothumb*) exit 1;; *hangthumb*) exec -a \"$0\" sleep 60;; "
+            "esac; printf thm > \"$target\"; exit 0;; esac\n"
             "printf '%s|%s\\n' \"$src\" \"$target\" >> '" + CallLog() + "'\n"
             ": > \"$target\"\n"
             "case \"$src\" in *fail*) printf part > \"$target\"; echo '|Error>>> cannot convert' >&2; "

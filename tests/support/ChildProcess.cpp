@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -99,6 +101,56 @@ bool ChildProcess::Wait(int timeoutMs, int& status)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+namespace {
+
+// The state letter of /proc/<pid>/stat ('T' when stopped by a signal), 0
+// when the process is gone.
+char ProcessState(pid_t pid)
+{
+    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char text[512] = {};
+    const size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    // "<pid> (<name>) <state> ...": the name may hold blanks and brackets.
+    const std::string stat(text, n);
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
+} // namespace
+
+bool WaitForStopped(pid_t pid, bool stopped, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const char state = ProcessState(pid);
+        if (state != 0 && (state == 'T') == stopped)
+            return true;
+        if (state == 0 || std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+int CountProcesses(const std::string& program)
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string first, second;
+        std::getline(in, first, '\0');
+        std::getline(in, second, '\0');
+        count += first == program || second == program;
+    }
+    return count;
 }
 
 int RunQuiet(const std::string& commandLine)

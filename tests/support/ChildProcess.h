@@ -43,6 +43,16 @@ private:
     std::optional<std::pair<uid_t, gid_t>> m_user;
 };
 
+// Waits up to `timeoutMs` until process `pid` is stopped by a signal
+// (`stopped`) or runs again (not stopped); true when it got there. A stop
+// or continue signal takes effect some time after it was sent.
+bool WaitForStopped(pid_t pid, bool stopped, int timeoutMs);
+
+// How many live processes run `program`: its path is their command line's
+// first word, or the second after a script's interpreter. Ended processes
+// not yet reaped do not count.
+int CountProcesses(const std::string& program);
+
 // Runs a shell command line and returns its exit code (stdout discarded).
 int RunQuiet(const std::string& commandLine);
 
