@@ -156,6 +156,17 @@ TEST(Failures, FullDiskIsReportedAndNothingElseIsRemoved)
     }
 }
 
+TEST(Failures, TargetFolderNotWritable)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root (CI runs the suite as an ordinary user too)";
+    const std::string locked = ScratchDir() + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    ExpectFailure(RunKovex({"-@", "-y", "-t", "0.00", "-i", EngineInput("avi"), locked + "/out.mp4"}),
+                  "Target folder is not writable");
+    EXPECT_FALSE(Exists(locked + "/out.mp4"));
+}
+
 TEST(Failures, OptionsWithoutMeaningWarnOnce)
 {
     const std::string target = ScratchDir() + "/warn.avi";
