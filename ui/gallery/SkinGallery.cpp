@@ -5,7 +5,8 @@
 //   skin_gallery <Resources folder> <skin folder name> <output.png>
 //
 // Meant to run under Xvfb (scripts/with-display.sh); exits 0 when the PNG
-// was written.
+// was written, and fails without writing it when the skin is unknown or a
+// picture the gallery shows is missing from it.
 #include "app/CProfileFromFile.h"
 #include "app/QVOLanguage.h"
 #include "frame/CAdvPropCtrl.h"
@@ -19,6 +20,7 @@
 #include "ui/TipPanel.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
+#include "ui/CSkinInfo.h"
 #include "ui/CSkinPanel.h"
 #include "ui/CStatusBarWnd.h"
 #include "ui/CTitleBar.h"
@@ -28,6 +30,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/dcclient.h>
@@ -52,6 +55,7 @@ public:
         g_skinMgr.AddItem(this);
     }
     wxString GetIniSection() override { return m_section; }
+    bool HasPicture() const { return GetSkinBitmap() && GetSkinBitmap()->IsOk(); }
     void DrawBackGround(wxDC* dc) override
     {
         if (!m_pBitmap || GetBgMode() != 0)
@@ -82,7 +86,7 @@ public:
         title->SetSize(0, 0, 900, 24);
 
         // Queue buttons on the band, one per state of the first four.
-        auto* queue = new DemoPanel(this, wxT("SideBar"), Form::Strip, 5, wxRect(8, 32, 540, 110));
+        auto* queue = Panel(new DemoPanel(this, wxT("SideBar"), Form::Strip, 5, wxRect(8, 32, 540, 110)));
         const struct { const char* stem; int text; } queueButtons[] = {
             {"add", 1002}, {"remove", 1003}, {"clear", 1004}, {"encode", 1034}, {"trim", 0},
             {"stop", 1012}, {"pause", 1009},
@@ -90,7 +94,7 @@ public:
         int x = 8;
         for (const auto& b : queueButtons) {
             auto* button = new AButton(queue, wxID_ANY, wxPoint(x, 28), wxSize(65, 75));
-            button->LoadButtonSkin(wxString::FromUTF8(b.stem));
+            LoadButtonSkin(button, wxString::FromUTF8(b.stem));
             button->SetLabel(b.text ? g_language.GetDialogString(b.text) : g_language.GetString(700), 0xD00);
             m_buttons.push_back(button);
             x += 65 + 10;
@@ -102,39 +106,39 @@ public:
         m_buttons[3]->Enable(false);
 
         // Side bar tabs and preferences page buttons.
-        auto* side = new DemoPanel(this, wxT("SideBar"), Form::Strip, 5, wxRect(556, 32, 336, 200));
+        auto* side = Panel(new DemoPanel(this, wxT("SideBar"), Form::Strip, 5, wxRect(556, 32, 336, 200)));
         auto* general = new AButton(side, wxID_ANY, wxPoint(20, 30), wxSize(112, 30));
-        general->Load2Button(wxT("general"), true);
+        Load2Button(general, wxT("general"), true);
         general->SetLabel(g_language.GetString(711), 2304);
         auto* advance = new AButton(side, wxID_ANY, wxPoint(136, 30), wxSize(112, 30));
-        advance->Load2Button(wxT("advance"), false);
+        Load2Button(advance, wxT("advance"), false);
         advance->SetLabel(g_language.GetString(760), 2304);
         const char* pages[] = {"s_general", "s_snap", "s_advance"};
         for (int i = 0; i < 3; ++i) {
             auto* page = new AButton(side, wxID_ANY, wxPoint(20 + i * 85, 90), wxSize(80, 60));
-            page->Load2Button(wxString::FromUTF8(pages[i]), i == 0);
+            Load2Button(page, wxString::FromUTF8(pages[i]), i == 0);
             page->SetLabel(g_language.GetString(711 + i), 0x500);
         }
 
         // Output strip, preview panel with the player buttons.
-        new DemoPanel(this, wxT("OutputPanel"), Form::Strip, 4, wxRect(8, 150, 540, 34));
-        auto* preview = new DemoPanel(this, wxT("PreviewPanel"), Form::Framed, 7, wxRect(556, 240, 336, 240));
+        Panel(new DemoPanel(this, wxT("OutputPanel"), Form::Strip, 4, wxRect(8, 150, 540, 34)));
+        auto* preview = Panel(new DemoPanel(this, wxT("PreviewPanel"), Form::Framed, 7, wxRect(556, 240, 336, 240)));
         const char* player[] = {"play", "playpause", "playstop", "playprevious", "playnext", "snap", "folder"};
         for (int i = 0; i < 7; ++i) {
             auto* button = new AButton(preview, wxID_ANY, wxPoint(10 + i * 45, 182), wxSize(48, 48));
-            button->LoadButtonSkin(wxString::FromUTF8(player[i]));
+            LoadButtonSkin(button, wxString::FromUTF8(player[i]));
         }
 
         // Nine-slice standard form at several sizes.
-        new DemoPanel(this, wxT("StatusBar"), Form::Standard, 4, wxRect(8, 192, 260, 60));
-        new DemoPanel(this, wxT("StatusBar"), Form::Standard, 4, wxRect(276, 192, 272, 120));
-        new DemoPanel(this, wxT("TitleBar"), Form::Standard, 0, wxRect(8, 260, 260, 52));
+        Panel(new DemoPanel(this, wxT("StatusBar"), Form::Standard, 4, wxRect(8, 192, 260, 60)));
+        Panel(new DemoPanel(this, wxT("StatusBar"), Form::Standard, 4, wxRect(276, 192, 272, 120)));
+        Panel(new DemoPanel(this, wxT("TitleBar"), Form::Standard, 0, wxRect(8, 260, 260, 52)));
 
         // The status line with the log button at its right end.
         m_status = new CStatusBarWnd(this);
         m_status->SetSize(8, 500, 500, 20);
         auto* log = new AButton(this, 1038, wxPoint(512, 500), wxSize(37, 20));
-        log->LoadButtonSkin(wxT("log"));
+        LoadButtonSkin(log, wxT("log"));
         new wxStaticText(this, wxID_ANY, g_skinMgr.GetCurrentSkinPath(), wxPoint(8, 530));
 
         g_skinMgr.LoadSkin(g_skinMgr.GetCurrentSkinPath());
@@ -142,8 +146,45 @@ public:
             button->Refresh();
     }
 
+    // The pictures shown that the skin lacks: button pictures by file name,
+    // panel backgrounds by section.
+    wxArrayString Missing() const
+    {
+        wxArrayString missing;
+        const wxString folder = g_skinMgr.GetCurrentSkinPath();
+        for (const wxString& file : m_pictures)
+            if (!wxFileName::FileExists(folder + wxT("/") + file) && missing.Index(file) == wxNOT_FOUND)
+                missing.Add(file);
+        for (DemoPanel* panel : m_panels)
+            if (!panel->HasPicture() && missing.Index(panel->GetIniSection() + wxT(" background")) == wxNOT_FOUND)
+                missing.Add(panel->GetIniSection() + wxT(" background"));
+        return missing;
+    }
+
     CStatusBarWnd* m_status = nullptr;
     std::vector<AButton*> m_buttons;
+
+private:
+    DemoPanel* Panel(DemoPanel* panel)
+    {
+        m_panels.push_back(panel);
+        return panel;
+    }
+    void LoadButtonSkin(AButton* button, const wxString& stem)
+    {
+        for (const wxChar* state : {wxT("_normal"), wxT("_hover"), wxT("_down"), wxT("_disable")})
+            m_pictures.push_back(stem + state + wxT(".bmp"));
+        button->LoadButtonSkin(stem);
+    }
+    void Load2Button(AButton* button, const wxString& name, bool selected)
+    {
+        m_pictures.push_back(name + wxT(".bmp"));
+        m_pictures.push_back(name + wxT("_sel.bmp"));
+        button->Load2Button(name, selected);
+    }
+
+    std::vector<wxString> m_pictures;
+    std::vector<DemoPanel*> m_panels;
 };
 
 // The profile property grid with a shipped profile, a row selected so its
@@ -281,9 +322,22 @@ public:
         m_output = argv[3];
         g_language.Init(resources, wxT("English"));
         g_skinMgr.SetSkinLibPath(resources + wxT("/skin"));
-        g_skinMgr.SetSkinPath(resources + wxT("/skin/") + argv[2]);
+        const wxString skin = resources + wxT("/skin/") + argv[2];
+        CSkinInfo info;
+        if (!wxFileName::DirExists(skin) || !info.Load(skin)) {
+            fprintf(stderr, "unknown skin: %s\n", static_cast<const char*>(skin.utf8_str()));
+            return false;
+        }
+        g_skinMgr.SetSkinPath(skin);
 
         m_frame = new GalleryFrame;
+        const wxArrayString missing = m_frame->Missing();
+        if (!missing.empty()) {
+            fprintf(stderr, "the skin %s lacks: %s\n", static_cast<const char*>(skin.utf8_str()),
+                    static_cast<const char*>(wxJoin(missing, wxT(',')).utf8_str()));
+            m_frame->Destroy();
+            return false;
+        }
         m_frame->Show();
         m_grid = new GridFrame(resources);
         m_grid->Show();

@@ -1,10 +1,12 @@
 // Fills a queue-style list and a grid-style list the way the queue panel and
-// the property grid use the control, and saves their picture to
-// <build>/gallery/treelist.png for a look by eye.
+// the property grid use the control, saves their picture to
+// <build>/gallery/treelist.png for a look by eye, and checks in the saved
+// picture what the queue list must show.
 #include "ui/tests/TreeListFixture.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/settings.h>
 
 namespace mvx::test {
 namespace {
@@ -99,6 +101,32 @@ TEST_F(TreeListGallery, SavesAFilledControl)
     wxImage back(path, wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(back.IsOk());
     EXPECT_EQ(back.GetWidth(), 750);
+
+    // What the picture shows of the queue list: stripes behind every other
+    // plain row, the selected row highlighted across, and the trimmed mark
+    // at the left edge of its row only. Sampled right of the last column,
+    // where no text is.
+    const wxPoint area = queue->GetMainWindow()->GetPosition();
+    auto pixel = [&](const wxTreeItemId& row, int x) {
+        wxRect r;
+        queue->GetBoundingRect(row, r);
+        const int y = area.y + r.y + r.height / 2;
+        return wxColour(back.GetRed(x, y), back.GetGreen(x, y), back.GetBlue(x, y));
+    };
+    const int right = 464;
+    const wxColour stripe(237, 243, 254);
+    const wxColour plain = queue->GetMainWindow()->GetBackgroundColour();
+    const wxColour mark(255, 140, 0);
+    EXPECT_TRUE(SameColour(pixel(ids[0], right), stripe, 0));
+    EXPECT_TRUE(SameColour(pixel(ids[3], right), plain, 0));
+    EXPECT_TRUE(SameColour(pixel(ids[4], right), stripe, 0));
+    const wxColour selected = pixel(ids[2], right);
+    EXPECT_TRUE(SameColour(selected, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 0) ||
+                SameColour(selected, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW), 0))
+        << selected.GetAsString(wxC2S_HTML_SYNTAX);
+    EXPECT_TRUE(SameColour(pixel(ids[1], 6), mark, 0));
+    for (int i : {0, 2, 3, 4})
+        EXPECT_FALSE(SameColour(pixel(ids[i], 6), mark, 0)) << "row " << i;
 }
 
 } // namespace
