@@ -34,7 +34,9 @@ function(mvx_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} mvx_testsupport)
   add_dependencies(${name} mvx_bundle)
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>)
+  set(env MVX_BUNDLE_DIR=${MVX_BUNDLE_DIR} MVX_BUILD_DIR=${CMAKE_BINARY_DIR} MVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    NO_AT_BRIDGE=1 SDL_AUDIODRIVER=dummy ${MVX_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "MVX_BUNDLE_DIR=${MVX_BUNDLE_DIR};MVX_BUILD_DIR=${CMAKE_BINARY_DIR};MVX_SOURCE_DIR=${PROJECT_SOURCE_DIR};NO_AT_BRIDGE=1;SDL_AUDIODRIVER=dummy"
+    ENVIRONMENT "${env}"
     TIMEOUT 900)
 endfunction()
