@@ -70,7 +70,8 @@ TEST(SkinGallery, RefusesAnUnknownSkinOrAMissingPicture)
             EXPECT_NE(run.exitCode, 0) << run.output;
             EXPECT_FALSE(fs::exists(png));
         }
-        if (c.names)
+        if (c.names) {
             EXPECT_NE(run.output.find(c.names), std::string::npos) << run.output;
+        }
     }
 }

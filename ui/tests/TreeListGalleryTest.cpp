@@ -113,14 +113,14 @@ TEST_F(TreeListGallery, SavesAFilledControl)
         const int y = area.y + r.y + r.height / 2;
         return wxColour(back.GetRed(x, y), back.GetGreen(x, y), back.GetBlue(x, y));
     };
-    const int right = 464;
+    const int farRight = 464;
     const wxColour stripe(237, 243, 254);
     const wxColour plain = queue->GetMainWindow()->GetBackgroundColour();
     const wxColour mark(255, 140, 0);
-    EXPECT_TRUE(SameColour(pixel(ids[0], right), stripe, 0));
-    EXPECT_TRUE(SameColour(pixel(ids[3], right), plain, 0));
-    EXPECT_TRUE(SameColour(pixel(ids[4], right), stripe, 0));
-    const wxColour selected = pixel(ids[2], right);
+    EXPECT_TRUE(SameColour(pixel(ids[0], farRight), stripe, 0));
+    EXPECT_TRUE(SameColour(pixel(ids[3], farRight), plain, 0));
+    EXPECT_TRUE(SameColour(pixel(ids[4], farRight), stripe, 0));
+    const wxColour selected = pixel(ids[2], farRight);
     EXPECT_TRUE(SameColour(selected, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 0) ||
                 SameColour(selected, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW), 0))
         << selected.GetAsString(wxC2S_HTML_SYNTAX);
