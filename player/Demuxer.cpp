@@ -157,7 +157,7 @@ bool Demuxer::ReadLoop()
     bool atEnd = false;
     bool ok = true;
     while (!m_s.m_abort.load()) {
-        const bool paused = m_s.m_paused.load();
+        const bool paused = m_s.m_pause.Paused();
         if (paused != lastPaused) {
             lastPaused = paused;
             if (paused)

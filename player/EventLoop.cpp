@@ -1,6 +1,9 @@
 #include "player/EventLoop.h"
 
+#include "player/PlayerMessages.h"
 #include "player/VideoState.h"
+
+#include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,53 +12,31 @@ namespace mvx::player {
 
 namespace {
 
-void* SerialParam(uint32_t serial)
+bool SdlQuitPending()
 {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(serial));
-}
-
-uint32_t ParamSerial(void* param)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(param));
-}
-
-bool Push(Uint32 type, uint32_t serial)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.user.data1 = SerialParam(serial);
-    return SDL_PushEvent(&event) == 1;
-}
-
-Uint32 SDLCALL sdl_refresh_timer_cb(Uint32 /*interval*/, void* param)
-{
-    Push(kRefreshEvent, ParamSerial(param));
-    return 0;  // one shot
+    return SDL_WasInit(SDL_INIT_EVENTS) && SDL_HasEvent(SDL_QUIT);
 }
 
 } // namespace
 
 void schedule_refresh(VideoState& stream, int delayMs)
 {
-    stream.Timer() = SDL_AddTimer(static_cast<Uint32>(delayMs), &sdl_refresh_timer_cb,
-                                  SerialParam(stream.Serial()));
+    PlayerMessages::Process().ScheduleRefresh(stream.Serial(), delayMs);
 }
 
-void CancelRefresh(VideoState& stream)
+void CancelRefresh()
 {
-    if (stream.Timer() != 0)
-        SDL_RemoveTimer(stream.Timer());
-    stream.Timer() = 0;
+    PlayerMessages::Process().CancelRefresh();
 }
 
 void PushQuit(const VideoState& stream)
 {
-    Push(kQuitEvent, stream.Serial());
+    PlayerMessages::Process().Push({PlayerMessage::Quit, stream.Serial()});
 }
 
 void PushWake()
 {
-    Push(kWakeEvent, 0);
+    PlayerMessages::Process().Push({PlayerMessage::Wake, 0});
 }
 
 void event_loop(const std::atomic<int>& exitFlag, VideoState* stream, void (*callback)(void*),
@@ -63,27 +44,18 @@ void event_loop(const std::atomic<int>& exitFlag, VideoState* stream, void (*cal
 {
     std::fputs("\nEvent", stdout);
     std::fflush(stdout);
+    PlayerMessages& messages = PlayerMessages::Process();
     while (exitFlag.load() == 0) {
-        SDL_Event event;
-        if (SDL_WaitEvent(&event) != 1)
+        const PlayerMessage m = messages.Wait();
+        if (SdlQuitPending())
             return;
-        const bool ours = stream && ParamSerial(event.user.data1) == stream->Serial();
-        switch (event.type) {
-        case SDL_QUIT:
+        const bool ours = stream && m.serial == stream->Serial();
+        if (m.type == PlayerMessage::Quit && ours)
             return;
-        case kQuitEvent:
-            if (ours)
-                return;
-            break;
-        case kRefreshEvent:
-            if (ours) {
-                schedule_refresh(*stream, stream->Refresh());
-                if (callback)
-                    callback(argument);
-            }
-            break;
-        default:
-            break;
+        if (m.type == PlayerMessage::Refresh && ours) {
+            schedule_refresh(*stream, stream->Refresh());
+            if (callback)
+                callback(argument);
         }
     }
 }

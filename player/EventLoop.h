@@ -1,15 +1,12 @@
-// The player loop and its messages. SDL's event queue carries them: refresh
-// events from one-shot SDL timers, the quit event from a demux thread whose
-// file cannot be played, and a wake-up from avp_stop. Each message names
-// the stream it is for by the stream's serial number, so a late message of
-// an earlier stream is ignored.
+// The player loop. Its messages (PlayerMessages) are the scheduled
+// refreshes, the quit message from a demux thread whose file cannot be
+// played, and a wake-up from avp_stop. Each message names the
+// stream it is for by the stream's serial number, so a late message of an
+// earlier stream is ignored. SDL's own quit event ends the loop too.
 //
-// Threads: event_loop runs on the player thread; schedule_refresh on the
-// player thread; the timers fire on SDL's timer thread and touch nothing
-// but the event queue; PushQuit on a demux thread; PushWake on any thread.
+// Threads: event_loop, schedule_refresh and CancelRefresh run on the player
+// thread; PushQuit on a demux thread; PushWake on any thread.
 #pragma once
-
-#include <SDL.h>
 
 #include <atomic>
 
@@ -17,24 +14,17 @@ namespace mvx::player {
 
 class VideoState;
 
-enum : Uint32 {
-    kAllocEvent = SDL_USEREVENT,        // nothing sends it; kept for its number
-    kRefreshEvent = SDL_USEREVENT + 1,
-    kQuitEvent = SDL_USEREVENT + 2,
-    kWakeEvent = SDL_USEREVENT + 3,
-};
-
-// Starts a one-shot timer that pushes a refresh event for `stream` in
-// `delayMs` milliseconds (remembered in stream.Timer()).
+// The next refresh of `stream`, in `delayMs` milliseconds (it replaces the
+// one pending).
 void schedule_refresh(VideoState& stream, int delayMs);
-// Removes the stream's pending refresh timer.
-void CancelRefresh(VideoState& stream);
+// Drops the pending refresh.
+void CancelRefresh();
 
 void PushQuit(const VideoState& stream);
 void PushWake();
 
-// Runs while `exitFlag` is 0: refreshes `stream` on its refresh events and
-// then calls callback(argument); returns on the stream's quit event, SDL's
+// Runs while `exitFlag` is 0: refreshes `stream` on its refresh messages and
+// then calls callback(argument); returns on the stream's quit message, SDL's
 // quit event or when the flag is found set.
 void event_loop(const std::atomic<int>& exitFlag, VideoState* stream, void (*callback)(void*),
                 void* argument);

@@ -14,6 +14,7 @@
 #include "player/KeptPicture.h"
 #include "player/OffscreenSurface.h"
 #include "player/PlayerInternal.h"
+#include "player/PlayerMessages.h"
 #include "player/SnapshotWriter.h"
 #include "player/VideoState.h"
 
@@ -59,7 +60,7 @@ bool CloseCurrent()
     VideoState* vs = p.current.load();
     if (!vs)
         return true;
-    CancelRefresh(*vs);
+    CancelRefresh();
     vs->do_exit();
     p.current = nullptr;
     if (kShowStatus) {
@@ -94,8 +95,7 @@ int OpenStream(const char* path, const AVInputFormat* forced)
     std::unique_ptr<VideoState> vs = VideoState::stream_open(path, forced, std::move(links));
     if (!vs)
         return 0;
-    if (p.sdlStarted.load())
-        schedule_refresh(*vs, kFirstRefreshMs);
+    schedule_refresh(*vs, kFirstRefreshMs);
     p.current = vs.get();
     p.record = std::move(vs);
     return 1;
@@ -148,10 +148,8 @@ int avp_run(void (*callback)(void*), void* argument)
 
 int avp_stop(void)
 {
-    Player& p = ThePlayer();
-    p.exitEventLoop = 1;
-    if (p.sdlStarted.load())
-        PushWake();
+    ThePlayer().exitEventLoop = 1;
+    PushWake();
     return 1;
 }
 
@@ -171,6 +169,7 @@ int avp_deinit(void)
     p.surface.reset();
     if (p.sdlStarted.exchange(false))
         SDL_Quit();
+    PlayerMessages::Process().Clear();
     p.exitEventLoop = 0;
     return 1;
 }

@@ -1,6 +1,5 @@
 #include "player/VideoDecoder.h"
 
-#include <chrono>
 #include <cstdio>
 
 extern "C" {
@@ -9,12 +8,8 @@ extern "C" {
 
 namespace mvx::player {
 
-namespace {
-constexpr auto kPausePoll = std::chrono::milliseconds(10);
-}
-
-VideoDecoder::VideoDecoder(const std::atomic<bool>& paused, PictureQueue& pictures)
-    : m_paused(paused), m_pictures(pictures)
+VideoDecoder::VideoDecoder(PauseGate& pause, PictureQueue& pictures)
+    : m_pause(pause), m_pictures(pictures)
 {
 }
 
@@ -37,6 +32,7 @@ bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOpti
     const AVRational rate = av_guess_frame_rate(ic, stream, nullptr);
     m_frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
     m_videoClock = 0.0;
+    m_stopping = false;
     m_queue.Start();
     m_pictures.Start();
     m_thread = std::thread([this] { video_thread(); });
@@ -49,8 +45,10 @@ void VideoDecoder::Close()
         m_decoder.reset();
         return;
     }
+    m_stopping = true;
     m_queue.Abort();
     m_pictures.Abort();
+    m_pause.Wake();
     m_thread.join();
     m_queue.Clear();
     m_decoder.reset();
@@ -64,8 +62,7 @@ void VideoDecoder::video_thread()
     AVPacket* packet = av_packet_alloc();
     AVFrame* decoded = av_frame_alloc();
     for (;;) {
-        while (m_paused.load() && !m_queue.Aborted())
-            std::this_thread::sleep_for(kPausePoll);
+        m_pause.WaitWhilePaused([this] { return m_stopping.load(); });
         const PacketQueue::Got what = m_queue.Get(packet);
         if (what == PacketQueue::Got::Aborted)
             break;

@@ -4,11 +4,12 @@
 //
 // Threads: Open and Close run on the demux thread; Close aborts both
 // queues and joins the video thread. The video thread alone uses the
-// decoder, the converter and the clock prediction. `m_paused` belongs to
-// the stream and is only read here.
+// decoder, the converter and the clock prediction; it sleeps through a
+// pause on the stream's PauseGate.
 #pragma once
 
 #include "player/PacketQueue.h"
+#include "player/PauseGate.h"
 #include "player/PictureConverter.h"
 #include "player/PictureQueue.h"
 
@@ -26,7 +27,7 @@ namespace mvx::player {
 
 class VideoDecoder {
 public:
-    VideoDecoder(const std::atomic<bool>& paused, PictureQueue& pictures);
+    VideoDecoder(PauseGate& pause, PictureQueue& pictures);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -48,7 +49,7 @@ private:
     // Times and queues one picture; false when the queue was aborted.
     bool queue_picture(const AVFrame* picture, double pts, int repeatFields);
 
-    const std::atomic<bool>& m_paused;
+    PauseGate& m_pause;
     PictureQueue& m_pictures;
     PacketQueue m_queue;
     std::unique_ptr<Decoder> m_decoder;
@@ -60,6 +61,7 @@ private:
     bool m_raw = false;
     double m_frameDelay = 0.04;
     double m_videoClock = 0.0;  // predicted time of the next picture
+    std::atomic<bool> m_stopping{false};
     std::thread m_thread;
 };
 

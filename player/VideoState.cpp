@@ -34,8 +34,8 @@ VideoState::VideoState(const std::string& path, const AVInputFormat* forced, Lin
       m_forced(forced),
       m_links(std::move(links)),
       m_serial(g_nextSerial.fetch_add(1)),
-      m_audio(*this, m_paused, *m_links.volume),
-      m_video(m_paused, m_pictures)
+      m_audio(*this, m_pause.Flag(), *m_links.volume),
+      m_video(m_pause, m_pictures)
 {
 }
 
@@ -79,20 +79,22 @@ void VideoState::do_exit()
 
 void VideoState::toggle_pause()
 {
-    std::lock_guard<std::mutex> lock(m_clockMutex);
-    const int64_t now = av_gettime_relative();
-    if (!m_paused.load()) {
-        m_pausedAt = now;
-        m_paused = true;
-        return;
+    const bool pausing = !m_pause.Paused();
+    {
+        std::lock_guard<std::mutex> lock(m_clockMutex);
+        const int64_t now = av_gettime_relative();
+        if (pausing) {
+            m_pausedAt = now;
+        } else {
+            // The time spent paused does not count: the shown picture's
+            // clock and the frame timer carry on from where they stood.
+            const int64_t pausedFor = now - m_pausedAt;
+            if (m_curMoment != 0)
+                m_curMoment += pausedFor;
+            m_frameTimerShiftUs += pausedFor;
+        }
     }
-    // The time spent paused does not count: the shown picture's clock and
-    // the frame timer carry on from where they stood.
-    const int64_t pausedFor = now - m_pausedAt;
-    if (m_curMoment != 0)
-        m_curMoment += pausedFor;
-    m_frameTimerShiftUs += pausedFor;
-    m_paused = false;
+    m_pause.Set(pausing);
 }
 
 void VideoState::stream_seek(int64_t targetUs)
@@ -103,7 +105,7 @@ void VideoState::stream_seek(int64_t targetUs)
 double VideoState::VideoClock() const
 {
     std::lock_guard<std::mutex> lock(m_clockMutex);
-    if (m_paused.load() || m_curMoment == 0)
+    if (m_pause.Paused() || m_curMoment == 0)
         return m_curPts;
     return m_curPts + (av_gettime_relative() - m_curMoment) / 1e6;
 }

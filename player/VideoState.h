@@ -20,6 +20,7 @@
 #pragma once
 
 #include "player/AudioOutput.h"
+#include "player/PauseGate.h"
 #include "player/PictureQueue.h"
 #include "player/SeekRequest.h"
 #include "player/SyncMaster.h"
@@ -72,7 +73,7 @@ public:
     void do_exit();
 
     void toggle_pause();
-    bool Paused() const { return m_paused.load(); }
+    bool Paused() const { return m_pause.Paused(); }
     // Requests a seek to `targetUs` (the file's own timestamps); a later
     // request replaces one not yet carried out.
     void stream_seek(int64_t targetUs);
@@ -98,8 +99,6 @@ public:
 
     const std::string& FileName() const { return m_fileName; }
     uint32_t Serial() const { return m_serial; }
-    // The refresh timer now pending (player thread).
-    int& Timer() { return m_timer; }
 
 private:
     friend class Demuxer;
@@ -116,7 +115,7 @@ private:
     int m_surfaceH = 0;
 
     std::atomic<bool> m_abort{false};
-    std::atomic<bool> m_paused{false};
+    PauseGate m_pause;
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_fileOpen{false};
     std::atomic<bool> m_isDvd{false};
@@ -140,7 +139,6 @@ private:
     double m_frameTimer = 0.0;
     double m_lastPts = 0.0;
     double m_lastDelay = 0.04;
-    int m_timer = 0;
 
     PictureQueue m_pictures;
     AudioOutput m_audio;
