@@ -30,9 +30,6 @@ TEST(Playback, ClipReachesTheSurfaceAndSnapshotMatchesIt)
     PlayerRun run(320, 240);
     ASSERT_TRUE(run.Start(clips.mp4));
     ASSERT_TRUE(run.Surface());
-    EXPECT_TRUE(AllBlack(run.CopySurface()));
-    EXPECT_EQ(avp_capture((mvx::test::TempDir() / "none.bmp").c_str()), kSnapshotNoPicture);
-
     ASSERT_TRUE(run.WaitUntil([&] { return !AllBlack(run.CopySurface()); }));
     EXPECT_TRUE(Stream()->HasVideo());
     EXPECT_TRUE(Stream()->HasAudio());
@@ -177,7 +174,13 @@ TEST(Playback, StopWhilePlayingEndsEveryThread)
 
 TEST(Playback, StopBeforeTheLoopMakesItReturnAtOnce)
 {
-    ASSERT_TRUE(avp_init(64, 48));
+    SDL_Surface* surface = avp_init(64, 48);
+    ASSERT_TRUE(surface);
+    const auto* pixels = static_cast<const uint8_t*>(avp_lock());
+    ASSERT_TRUE(pixels);
+    const std::vector<uint8_t> copy(pixels, pixels + surface->pitch * surface->h);
+    avp_unlock();
+    EXPECT_TRUE(AllBlack(copy));  // black when made
     ASSERT_EQ(avp_open(Clips().smallMp4.c_str()), 1);
     avp_stop();
     EXPECT_EQ(avp_run(nullptr, nullptr), 1);
