@@ -80,7 +80,6 @@ bool Demuxer::OpenFile()
     m_s.m_durationUs = ic->duration;
     m_s.m_startUs = ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0;
     m_s.m_isDvd = IsDvdInput(ic->iformat ? ic->iformat->name : nullptr);
-    m_s.m_fileOpen = true;
 
     int audioIndex = -1;
     int videoIndex = -1;
@@ -94,6 +93,8 @@ bool Demuxer::OpenFile()
     if (m_s.m_links.showStatus)
         DumpStreamInfo();
     OpenComponents(audioIndex, videoIndex);
+    // Open once its components are: who sees the file open sees them too.
+    m_s.m_fileOpen = true;
     if (!m_s.m_audioOpen.load() && !m_s.m_videoOpen.load()) {
         std::fprintf(stderr, "%s: could not open codecs\n", name);
         return false;
