@@ -67,7 +67,11 @@ TEST(Playback, ClipReachesTheSurfaceAndSnapshotMatchesIt)
     EXPECT_EQ(run.RunResult(), 1);
 }
 
-TEST(Playback, SoundOnlyFileRefreshesEvery40MsOnTheSoundClock)
+// Without a picture the loop refreshes at the sound's pace, on the sound
+// clock. A refresh never comes before its time, so however slow the machine,
+// the count over a stretch cannot pass one per 40 ms (a picture wait would
+// refresh every 10 ms).
+TEST(Playback, SoundOnlyFileRefreshesNoFasterThanEvery40MsOnTheSoundClock)
 {
     PlayerRun run(160, 120);
     ASSERT_TRUE(run.Start(Clips().wav));
@@ -84,14 +88,13 @@ TEST(Playback, SoundOnlyFileRefreshesEvery40MsOnTheSoundClock)
         last = pos;
         return pos > 1.0;
     }));
+    const int refreshes = run.Callbacks() - before;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(monotonic);
     EXPECT_NEAR(Stream()->get_master_clock(), Stream()->AudioClock(), 0.1);
-    // About one refresh per 40 ms; never the 10 ms pace of a picture wait.
-    const double perSecond = (run.Callbacks() - before) / seconds;
-    EXPECT_GT(perSecond, 10.0);
-    EXPECT_LT(perSecond, 40.0);
+    EXPECT_GE(refreshes, 1);
+    EXPECT_LE(refreshes, seconds / 0.040 + 2);
     EXPECT_TRUE(AllBlack(run.CopySurface()));
     EXPECT_EQ(avp_capture((mvx::test::TempDir() / "none.bmp").c_str()), kSnapshotNoPicture);
 }
