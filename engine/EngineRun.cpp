@@ -9,6 +9,7 @@
 #include "engine/ProgressReporter.h"
 #include "engine/SecondPassCheck.h"
 #include "engine/SettingsBuilder.h"
+#include "engine/StopRequest.h"
 #include "engine/TargetPreset.h"
 #include "engine/Transcoder.h"
 #include "medialib/FormatRegistry.h"
@@ -57,6 +58,7 @@ int EngineRun::Run(const std::vector<std::string>& args)
 {
     // The application may go away while we convert; finish the target anyway.
     std::signal(SIGPIPE, SIG_IGN);
+    StopRequest::Install();
     // The media layer's fatal points end this process with its final line.
     mvx::SetFatalExits(true);
     mvx::av_register_all();
@@ -95,6 +97,10 @@ int EngineRun::Run(const std::vector<std::string>& args)
             Transcoder first(settings, format, progress);
             ok = first.Run(1, passLog->Path(), "", error);
         }
+        if (ok && StopRequest::Requested()) {
+            ok = false;
+            error = "Stopped on request before the target was written";
+        }
         if (ok && SecondPassCheck::Probe(settings, format, passLog->Path()) == SecondPassCheck::Outcome::Crashes) {
             ok = false;
             const std::string rate = settings.video.bitRate > 0
@@ -123,6 +129,8 @@ int EngineRun::Run(const std::vector<std::string>& args)
             std::remove(settings.target.c_str());
         return Fail(error);
     }
+    if (StopRequest::Requested())
+        EngineLog::Warning("Stopped on request: the target holds what was converted until then");
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/AudioChainBuilder.h"
 #include "engine/EngineLog.h"
+#include "engine/StopRequest.h"
 #include "engine/VideoChainBuilder.h"
 
 #include <chrono>
@@ -135,6 +136,8 @@ bool Transcoder::Convert(std::string& error)
     const auto wallStart = std::chrono::steady_clock::now();
     bool readError = false;
     for (;;) {
+        if (StopRequest::Requested())
+            break;  // finish the target with what has been converted
         const bool videoDone = !m_video || m_video->Ended();
         const bool audioDone = !m_audio || m_audio->Ended();
         if (videoDone && audioDone)

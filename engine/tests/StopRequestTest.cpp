@@ -1,0 +1,68 @@
+// The terminate and interrupt signals ask the engine to stop: the target is
+// finished with what was converted until then and plays; a stop before the
+// target was begun leaves none.
+#include "engine/tests/EngineFixtures.h"
+#include "engine/tests/KovexProcess.h"
+#include "engine/tests/MediaProbe.h"
+
+#include "tests/fixtures/FixtureGen.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
+
+using namespace mvx::test;
+
+namespace {
+
+std::string StopInput()
+{
+    static const std::string path = [] {
+        const std::string p = ScratchDir() + "/stop-long.avi";
+        return MakeFixture("avi", p, {"-t", "30", "-s", "640x360"}) ? p : std::string();
+    }();
+    return path;
+}
+
+TEST(StopRequest, FinishesAPlayableTargetOnEitherSignal)
+{
+    // The MP4 family needs its index written at the end: the hardest case.
+    const struct {
+        int signal;
+        const char* target;
+    } cases[] = {{SIGTERM, "/stopped-term.mp4"}, {SIGINT, "/stopped-int.mp4"}, {SIGTERM, "/stopped.avi"}};
+    for (const auto& c : cases) {
+        const std::string target = ScratchDir() + c.target;
+        KovexProcess p;
+        ASSERT_TRUE(p.Start({"-@", "-y", "-t", "0.00", "-i", StopInput(), target}));
+        // Some seconds in, so every stream has pictures or sound to keep.
+        ASSERT_TRUE(p.WaitForOutLine("|Time>>> 2", 60000));
+        p.Signal(c.signal);
+        const KovexResult r = p.Wait();
+        EXPECT_EQ(r.signal, 0) << c.target << " ended by the signal instead of finishing";
+        EXPECT_TRUE(r.HasErr("|Warning>>> ", "Stopped on request")) << r.ErrText();
+        const ProbedMedia m = ProbeMedia(target);
+        ASSERT_TRUE(m.opened) << c.target;
+        ASSERT_NE(m.Find("video"), nullptr) << c.target;
+        EXPECT_GT(m.Find("video")->seconds, 0.0) << c.target;
+        EXPECT_LT(m.Find("video")->seconds, 30.0) << c.target << " was not cut short";
+    }
+}
+
+TEST(StopRequest, AStopWhilePausedIsHeardOnContinue)
+{
+    const std::string target = ScratchDir() + "/paused-stop.mp4";
+    KovexProcess p;
+    ASSERT_TRUE(p.Start({"-@", "-y", "-t", "0.00", "-i", StopInput(), target}));
+    ASSERT_TRUE(p.WaitForOutLine("|Time>>> ", 20000));
+    p.Signal(SIGSTOP);
+    p.Signal(SIGTERM);
+    p.Signal(SIGCONT);
+    const KovexResult r = p.Wait();
+    EXPECT_EQ(r.exitCode, 0) << r.ErrText();
+    EXPECT_TRUE(ProbeMedia(target).opened);
+}
+
+} // namespace
