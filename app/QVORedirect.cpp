@@ -12,14 +12,18 @@
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 
 const wxString kEngineFailedText = wxT("kovex failed");
 const wxString kEngineSuccessText = wxT("kovex success");
 constexpr int kKilledExitCode = 0xffff;
+std::atomic<int> g_stopGraceMs{3000};
 
 wxString& SystemVersionPath()
 {
@@ -34,6 +38,24 @@ int PipeFd(wxInputStream* stream)
     return file && file->GetFile() ? file->GetFile()->fd() : -1;
 }
 
+// Whether the child `pid` has ended (or is collected already), waiting for
+// it until `deadline`. The child is only observed, never collected: the GUI
+// library collects it.
+bool WaitForChildEnd(long pid, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        siginfo_t info{};
+        const int rc = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (rc == -1 && errno == ECHILD)
+            return true;
+        if (rc == 0 && info.si_pid == static_cast<pid_t>(pid))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 } // namespace
 
 QVORedirect::QVORedirect() = default;
@@ -41,18 +63,53 @@ QVORedirect::QVORedirect() = default;
 QVORedirect::~QVORedirect()
 {
     TerminateChildProcess();
-    // A waiting thread reports under g_mutex; once we hold it, no report is
-    // under way, and after the detach none will reach this driver.
-    wxMutexLocker global(g_mutex);
+    {
+        // A waiting thread reports under g_mutex; once we hold it, no report
+        // is under way, and after the detach none will reach this driver.
+        wxMutexLocker global(g_mutex);
+        wxMutexLocker lock(m_mutex);
+        if (m_link)
+            m_link->Detach();
+    }
+    JoinThreads();
+}
+
+void QVORedirect::JoinThreads()
+{
+    // The engine has ended, so the waiting thread's wait returns; the reader
+    // has left its loop (the end handshake waited for it).
+    if (m_waiter) {
+        m_waiter->Wait();
+        m_waiter.reset();
+    }
+    if (m_readerThread) {
+        m_readerThread->Wait();
+        m_readerThread.reset();
+    }
+}
+
+void QVORedirect::SetStopGrace(int ms)
+{
+    g_stopGraceMs.store(ms);
+}
+
+int QVORedirect::GetStopGrace()
+{
+    return g_stopGraceMs.load();
+}
+
+void QVORedirect::SetOnEnded(std::function<void()> onEnded)
+{
     wxMutexLocker lock(m_mutex);
-    if (m_link)
-        m_link->Detach();
+    m_onEnded = std::move(onEnded);
 }
 
 int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch)
 {
     if (m_running.load())
         return 0;
+    JoinThreads();
+    m_stopRequested.store(false);
     m_manual = (arch == wxT("i386") || shouldManuallyTerminate()) ? 1 : 0;
     m_exitCode.store(0);
     m_link = std::make_shared<QVORunLink>(this);
@@ -69,6 +126,9 @@ int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch
         m_run.store(0);
         OnChildTerminate(-1);
         m_running.store(0);
+        wxMutexLocker lock(m_mutex);
+        if (m_onEnded)
+            m_onEnded();
         return 0;
     }
 
@@ -89,9 +149,9 @@ int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch
     // has collected the child.
     process.release();
     if (m_manual) {
-        auto* waiter = new QVOTerminateThread(staticTerminateThread, m_link, static_cast<int>(m_pid));
-        if (waiter->Run() != wxTHREAD_NO_ERROR)
-            delete waiter;  // the library's end report still comes
+        auto waiter = std::make_unique<QVOTerminateThread>(staticTerminateThread, m_link, static_cast<int>(m_pid));
+        if (waiter->Run() == wxTHREAD_NO_ERROR)
+            m_waiter = std::move(waiter);  // else the library's end report still comes
     }
     return 1;
 }
@@ -103,10 +163,11 @@ bool QVORedirect::StartReader()
         m_readerDone = false;
     }
     m_drain.store(false);
-    auto* reader = new QVOStdThread(staticStdOutThread, this);
-    if (reader->Run() == wxTHREAD_NO_ERROR)
+    auto reader = std::make_unique<QVOStdThread>(staticStdOutThread, this);
+    if (reader->Run() == wxTHREAD_NO_ERROR) {
+        m_readerThread = std::move(reader);
         return true;
-    delete reader;
+    }
     wxMutexLocker lock(m_mutex);
     m_readerDone = true;
     return false;
@@ -120,9 +181,11 @@ void QVORedirect::OnProcessEnded(QVORunLink& link, int status)
     link.Detach();
     m_drain.store(true);  // the engine has ended: its last lines are in the pipes
     m_run.store(0);
-    OnChildTerminate(status);
+    OnChildTerminate(m_stopRequested.load() ? kKilledExitCode : status);
     StopReader();
     m_running.store(0);
+    if (m_onEnded)
+        m_onEnded();
 }
 
 void QVORedirect::TerminateChildProcess()
@@ -134,12 +197,29 @@ void QVORedirect::TerminateChildProcess()
         return;  // the run ended by itself while we waited: keep its code
     if (m_link)
         m_link->Detach();
-    if (m_pid > 0)
-        kill(static_cast<pid_t>(m_pid), SIGKILL);
+    if (m_pid > 0) {
+        if (!m_stopRequested.load())
+            RequestStop();
+        // The end report is held off by our lock, so the engine's end is
+        // watched here; its last lines are read once it has gone.
+        if (!WaitForChildEnd(m_pid, m_stopDeadline))
+            kill(static_cast<pid_t>(m_pid), SIGKILL);
+        m_drain.store(true);
+    }
     m_run.store(0);
     m_exitCode.store(kKilledExitCode);
     StopReader();
     m_running.store(0);
+}
+
+void QVORedirect::RequestStop()
+{
+    if (!m_running.load() || m_pid <= 0 || m_stopRequested.load())
+        return;
+    m_stopRequested.store(true);
+    m_stopDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GetStopGrace());
+    kill(static_cast<pid_t>(m_pid), SIGTERM);
+    kill(static_cast<pid_t>(m_pid), SIGCONT);
 }
 
 void QVORedirect::StopReader()

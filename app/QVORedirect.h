@@ -1,7 +1,11 @@
 // Runs one engine process for one command line: starts it with its standard
 // output and error redirected into pipes, reads both on a reader thread and
-// hands each line to a virtual operation, stops, continues and kills the
+// hands each line to a virtual operation, stops, continues and ends the
 // process, and records how it ended.
+//
+// Ending a run asks first: the engine gets the terminate signal (and the
+// continue signal, in case it is paused) and a short grace to finish its
+// target; only an engine still running after the grace is killed.
 //
 // The end of the process becomes known in one of two ways, chosen per start:
 // the GUI library collects the child and reports on the GUI thread, or (the
@@ -10,15 +14,18 @@
 // later; whichever report comes first counts.
 //
 // Threads:
-// - GUI thread: construction, StartChildProcess, TerminateChildProcess,
-//   Suspend/ResumeChildProcess, IsChildRunning, destruction; the library's
-//   end report (QVORedirectProcess::OnTerminate).
+// - GUI thread: construction, StartChildProcess, RequestStop,
+//   TerminateChildProcess, Suspend/ResumeChildProcess, IsChildRunning,
+//   SetOnEnded, destruction; the library's end report
+//   (QVORedirectProcess::OnTerminate).
 // - reader thread (QVOStdThread): StdOutThread, and through it
 //   OnChildStdOutWrite / OnChildStdErrWrite.
 // - waiting thread (QVOTerminateThread, manual mode): the end report.
+// Both threads are joined by the driver: before a new start, and when the
+// driver goes (after its engine has ended), so none outlives it.
 // Locks: g_mutex (waiting threads, and destruction) is taken before m_mutex,
-// never after. m_mutex guards m_readerDone and makes the end report and the
-// kill exclusive; it is held from before the run flag is cleared until the
+// never after. m_mutex guards m_readerDone and m_onEnded and makes the end
+// report and the kill exclusive; it is held from before the run flag is cleared until the
 // reader thread has said it is done. The flags and the exit code are atomics
 // read without a lock: the end report stores the exit code before it clears
 // the running flag.
@@ -30,9 +37,13 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class QVORunLink;
+class QVOStdThread;
+class QVOTerminateThread;
 
 class QVORedirect {
 public:
@@ -49,9 +60,26 @@ public:
     // still runs one): that run has then already ended with exit code -1.
     int StartChildProcess(const wxString& command, const wxString& arch);
     int IsChildRunning() const { return m_running.load(); }
-    // Kills a running engine (exit code 0xffff) and waits until its reader
-    // thread has stopped. A run that has ended by itself keeps its code.
+    // Ends a running engine (exit code 0xffff): asks it to stop unless that
+    // was done already (RequestStop), waits until it has ended or the grace
+    // has passed, kills it then, and waits until its reader thread has
+    // stopped. A run that has ended by itself keeps its code.
     void TerminateChildProcess();
+    // Asks a running engine to stop (terminate, then continue, so a paused
+    // one hears it too) without waiting; the grace starts now. Lets several
+    // engines finish their targets at once before each is ended. A run that
+    // ends after this counts as stopped (exit code 0xffff), whatever code
+    // the engine gave.
+    void RequestStop();
+    // How long an engine asked to stop may take before it is killed.
+    static void SetStopGrace(int ms);
+    static int GetStopGrace();
+
+    // Called once when the run ends by itself (not when it is ended by
+    // TerminateChildProcess), on the thread that reports the end; it must
+    // only hand the news on (post an event). Set it before the start; an
+    // empty function clears it.
+    void SetOnEnded(std::function<void()> onEnded);
     // Stop and continue signals; false when the engine does not run or the
     // signal could not be sent. The running flag is not changed.
     bool SuspendChildProcess();
@@ -100,6 +128,8 @@ private:
     void StdErrThread();
     void ReadUntilEnd(const QVOPipeReader::Sink& sink);
     void FinishReading();
+    // Waits for the threads of the last run; they have ended or are ending.
+    void JoinThreads();
     // Wakes the reader (whose run flag is already cleared) and waits until
     // it is done. m_mutex must be held.
     void StopReader();
@@ -114,6 +144,11 @@ private:
     bool m_readerDone = true;             // guarded by m_mutex
     std::atomic<bool> m_drain{false};     // read what is left once the run has ended
     int m_manual = 0;
+    std::atomic<bool> m_stopRequested{false};       // written on the GUI thread
+    std::chrono::steady_clock::time_point m_stopDeadline;  // GUI thread
+    std::function<void()> m_onEnded;                // guarded by m_mutex
+    std::unique_ptr<QVOStdThread> m_readerThread;   // GUI thread
+    std::unique_ptr<QVOTerminateThread> m_waiter;   // GUI thread
     std::unique_ptr<QVOPipeReader> m_reader;  // the current run's pipes
     std::shared_ptr<QVORunLink> m_link;       // the current run's link
 };

@@ -1,6 +1,7 @@
-// The waiting thread of manual termination mode: a detached thread that
+// The waiting thread of manual termination mode: a joinable thread that
 // blocks until the engine process has ended and then, holding g_mutex,
-// reports the end through a callback.
+// reports the end through a callback. The driver waits for it (Wait) before
+// it goes; the wait is short, since the driver ends its engine first.
 //
 // It only observes the end (the child is not collected here): the GUI library
 // stays the one that collects the child, so the process id cannot be reused
@@ -20,7 +21,7 @@ public:
     using Callback = int (*)(std::shared_ptr<QVORunLink> link, int pid, int status);
 
     QVOTerminateThread(Callback callback, std::shared_ptr<QVORunLink> link, int pid)
-        : wxThread(wxTHREAD_DETACHED), m_callback(callback), m_link(std::move(link)), m_pid(pid) {}
+        : wxThread(wxTHREAD_JOINABLE), m_callback(callback), m_link(std::move(link)), m_pid(pid) {}
 
 protected:
     ExitCode Entry() override;
