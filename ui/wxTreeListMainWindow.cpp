@@ -254,7 +254,7 @@ void wxTreeListMainWindow::Delete(const wxTreeItemId& itemId)
     if (index < 0)
         return;  // already on its way out (deleted from a delete handler)
     if (m_shiftItem && m_shiftItem->IsDescendantOf(item))
-        m_shiftItem = parent;
+        m_shiftItem = IsHiddenRoot(parent) ? nullptr : parent;
     if (m_curItem && m_curItem->IsDescendantOf(item))
         m_curItem = nullptr;
     if (m_dragItem && m_dragItem->IsDescendantOf(item))
@@ -272,6 +272,11 @@ void wxTreeListMainWindow::Delete(const wxTreeItemId& itemId)
     ForgetData(item);
 }
 
+bool wxTreeListMainWindow::IsHiddenRoot(const wxTreeListItem* item) const
+{
+    return item && item == m_rootItem.get() && (m_treeFlags & TR_HIDE_ROOT);
+}
+
 void wxTreeListMainWindow::DeleteChildren(const wxTreeItemId& itemId)
 {
     wxTreeListItem* item = wxTreeListItem::FromId(itemId);
@@ -279,7 +284,7 @@ void wxTreeListMainWindow::DeleteChildren(const wxTreeItemId& itemId)
         return;
     m_dirty = true;
     if (m_shiftItem && m_shiftItem != item && m_shiftItem->IsDescendantOf(item))
-        m_shiftItem = item;
+        m_shiftItem = IsHiddenRoot(item) ? nullptr : item;
     DestroyChildren(item);
 }
 

@@ -262,6 +262,8 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     wxTreeListItem* HitTestRow(wxTreeListItem* item, const wxPoint& point, int& flags,
                                int& column, int level);
+    // The root row when the tree hides it: it is never selected or an anchor.
+    bool IsHiddenRoot(const wxTreeListItem* item) const;
     void SelectRange(wxTreeListItem* from, wxTreeListItem* to);
     bool DoUnselectAll(wxTreeListItem* item);
     void FillSelections(wxTreeListItem* item, wxArrayTreeItemIds& array) const;

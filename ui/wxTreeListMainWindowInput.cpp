@@ -337,8 +337,10 @@ void wxTreeListMainWindow::SelectRange(wxTreeListItem* from, wxTreeListItem* to)
         std::swap(from, to);
     for (wxTreeItemId id = from->GetId(); id.IsOk(); id = GetNextExpanded(id)) {
         wxTreeListItem* row = wxTreeListItem::FromId(id);
-        row->SetHilight(true);
-        RefreshLine(row);
+        if (!IsHiddenRoot(row)) {
+            row->SetHilight(true);
+            RefreshLine(row);
+        }
         if (row == to)
             return;
     }
@@ -346,7 +348,7 @@ void wxTreeListMainWindow::SelectRange(wxTreeListItem* from, wxTreeListItem* to)
     // row from the root on ends up selected.
     for (wxTreeItemId id = GetRootItem(); id.IsOk(); id = GetNextExpanded(id)) {
         wxTreeListItem* row = wxTreeListItem::FromId(id);
-        if (row == m_rootItem.get() && (m_treeFlags & TR_HIDE_ROOT))
+        if (IsHiddenRoot(row))
             continue;
         row->SetHilight(true);
         RefreshLine(row);
@@ -357,7 +359,7 @@ void wxTreeListMainWindow::SelectItem(const wxTreeItemId& itemId, const wxTreeIt
                                       bool unselectOthers)
 {
     wxTreeListItem* item = wxTreeListItem::FromId(itemId);
-    if (!item)
+    if (!item || IsHiddenRoot(item))
         return;
     const bool multiple = (m_treeFlags & TR_MULTIPLE) != 0;
     if (!multiple)

@@ -116,7 +116,8 @@ TEST_F(TreeListModel, DeletingMovesAnchorAndDropsCurrent)
     ASSERT_EQ(ctrl->GetMainWindow()->GetAnchorItem(), child);
     ASSERT_EQ(ctrl->GetMainWindow()->GetCurrentItem(), child);
     ctrl->Delete(p);
-    EXPECT_EQ(ctrl->GetMainWindow()->GetAnchorItem(), root);
+    // The parent would be the anchor, but a hidden root is never one.
+    EXPECT_FALSE(ctrl->GetMainWindow()->GetAnchorItem().IsOk());
     EXPECT_FALSE(ctrl->GetMainWindow()->GetCurrentItem().IsOk());
     EXPECT_FALSE(ctrl->GetSelection().IsOk());
 }
