@@ -10,8 +10,8 @@ namespace mvx {
 namespace {
 
 constexpr int kAdtsPrefix = 6;          // bytes read before the frame length is known
+constexpr int kAdtsHeader = 7;          // a header without its CRC
 constexpr int kSamplesPerFrame = 1024;
-constexpr int kBitRateScanFrames = 64;  // frames looked at to estimate the bit rate
 
 int AdtsSampleRate(const uint8_t* header)
 {
@@ -20,32 +20,37 @@ int AdtsSampleRate(const uint8_t* header)
     return kRates[(header[2] >> 2) & 0x0f];
 }
 
-// Average bit rate of the first frames, 0 when it cannot be told. FFmpeg 5.1
-// gives an outside reader no way to ask for its stream to be parsed, so the
-// duration of a raw AAC file is estimated by libavformat from this bit rate
-// and the file size, as for its own raw streams. The read position is put
-// back where it was.
-int64_t EstimateBitRate(AVIOContext* pb)
-{
-    const int64_t start = avio_tell(pb);
+// What the ADTS headers of a file say, read from the current position to the
+// end (or the first frame that does not follow): headers only, no decoding.
+struct AdtsScan {
+    int64_t samples = 0;
     int64_t bytes = 0;
-    int frames = 0;
     int rate = 0;
-    uint8_t header[kAdtsPrefix];
-    while (frames < kBitRateScanFrames && avio_read(pb, header, kAdtsPrefix) == kAdtsPrefix) {
+};
+
+// Every frame is counted, so a file whose bit rate varies (silence first,
+// then music) still gets its true length: libavformat, which an outside
+// reader cannot ask to parse its stream, would otherwise guess the length
+// from the file size. The read position is put back where it was.
+AdtsScan ScanFrames(AVIOContext* pb)
+{
+    AdtsScan scan;
+    const int64_t start = avio_tell(pb);
+    uint8_t header[kAdtsHeader];
+    while (avio_read(pb, header, kAdtsHeader) == kAdtsHeader) {
         const int length = AdtsFrameLength(header);
-        if (length <= kAdtsPrefix)
+        if (length < kAdtsHeader)
             break;
-        rate = AdtsSampleRate(header);
-        bytes += length;
-        ++frames;
-        if (avio_skip(pb, length - kAdtsPrefix) < 0)
+        if (scan.rate == 0)
+            scan.rate = AdtsSampleRate(header);
+        // The low two bits of byte 6: raw data blocks in the frame, less one.
+        scan.samples += int64_t((header[6] & 0x03) + 1) * kSamplesPerFrame;
+        scan.bytes += length;
+        if (length > kAdtsHeader && avio_skip(pb, length - kAdtsHeader) < 0)
             break;
     }
     avio_seek(pb, start, SEEK_SET);
-    if (frames == 0 || rate == 0)
-        return 0;
-    return bytes * 8 * rate / (int64_t(frames) * kSamplesPerFrame);
+    return scan;
 }
 
 int RawWritePacket(AVFormatContext* s, AVPacket* pkt)
@@ -109,7 +114,13 @@ int aac_read_header(AVFormatContext* s)
     st->id = 0;
     st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     st->codecpar->codec_id = AV_CODEC_ID_AAC;
-    st->codecpar->bit_rate = EstimateBitRate(s->pb);
+    const AdtsScan scan = ScanFrames(s->pb);
+    if (scan.rate > 0 && scan.samples > 0) {
+        st->time_base = AVRational{1, scan.rate};
+        st->start_time = 0;
+        st->duration = scan.samples;
+        st->codecpar->bit_rate = scan.bytes * 8 * scan.rate / scan.samples;
+    }
     return 0;
 }
 
