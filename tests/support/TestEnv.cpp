@@ -49,6 +49,17 @@ std::string StageBundle(const std::string& parent)
 {
     const fs::path dest = fs::path(parent) / "Movadrix.app";
     fs::copy(BundleDir(), dest, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The build's bundle keeps whatever the developer's own runs wrote into
+    // its settings; a test starts from the shipped ones.
+    const fs::path shipped = fs::path(SourceDir()) / "resources";
+    const fs::path resources = dest / "Contents" / "Resources";
+    for (const char* name : {"config.ini", "preferences.ini"}) {
+        std::error_code ec;
+        if (fs::exists(shipped / name))
+            fs::copy_file(shipped / name, resources / name, fs::copy_options::overwrite_existing, ec);
+        else
+            fs::remove(resources / name, ec);
+    }
     return dest.string();
 }
 

@@ -26,7 +26,9 @@ private:
 };
 
 // Copies the built bundle into `parent`/Movadrix.app, so a test can change its
-// settings files without touching the build's own bundle. Returns the copy's path.
+// settings files without touching the build's own bundle; the settings files
+// are the shipped ones, whatever the build's bundle holds. Returns the copy's
+// path.
 std::string StageBundle(const std::string& parent);
 
 // Handles every event already waiting (the window system's included) and
