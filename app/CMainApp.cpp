@@ -32,5 +32,7 @@ bool CMainApp::OnInit()
     mvx::av_register_all();
 
     mvx::CreateMainWindow(g_pref.GetDisplayName());
+    // A logout or Ctrl+C in a terminal must not leave engines running.
+    mvx::InstallEndSignalHandlers();
     return true;
 }

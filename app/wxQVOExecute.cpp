@@ -100,10 +100,16 @@ long wxQVOExecute(wxString command, int flags, wxProcess* process)
     std::vector<wxString> args;
     if (!QVOSplitCommand(command, args))
         return 0;
-    std::vector<const wchar_t*> argv;
-    argv.reserve(args.size() + 1);
+    // Every argument goes out as the file system spells it: a file name
+    // that is not valid in the locale's encoding keeps its exact bytes.
+    std::vector<wxCharBuffer> bytes;
+    bytes.reserve(args.size());
     for (const wxString& a : args)
-        argv.push_back(a.wc_str());
+        bytes.push_back(a.fn_str());
+    std::vector<const char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const wxCharBuffer& b : bytes)
+        argv.push_back(b.data());
     argv.push_back(nullptr);
     const long pid = wxExecute(argv.data(), flags, process);
     return pid > 0 ? pid : 0;

@@ -3,7 +3,11 @@
 #include "app/CProfile.h"
 #include "app/QVORedir.h"
 #include "frame/MediaItemData.h"
+#include "frame/EngineCommandLine.h"
+#include "frame/FileStamp.h"
+#include "frame/MediaReadBack.h"
 #include "frame/QueueProgress.h"
+#include "frame/TargetNaming.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -19,6 +23,33 @@ bool DriverRuns(const MediaItemData& item)
     return item.GetDriver() && item.GetDriver()->IsChildRunning();
 }
 
+bool IsActive(MediaItemState s)
+{
+    return s == ITEM_CONVERTING || s == ITEM_PAUSED || s == ITEM_RESUMING;
+}
+
+bool HasEnded(MediaItemState s)
+{
+    return s == ITEM_DONE || s == ITEM_FAILED || s == ITEM_STOPPED;
+}
+
+// Whether the run of `item` wrote its target: it was not there before, or
+// it is no longer the file it was.
+bool RunWroteTarget(const MediaItemData& item)
+{
+    return !item.target.empty() && FileStamp::Of(item.target) != item.targetBefore;
+}
+
+// Every engine of `items` still running is asked to stop, so all of them
+// finish their targets within one grace.
+void RequestStops(const CConvertQueue::Items& items)
+{
+    for (MediaItemData* item : items) {
+        if (IsActive(item->state) && DriverRuns(*item))
+            item->GetDriver()->RequestStop();
+    }
+}
+
 } // namespace
 
 CConvertQueue::CConvertQueue(int limit) : m_limit(limit), m_configuredLimit(limit) {}
@@ -26,14 +57,21 @@ CConvertQueue::CConvertQueue(int limit) : m_limit(limit), m_configuredLimit(limi
 void CConvertQueue::Shutdown(const Items& items)
 {
     for (MediaItemData* item : items) {
-        QVORedir* driver = item->GetDriver();
-        if (!driver)
-            continue;
-        driver->SetLogWnd(nullptr);
-        driver->SetStatusWnd(nullptr);
-        if (driver->IsChildRunning())
-            driver->TerminateChildProcess();
+        if (QVORedir* driver = item->GetDriver()) {
+            driver->SetOnEnded({});
+            driver->SetLogWnd(nullptr);
+            driver->SetStatusWnd(nullptr);
+        }
     }
+    m_onEngineEnded = nullptr;
+    m_onIdle = nullptr;
+    m_onStart = nullptr;
+    StopAll(items);
+}
+
+bool CConvertQueue::HasWorkInHand(const Items& items)
+{
+    return IsEncoding(items, true) || IsEncoding(items, false);
 }
 
 bool CConvertQueue::IsEncoding(const Items& items, bool withQueued)
@@ -55,35 +93,43 @@ bool CConvertQueue::NeedsReencodeQuestion(const Items& items)
     return std::any_of(items.begin(), items.end(), [](const MediaItemData* i) { return i->state == ITEM_DONE; });
 }
 
+bool CConvertQueue::IsTaken(const MediaItemData& item, const wxString& path) const
+{
+    for (const MediaItemData* other : m_lastItems) {
+        if (other == &item)
+            continue;
+        if (IsActive(other->state) && other->target == path)
+            return true;
+        // A listed file is never written over: it may be converting, still
+        // to run, or the user's original next to its copies.
+        if (IsSameFile(other->source, path))
+            return true;
+    }
+    return false;
+}
+
 bool CConvertQueue::StartItem(MediaItemData* item)
 {
     if (!item || m_running >= m_limit || !item->GetProfile())
         return false;
     ++m_running;
-    // Two items with the same name must not write one file, even when
-    // overwriting is allowed.
-    auto inUse = [this, item](const wxString& path) {
-        for (const MediaItemData* other : m_lastItems) {
-            const MediaItemState s = other->state;
-            if (other != item && other->target == path &&
-                (s == ITEM_CONVERTING || s == ITEM_PAUSED || s == ITEM_RESUMING))
-                return true;
-        }
-        return false;
+    auto taken = [this, item](const wxString& path) { return IsTaken(*item, path); };
+    auto beforeStart = [this](MediaItemData& started) {
+        if (m_onEngineEnded)
+            started.GetDriver()->SetOnEnded(m_onEngineEnded);
+        if (m_onStart)
+            m_onStart(started);
     };
-    m_starter.Start(*item, inUse);
+    m_starter.Start(*item, taken, beforeStart);
     return true;
 }
 
 bool CConvertQueue::Tick(const Items& items)
 {
     m_lastItems = items;
+    // Ends first, so a slot freed by an engine serves a queued item at once.
     for (MediaItemData* item : items) {
         switch (item->state) {
-        case ITEM_QUEUED:
-            if (wxFileExists(item->source))
-                StartItem(item);
-            break;
         case ITEM_RESUMING:
             if (item->GetDriver() && item->GetDriver()->ResumeChildProcess())
                 item->state = ITEM_CONVERTING;
@@ -95,11 +141,31 @@ bool CConvertQueue::Tick(const Items& items)
             if (!DriverRuns(*item))
                 Finish(*item);
             break;
+        case ITEM_QUEUED:
+            if (!wxFileExists(item->source)) {
+                // Gone since it was added: nothing can bring it back, so the
+                // item fails and the queue goes on.
+                item->SetDriver(nullptr);
+                item->state = ITEM_FAILED;
+                item->problem = wxString::Format(wxT("The source file is gone (deleted or moved): %s"), item->source);
+            }
+            break;
         default:
             break;
         }
     }
-    return IsEncoding(items, true);
+    for (MediaItemData* item : items) {
+        if (m_running >= m_limit)
+            break;
+        if (item->state == ITEM_QUEUED)
+            StartItem(item);
+    }
+    const bool busy = IsEncoding(items, true);
+    if (!busy) {
+        for (MediaItemData* item : items)
+            item->inSession = false;
+    }
+    return busy;
 }
 
 void CConvertQueue::QueueAll(const Items& items, bool reencodeDone)
@@ -107,17 +173,21 @@ void CConvertQueue::QueueAll(const Items& items, bool reencodeDone)
     for (MediaItemData* item : items) {
         switch (item->state) {
         case ITEM_DONE:
-            if (reencodeDone)
+            if (reencodeDone) {
                 item->state = ITEM_QUEUED;
+                item->inSession = true;
+            }
             break;
         case ITEM_CONVERTING:
         case ITEM_UNUSABLE:
             break;
         case ITEM_PAUSED:
             item->state = ITEM_RESUMING;
+            item->inSession = true;
             break;
         default:
             item->state = ITEM_QUEUED;
+            item->inSession = true;
             break;
         }
     }
@@ -131,6 +201,7 @@ bool CConvertQueue::PauseItem(MediaItemData& item)
         item.state = ITEM_PAUSED;
     } else if (item.state == ITEM_QUEUED) {
         item.state = ITEM_IDLE;
+        item.inSession = false;
     }
     return true;
 }
@@ -144,31 +215,43 @@ int CConvertQueue::PauseAll(const Items& items)
     return failed;
 }
 
+void CConvertQueue::DropBrokenTarget(MediaItemData& item)
+{
+    if (!RunWroteTarget(item) || !wxFileExists(item.target) || OpensAsMedia(item.target))
+        return;
+    if (FileStamp::Of(item.target).regular)
+        wxRemoveFile(item.target);
+}
+
 void CConvertQueue::StopItem(MediaItemData& item)
 {
     const MediaItemState s = item.state;
-    if (s == ITEM_CONVERTING || s == ITEM_PAUSED || s == ITEM_RESUMING) {
+    if (IsActive(s)) {
         QVORedir* driver = item.GetDriver();
         if (!driver) {
             item.state = ITEM_STOPPED;
         } else if (driver->IsChildRunning()) {
-            // The kill's code makes the end step mark the item stopped and
-            // keep its partial target.
+            // The stop's code makes the end step mark the item stopped and
+            // keep its target, which the engine has finished if it could.
+            driver->SetOnEnded({});
             driver->TerminateChildProcess();
             Finish(item);
             item.state = ITEM_STOPPED;
+            DropBrokenTarget(item);
         } else {
             // The engine ended before the tick saw it: its own result counts.
             Finish(item);
         }
     } else if (s == ITEM_QUEUED) {
         item.state = ITEM_IDLE;
+        item.inSession = false;
     }
 }
 
 void CConvertQueue::StopAll(const Items& items)
 {
     m_lastItems = items;
+    RequestStops(items);
     for (MediaItemData* item : items)
         StopItem(*item);
 }
@@ -183,7 +266,9 @@ void CConvertQueue::Finish(MediaItemData& item)
         item.state = ITEM_STOPPED;
     } else if (item.state != ITEM_STOPPED) {
         item.state = ITEM_FAILED;
-        if (!item.target.empty() && wxFileExists(item.target) && item.target != item.source)
+        // Only what this run wrote goes: a target the engine refused to touch
+        // is still the user's own file.
+        if (RunWroteTarget(item) && item.target != item.source && FileStamp::Of(item.target).regular)
             wxRemoveFile(item.target);
     }
     m_running = std::max(m_running - 1, 0);
@@ -203,12 +288,30 @@ void CConvertQueue::SetMaxProgressNum(int n)
         m_limit = n;
 }
 
+double CConvertQueue::ItemSeconds(const MediaItemData& item)
+{
+    const _QVOFileInfo& p = item.fileInfo;
+    const double whole = p.hours * 3600 + p.minutes * 60 + p.seconds + p.microseconds / 1000000.0;
+    CProfile* profile = item.GetProfile();
+    if (!profile)
+        return whole;
+    const double start = EffectiveStart(profile->GetStartTime() / 1000000.0 + item.startOffset, item.duration);
+    const double rest = std::max(whole - std::max(start, 0.0), 0.0);
+    const double length = profile->GetDuration() / 1000000.0;
+    return length > 0.0001 ? std::min(length, rest > 0 ? rest : length) : rest;
+}
+
 double CConvertQueue::SessionEncodingTime(const Items& items)
 {
     double sum = 0;
     for (const MediaItemData* item : items) {
-        if (item->GetDriver())
-            sum += item->GetDriver()->GetEncodedSeconds();
+        if (!item->inSession || !item->GetProfile() || item->state == ITEM_QUEUED)
+            continue;
+        const double whole = ItemSeconds(*item);
+        if (HasEnded(item->state))
+            sum += whole;
+        else if (item->GetDriver())
+            sum += std::min(item->GetDriver()->GetEncodedSeconds(), whole);
     }
     return sum;
 }
@@ -217,10 +320,8 @@ double CConvertQueue::SessionLeftTime(const Items& items)
 {
     double sum = 0;
     for (const MediaItemData* item : items) {
-        if (!item->GetProfile())
-            continue;
-        const _QVOFileInfo& p = item->fileInfo;
-        sum += p.hours * 3600 + p.minutes * 60 + p.seconds + p.microseconds / 1000000.0;
+        if (item->inSession && item->GetProfile())
+            sum += ItemSeconds(*item);
     }
     return sum;
 }

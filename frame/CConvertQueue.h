@@ -35,9 +35,12 @@ public:
 
     // Before the queue's rows go away (the application closes): every
     // driver is detached from the windows and every engine still running or
-    // paused is stopped, so nothing outlives the queue; partial targets stay,
-    // as after Stop.
+    // paused is stopped as Stop does, so nothing outlives the queue.
     void Shutdown(const Items& items);
+
+    // Some item converting, resuming, queued or paused: work that closing
+    // the application would cut short.
+    static bool HasWorkInHand(const Items& items);
 
     // Some item converting or resuming; with `withQueued` also queued ones,
     // else also paused ones.
@@ -46,32 +49,42 @@ public:
     // converts, resumes or pauses, and some item is done.
     static bool NeedsReencodeQuestion(const Items& items);
 
-    // One tick: start queued items whose source exists while slots are free,
-    // continue items whose resumption was asked, end items whose engine has
-    // ended. Returns whether the queue is still busy.
+    // One tick: end items whose engine has ended, continue items whose
+    // resumption was asked, fail queued items whose source has gone, then
+    // start queued items while slots are free. Returns whether the queue is
+    // still busy; once it is not, the run is over (no item is in it).
     bool Tick(const Items& items);
     // Starts one item when a slot is free; false otherwise.
     bool StartItem(MediaItemData* item);
     // Encode while idle: done items only with `reencodeDone`; paused ones are
-    // marked for resumption, the others queued.
+    // marked for resumption, the others queued. Every item so moved joins
+    // the current run.
     void QueueAll(const Items& items, bool reencodeDone);
     // Encode while busy: pauses converting items and unqueues queued ones.
     // Returns how many engines could not be paused.
     int PauseAll(const Items& items);
-    // Stop: every running engine is killed and its item marked stopped (its
-    // partial target stays); queued items go back to idle.
+    // Stop: every running engine is asked to stop and given a short grace
+    // to finish its target, together, then ended; the items are marked
+    // stopped. A partial target stays when it plays; one that cannot be
+    // read back (the engine had to be killed) is removed. Queued items go
+    // back to idle.
     void StopAll(const Items& items);
     // The end step of an item whose engine has ended (or is being stopped):
-    // its state from the exit code; a failed run's target is deleted.
+    // its state from the exit code; a failed run's target is deleted when
+    // that run wrote it.
     void Finish(MediaItemData& item);
 
     // Pause or stop a single item, as the whole-queue commands do.
     bool PauseItem(MediaItemData& item);
     void StopItem(MediaItemData& item);
 
-    // Sums of the overall progress.
+    // Sums of the overall progress over the items of the current run: the
+    // seconds converted (an ended item counts whole) and the seconds to
+    // convert.
     static double SessionEncodingTime(const Items& items);
     static double SessionLeftTime(const Items& items);
+    // The seconds one item's conversion covers: its trim, else its length.
+    static double ItemSeconds(const MediaItemData& item);
     // The item's percent while converting or resuming (-1: leave as shown).
     static int ItemPercent(const MediaItemData& item);
 
@@ -85,14 +98,28 @@ public:
 
     // Called after an end step leaves no engine running and nothing busy.
     void SetOnIdle(std::function<void()> onIdle) { m_onIdle = std::move(onIdle); }
+    // Called with each item just before its engine starts (GUI thread).
+    void SetOnStart(std::function<void(MediaItemData&)> onStart) { m_onStart = std::move(onStart); }
+    // Called when an engine ends by itself, on the thread that reports the
+    // end: it must only post the news to the GUI thread.
+    void SetOnEngineEnded(std::function<void()> onEnded) { m_onEngineEnded = std::move(onEnded); }
 
 private:
+    // Whether no target may take `path`: another conversion writes it, or
+    // it is the source of a listed item.
+    bool IsTaken(const MediaItemData& item, const wxString& path) const;
+    // After a stop: a target this run wrote that does not read back as media
+    // is removed.
+    static void DropBrokenTarget(MediaItemData& item);
+
     CConvertStarter m_starter;
     int m_limit;
     int m_configuredLimit;
     int m_running = 0;
     Items m_lastItems;  // the items of the last call, for the idle check
     std::function<void()> m_onIdle;
+    std::function<void(MediaItemData&)> m_onStart;
+    std::function<void()> m_onEngineEnded;
 };
 
 } // namespace mvx

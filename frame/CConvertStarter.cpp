@@ -4,6 +4,7 @@
 #include "app/CProfile.h"
 #include "app/QVORedir.h"
 #include "frame/EngineCommandLine.h"
+#include "frame/FileStamp.h"
 #include "frame/MediaItemData.h"
 #include "frame/OutputFolder.h"
 #include "frame/TargetNaming.h"
@@ -39,7 +40,10 @@ wxString CConvertStarter::ConvertCommand(MediaItemData& item, const wxString& ta
     r.enginePath = EnginePath();
     r.optionString = profile.GetOptionString();
     r.profileSize = profile.GetSizeDirect();
-    if (!item.fileInfo.videoStreams.empty()) {
+    // A video stream whose picture size is unknown (no picture decodes)
+    // gives no size: the profile's own, or none.
+    if (!item.fileInfo.videoStreams.empty() && item.fileInfo.videoStreams[0].width > 0 &&
+        item.fileInfo.videoStreams[0].height > 0) {
         r.hasVideo = true;
         r.videoSize = wxSize(item.fileInfo.videoStreams[0].width, item.fileInfo.videoStreams[0].height);
     }
@@ -54,11 +58,13 @@ wxString CConvertStarter::ConvertCommand(MediaItemData& item, const wxString& ta
     return BuildConvertCommand(r);
 }
 
-void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const wxString&)>& inUse)
+void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const wxString&)>& taken,
+                            const std::function<void(MediaItemData&)>& beforeStart)
 {
     item.SetDriver(std::make_unique<QVORedir>());
     QVORedir& driver = *item.GetDriver();
     item.state = ITEM_CONVERTING;
+    item.problem.clear();
 
     // Made quietly here (a timer tick starts items): the encode command has
     // already told the user when the folder cannot be made.
@@ -67,13 +73,16 @@ void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const 
 
     CProfile& profile = *item.GetProfile();
     wxMutexLocker lock(m_mutex);
-    item.target = ChooseTargetOnDisk(folder, profile.GetOutputName(), profile.GetDefExt(), item.source, m_overwrite, inUse);
+    item.target = ChooseTargetOnDisk(folder, profile.GetOutputName(), profile.GetDefExt(), item.source, m_overwrite, taken);
+    item.targetBefore = FileStamp::Of(item.target);
     const wxString command = ConvertCommand(item, item.target);
     const wxString arch = g_pref.GetString(wxT("RunArch"), wxT("ARCH"), wxT("ppc"));
 
     if (profile.GetFormatString() == wxT("psp"))
         WriteThumbnail(item, arch);
 
+    if (beforeStart)
+        beforeStart(item);
     driver.StartChildProcess(command, arch);
 }
 

@@ -32,8 +32,12 @@ public:
     // Starts `item` with a new driver, which replaces the item's previous
     // one. The item must hold a profile clone. The driver is started even when the
     // output folder could not be made: the engine then fails and reports it.
-    // `inUse` tells the targets other conversions are writing right now.
-    void Start(MediaItemData& item, const std::function<bool(const wxString&)>& inUse = {});
+    // `taken` tells the paths no target may take whatever the overwrite
+    // setting (what other conversions write, the queue's sources).
+    // `beforeStart` sees the item with its new driver just before the
+    // engine starts (to connect it to windows, to watch its end).
+    void Start(MediaItemData& item, const std::function<bool(const wxString&)>& taken = {},
+               const std::function<void(MediaItemData&)>& beforeStart = {});
 
     // The output folder: "OutputDir", else ~/Movies/<application name>.
     static wxString OutputFolder();

@@ -6,6 +6,7 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/COutputPanel.h"
 #include "frame/CPropfileSet.h"
+#include "frame/OpenDialogs.h"
 #include "ui/AButton.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
@@ -67,6 +68,8 @@ CMainFrame::CMainFrame(const wxString& title)
 
 CMainFrame::~CMainFrame()
 {
+    if (g_pMainFrm == this)
+        g_pMainFrm = nullptr;
     const wxPoint pos = GetPosition();
     g_pref.PutInt(wxT("WinX"), pos.x, wxT("Preferences"));
     g_pref.PutInt(wxT("WinY"), pos.y, wxT("Preferences"));
@@ -200,9 +203,26 @@ void CMainFrame::OnClickLog(wxCommandEvent&)
 
 void CMainFrame::OnClose(wxCloseEvent&)
 {
-    if (m_queue && m_queue->IsEncoding(true) &&
+    if (m_closingNow)
+        return;  // the frame is going already
+    // Paused items are work in hand too: closing would end their engines.
+    if (m_queue && m_queue->HasWorkInHand() &&
         wxMessageBox(g_language.GetString(173), g_language.GetString(174),
                      wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION, this) != wxYES)
         return;
+    if (m_closingNow)
+        return;  // a signal closed the frame while the question was open
+    Destroy();
+}
+
+void CMainFrame::CloseWithoutAsking()
+{
+    if (m_closingNow)
+        return;
+    m_closingNow = true;
+    if (m_queue)
+        m_queue->StopForExit();
+    // A question still open would keep its loop (and this frame) alive.
+    mvx::EndOpenDialogs();
     Destroy();
 }

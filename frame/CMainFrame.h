@@ -44,6 +44,10 @@ public:
     void OnSize(wxSizeEvent& event);
     void OnClickLog(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    // Closes at once, without a question (the terminate or interrupt
+    // signal): the engines are stopped as Stop does, open dialogs end, and
+    // the frame goes.
+    void CloseWithoutAsking();
 
     CMediaListWnd* GetQueuePanel() const { return m_queue; }
     CStatusBarWnd* GetStatusWnd() const { return m_status; }
@@ -76,6 +80,7 @@ private:
     int m_playerWidth = 0, m_playerHeight = 0, m_marginRight = 0;
     int m_width = 0, m_height = 0;
     wxTimer m_timer;
+    bool m_closingNow = false;  // CloseWithoutAsking has begun
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -80,6 +80,9 @@ CMediaListWnd::CMediaListWnd(wxWindow* parent)
     m_leftMargin = m_skinInfo.GetInt(wxT("LeftMargin"), 0, GetIniSection());
     m_rightMargin = m_skinInfo.GetInt(wxT("RightMargin"), 0, GetIniSection());
     m_queue.SetOnIdle([this] { SetButtonStateImage(false); });
+    m_queue.SetOnStart([this](MediaItemData& item) { OnItemStarting(item); });
+    // Reported on whichever thread learns of the end; the tick runs on ours.
+    m_queue.SetOnEngineEnded([this] { CallAfter(&CMediaListWnd::OnEngineEnded); });
     CreateChildren();
     PlaceChildren();
     g_skinMgr.AddItem(this);
@@ -87,6 +90,11 @@ CMediaListWnd::CMediaListWnd(wxWindow* parent)
 }
 
 CMediaListWnd::~CMediaListWnd()
+{
+    StopForExit();
+}
+
+void CMediaListWnd::StopForExit()
 {
     m_timer.Stop();
     m_queue.Shutdown(GetItems());
@@ -298,11 +306,35 @@ void CMediaListWnd::OnBnClickedAdd(wxCommandEvent&)
 bool CMediaListWnd::AddFiles(const wxArrayString& paths)
 {
     bool added = false;
+    wxArrayString refused;
     for (const wxString& path : paths) {
-        if (mvx::IsListedExtension(mvx::DropExtension(path)))
-            added = AddFile(m_list->GetRootItem(), path) == 1 || added;
+        const wxString why = mvx::DropRefusal(path);
+        if (why.empty() && AddFile(m_list->GetRootItem(), path) == 1)
+            added = true;
+        else
+            refused.Add(path + wxT(": ") + (why.empty() ? wxString(wxT("it cannot be queued")) : why));
     }
+    if (!added && !refused.empty())
+        LogRefused(refused);
     return added;
+}
+
+void CMediaListWnd::LogRefused(const wxArrayString& lines)
+{
+    CLogWnd* log = Frame() ? Frame()->GetLogWnd() : nullptr;
+    if (!log)
+        return;
+    // The row shown so far is no longer the log's subject.
+    for (MediaItemData* other : GetItems()) {
+        if (other->GetDriver())
+            other->GetDriver()->SetLogWnd(nullptr);
+    }
+    m_shownRow = wxTreeItemId();
+    log->Clear();
+    log->AddLog(wxT("Nothing was added from the drop:\n"));
+    for (const wxString& line : lines)
+        log->AddLog(line + wxT("\n"));
+    log->ShowLog();
 }
 
 int CMediaListWnd::AddFile(const wxTreeItemId& parent, const wxString& path)
@@ -420,6 +452,7 @@ void CMediaListWnd::OnItemSelectedMediaList(wxTreeEvent& event)
 
 void CMediaListWnd::MediaListItemChangedHandler(const wxTreeItemId& row)
 {
+    m_shownRow = row;
     RefreshListItemLog(row);
     RefreshListItemStatus(row);
     CMainFrame* frame = Frame();
@@ -459,6 +492,8 @@ void CMediaListWnd::RefreshListItemLog(const wxTreeItemId& row)
             item->GetDriver()->PrintLog();
         } else {
             log->Clear();
+            if (!item->problem.empty())
+                log->AddLog(item->problem + wxT("\n"));
         }
     }
     log->ShowLog();
@@ -507,6 +542,11 @@ bool CMediaListWnd::IsEncoding(bool withQueued) const
     return CConvertQueue::IsEncoding(GetItems(), withQueued);
 }
 
+bool CMediaListWnd::HasWorkInHand() const
+{
+    return CConvertQueue::HasWorkInHand(GetItems());
+}
+
 void CMediaListWnd::StartNewConvertProcess(MediaItemData* item)
 {
     m_queue.StartItem(item);
@@ -514,15 +554,47 @@ void CMediaListWnd::StartNewConvertProcess(MediaItemData* item)
 
 void CMediaListWnd::OnTimer(wxTimerEvent&)
 {
+    RunTick();
+}
+
+void CMediaListWnd::OnEngineEnded()
+{
+    // A tick now starts the next item in the freed slot; a queue that has
+    // gone idle meanwhile has nothing to do.
+    if (m_timer.IsRunning())
+        RunTick();
+}
+
+void CMediaListWnd::OnItemStarting(MediaItemData& item)
+{
+    if (m_list->GetMediaItemData(m_shownRow) != &item)
+        return;
+    CMainFrame* frame = Frame();
+    // Connected before the engine starts, so its first line is shown too.
+    if (CLogWnd* log = frame ? frame->GetLogWnd() : nullptr) {
+        log->Clear();
+        item.GetDriver()->SetLogWnd(log);
+    }
+    if (CStatusBarWnd* status = frame ? frame->GetStatusWnd() : nullptr)
+        item.GetDriver()->SetStatusWnd(status);
+}
+
+void CMediaListWnd::RunTick()
+{
     const std::vector<wxTreeItemId> rows = Rows();
     CConvertQueue::Items items;
     for (const wxTreeItemId& row : rows) {
         if (MediaItemData* item = m_list->GetMediaItemData(row))
             items.push_back(item);
     }
+    MediaItemData* shown = m_list->GetMediaItemData(m_shownRow);
+    const MediaItemState shownBefore = shown ? shown->state : ITEM_IDLE;
     const bool busy = m_queue.Tick(items);
     for (const wxTreeItemId& row : rows)
         RefreshItemStatus(row);
+    // The shown row failed before any engine ran: say why.
+    if (shown && shown->state != shownBefore && !shown->problem.empty())
+        RefreshListItemLog(m_shownRow);
 
     CMainFrame* frame = Frame();
     wxGauge* gauge = frame ? frame->GetGauge() : nullptr;

@@ -104,7 +104,15 @@ public:
 
     // The scheduler.
     bool IsEncoding(bool withQueued) const;
+    // Converting, resuming, queued or paused: closing would cut work short.
+    bool HasWorkInHand() const;
     void OnTimer(wxTimerEvent& event);
+    // The application ends: the timer stops and every engine is stopped as
+    // Stop does, without a question.
+    void StopForExit();
+    // One step of the scheduler, from the timer or at once when an engine
+    // has ended.
+    void RunTick();
     void OnBnClickedEncode(wxCommandEvent& event);
     bool StopEncoding();
     void OnBnClickedStop(wxCommandEvent& event);
@@ -149,8 +157,15 @@ private:
     std::vector<wxTreeItemId> Rows() const;
     mvx::CConvertQueue::Items SelectedItems() const;
     void RefreshAllStatus();
+    void OnEngineEnded();
+    // Connects a just started item's driver to the windows when its row is
+    // the one shown.
+    void OnItemStarting(MediaItemData& item);
+    // Tells the log window why files were refused.
+    void LogRefused(const wxArrayString& lines);
 
     CInfoDlg* m_infoDlg = nullptr;  // the frame's, taken at each selection change
+    wxTreeItemId m_shownRow;        // the row whose log and status are shown
     mvx::CConvertQueue m_queue;
     wxTimer m_timer;
     CMediaListCtrl* m_list = nullptr;  // child window

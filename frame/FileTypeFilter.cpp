@@ -56,7 +56,21 @@ wxString DropExtension(const wxString& path)
 
 bool IsListedExtension(const wxString& extension)
 {
-    return !extension.empty() && ListedExtensions().count(extension) != 0;
+    return !extension.empty() && ListedExtensions().count(extension.Lower()) != 0;
+}
+
+wxString DropRefusal(const wxString& path)
+{
+    if (wxFileName::DirExists(path))
+        return wxT("a folder is not a media file");
+    if (IsRefusedSource(path))
+        return wxT("an application bundle is not a media file");
+    const wxString extension = DropExtension(path);
+    if (extension.empty())
+        return wxT("the file has no extension to tell its type");
+    if (!IsListedExtension(extension))
+        return wxString::Format(wxT("files of type \"%s\" are not supported"), extension);
+    return wxString();
 }
 
 bool IsRefusedSource(const wxString& path)

@@ -15,9 +15,13 @@ const wxString& GetFileFilter();
 // The text after the path's last "."; empty when the file name has none.
 wxString DropExtension(const wxString& path);
 
-// Whether the extension is one the file-type list names, compared exactly
-// (case-sensitive, like the list's patterns).
+// Whether the extension is one the file-type list names, whatever its case
+// (cameras write CLIP.MOV).
 bool IsListedExtension(const wxString& extension);
+
+// Why a dropped path is not queued, or the empty text when it may be: a
+// folder, an application bundle, or a type the list does not name.
+wxString DropRefusal(const wxString& path);
 
 // Folders and application bundles (a "*.app" folder, or anything inside one)
 // are refused.

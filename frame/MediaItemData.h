@@ -5,6 +5,7 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include "frame/FileStamp.h"
 #include "frame/MediaItemState.h"
 #include "frame/_QVOFileInfo.h"
 
@@ -44,6 +45,16 @@ public:
     int startOffset = 0;   // seconds added to the profile's start time
     int percent = 0;       // progress last shown, 0 to 100
     MediaItemState state = ITEM_IDLE;
+
+    // The target as it was just before the last start, so a failed or
+    // broken run removes only what it wrote itself.
+    mvx::FileStamp targetBefore;
+    // Why the item cannot be converted or failed before any engine ran (no
+    // such file, no streams, ...); shown in the log when the row is selected.
+    wxString problem;
+    // Taken into the queue's current run by Encode; the overall progress
+    // counts only these.
+    bool inSession = false;
 
 private:
     std::unique_ptr<QVORedir> m_driver;

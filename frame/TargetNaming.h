@@ -15,8 +15,8 @@ namespace mvx {
 // folder + "/" + base + "." + ext, or, on a clash, base-1, base-2, ... with
 // the first number that names no existing file and is not the source.
 // `exists` answers whether a path is taken (files and folders alike);
-// `inUse` whether another conversion writes it right now, which is a clash
-// even when overwriting is allowed.
+// `inUse` whether the path is taken whatever the overwrite setting: another
+// conversion writes it right now, or it is a queued file's source.
 using PathTest = std::function<bool(const wxString&)>;
 wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
                       const wxString& source, bool overwrite, const PathTest& exists,

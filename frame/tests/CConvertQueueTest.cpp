@@ -82,9 +82,9 @@ TEST_F(QueueTest, LimitOfTwoStartsTwoAndTheThirdWaits)
     EXPECT_TRUE(idleReported);
     for (const wxChar* name : {wxT("/a.mp4"), wxT("/b.mp4"), wxT("/c.mp4")})
         EXPECT_TRUE(wxFileExists(fx.Out() + name)) << name;
-    // Every run's seconds still count once finished.
-    EXPECT_NEAR(CConvertQueue::SessionEncodingTime(Items()), 24, 0.01);
-    EXPECT_NEAR(CConvertQueue::SessionLeftTime(Items()), 24, 0.01);
+    // The run is over once the queue is idle: the next one counts afresh.
+    EXPECT_NEAR(CConvertQueue::SessionEncodingTime(Items()), 0, 0.01);
+    EXPECT_NEAR(CConvertQueue::SessionLeftTime(Items()), 0, 0.01);
 }
 
 TEST_F(QueueTest, PauseThenResumeFinishes)
@@ -115,7 +115,7 @@ TEST_F(QueueTest, PauseThenResumeFinishes)
     EXPECT_EQ(wxFileName::GetSize(item.target), 8u);
 }
 
-TEST_F(QueueTest, StopKeepsPartialTargetsAndUnqueues)
+TEST_F(QueueTest, StopRemovesAnUnplayableTargetAndUnqueues)
 {
     auto profile = fx.Profile();
     MediaItemData& slow = Add(wxT("slow.avi"), *profile);
@@ -128,7 +128,9 @@ TEST_F(QueueTest, StopKeepsPartialTargetsAndUnqueues)
     EXPECT_EQ(slow.state, ITEM_STOPPED);
     EXPECT_EQ(waiting.state, ITEM_IDLE);
     EXPECT_EQ(q.GetRunning(), 0);
-    EXPECT_TRUE(wxFileExists(slow.target));
+    // The script's target is no media: a stopped run leaves none rather than
+    // a file that cannot be played.
+    EXPECT_FALSE(wxFileExists(slow.target));
     EXPECT_FALSE(slow.GetDriver()->IsChildRunning());
 }
 

@@ -45,7 +45,7 @@ TEST(FileTypeFilter, DropExtensions)
         const char* path;
         bool accepted;
     } cases[] = {
-        {"/m/clip.mov", true},     {"/m/Clip.MOV", false}, {"/m/a.mp4", true},  {"/m/x.m4v", true},
+        {"/m/clip.mov", true},     {"/m/Clip.MOV", true},  {"/m/a.mp4", true},  {"/m/x.M4v", true},
         {"/m/x.a", false},         {"/m/noext", false},    {"/m/x.", false},    {"/m/x.mp", false},
         {"/m.avi/noext", false},   {"/m/x.wmv", true},     {"/m/x.*", false},   {"/m/x.Supported Files", false},
     };

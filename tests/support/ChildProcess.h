@@ -62,4 +62,8 @@ int RunQuiet(const std::string& commandLine);
 // count.
 bool WindowTitled(const std::string& title);
 
+// Whether process `pid` runs no more: it has ended (a zombie writes nothing
+// any more) or is gone. Another process's child can be asked too.
+bool ProcessGone(long pid);
+
 } // namespace mvx::test
