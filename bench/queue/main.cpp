@@ -3,9 +3,14 @@
 // status refreshed, nothing starts) and prints the ratio (goal <= 12, which
 // is linear with room for noise). Part 2 converts eight generated clips with
 // the real engine at process limits 1, 2 and 4 and prints the speed-ups.
+// Part 3 converts 100 short clips through the queue panel at limit 2 and,
+// side by side, runs the same engine command lines from a plain script two
+// at a time, and prints the ratio of the wall times (goal <= 1.05: the queue
+// adds next to nothing to the engines' own time).
 #include "app/CAppPref.h"
 #include "app/CProfile.h"
 #include "frame/CConvertQueue.h"
+#include "frame/CConvertStarter.h"
 #include "frame/CMediaListCtrl.h"
 #include "frame/CMediaListWnd.h"
 #include "frame/MediaItemData.h"
@@ -22,6 +27,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -88,6 +95,53 @@ double ConvertSeconds(CProfile& profile, const std::vector<wxString>& sources, i
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The wall time of the queue panel converting `sources` at limit 2: from
+// Encode until the queue is idle again.
+double PanelSeconds(CProfile& profile, const std::vector<wxString>& sources)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(900, 600));
+    auto* panel = new CMediaListWnd(frame);
+    panel->SetProfile(&profile);
+    panel->GetQueue().SetMaxProgressNum(2);
+    panel->GetQueue().Starter().SetOverwrite(true);
+    for (const wxString& source : sources)
+        panel->AddFile(panel->GetList()->GetRootItem(), source);
+    frame->Show();
+    mvx::test::PumpEvents(200);
+    const auto start = Clock::now();
+    wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
+    panel->GetEventHandler()->ProcessEvent(encode);
+    mvx::test::PumpEventsUntil([&] { return !panel->GetTimer().IsRunning(); }, 600000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    frame->Destroy();
+    mvx::test::PumpEvents(100);
+    return seconds;
+}
+
+// The same engine command lines, run by a plain shell pipeline two at a time.
+double ScriptSeconds(CProfile& profile, const std::vector<wxString>& sources, const std::string& dir)
+{
+    const std::string list = dir + "/commands.txt";
+    {
+        std::ofstream out(list);
+        for (const wxString& source : sources) {
+            MediaItemData item(source);
+            item.SetProfile(profile.Clone());
+            item.Probe();
+            const wxString target = wxString::FromUTF8(dir) + wxT("/script-") + wxFileName(source).GetName() +
+                                    wxT(".") + profile.GetDefExt();
+            out << mvx::CConvertStarter::ConvertCommand(item, target).utf8_str() << " >/dev/null 2>&1\n";
+        }
+    }
+    const std::string command = "xargs -d '\\n' -n 1 -P 2 sh -c < '" + list + "'";
+    const auto start = Clock::now();
+    const int rc = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (rc != 0)
+        std::fprintf(stderr, "the plain script failed (%d)\n", rc);
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +189,24 @@ int main(int argc, char** argv)
     const double s4 = ConvertSeconds(*profile, sources, 4);
     std::printf("eight clips: limit 1 %.2f s, limit 2 %.2f s (speed-up %.2f), limit 4 %.2f s (speed-up %.2f)\n",
                 s1, s2, s1 / s2, s4, s1 / s4);
+
+    std::vector<wxString> shortClips;
+    for (int i = 0; i < 100; ++i) {
+        const std::string path = dir / ("short" + std::to_string(i) + ".avi");
+        if (!mvx::test::MakeFixture("avi", path, {"-t", "1", "-s", "176x144"})) {
+            std::fprintf(stderr, "fixture generation failed\n");
+            return 1;
+        }
+        shortClips.push_back(wxString::FromUTF8(path));
+    }
+    // Alternating, so a change in the machine's load hits both alike.
+    double queueTotal = 0, scriptTotal = 0;
+    for (int round = 0; round < 2; ++round) {
+        queueTotal += PanelSeconds(*profile, shortClips);
+        scriptTotal += ScriptSeconds(*profile, shortClips, dir.Path());
+    }
+    std::printf("100 short clips at limit 2: queue %.2f s, plain script %.2f s, ratio %.3f (goal <= 1.05)\n",
+                queueTotal / 2, scriptTotal / 2, queueTotal / scriptTotal);
     wxEntryCleanup();
     return 0;
 }
