@@ -114,7 +114,7 @@ TEST_F(PanelTest, DropsKeepListedTypesAndReportWhatWasAdded)
     wxArrayString none;
     none.Add(fx.Dir() + wxT("/x.a"));
     none.Add(fx.Dir() + wxT("/noext"));
-    none.Add(fx.Dir() + wxT("/Clip.MOV"));
+    none.Add(fx.Dir() + wxT("/notes.txt"));
     EXPECT_FALSE(queue->AddFiles(none));
     EXPECT_EQ(queue->GetItemCount(), 0u);
 
@@ -234,7 +234,8 @@ TEST_F(PanelTest, EncodePauseResumeAndStopThroughTheButtons)
         wxTEST_DIALOG(Click(ID_BTN_STOP), wxExpectModal<wxMessageDialog>(wxID_YES));
     }
     EXPECT_EQ(item->state, ITEM_STOPPED);
-    EXPECT_TRUE(wxFileExists(item->target));
+    // The script's partial target is no media: a stop leaves none.
+    EXPECT_FALSE(wxFileExists(item->target));
     ASSERT_TRUE(PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 5000));
     EXPECT_FALSE(frame->GetGauge()->IsShown());
     EXPECT_EQ(list->GetItemText(Rows().at(0), 4), g_language.GetString(124));

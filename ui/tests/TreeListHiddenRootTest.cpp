@@ -14,8 +14,8 @@ protected:
         EXPECT_FALSE(ctrl->IsSelected(ctrl->GetRootItem())) << when;
         wxArrayTreeItemIds sel;
         ctrl->GetSelections(sel);
-        for (const wxTreeItemId& id : sel)
-            EXPECT_NE(id, ctrl->GetRootItem()) << when;
+        for (size_t i = 0; i < sel.size(); ++i)
+            EXPECT_NE(sel[i], ctrl->GetRootItem()) << when;
     }
 };
 
