@@ -24,6 +24,9 @@ const wxString kEngineFailedText = wxT("kovex failed");
 const wxString kEngineSuccessText = wxT("kovex success");
 constexpr int kKilledExitCode = 0xffff;
 std::atomic<int> g_stopGraceMs{3000};
+// How long a killed engine may take to be gone (it cannot refuse; this only
+// bounds a wait on a process stuck in the kernel).
+constexpr std::chrono::seconds kKilledEndWait{10};
 
 wxString& SystemVersionPath()
 {
@@ -202,8 +205,13 @@ void QVORedirect::TerminateChildProcess()
             RequestStop();
         // The end report is held off by our lock, so the engine's end is
         // watched here; its last lines are read once it has gone.
-        if (!WaitForChildEnd(m_pid, m_stopDeadline))
+        if (!WaitForChildEnd(m_pid, m_stopDeadline)) {
             kill(static_cast<pid_t>(m_pid), SIGKILL);
+            // The kill takes effect when the engine is next scheduled; until
+            // then it may still write. Whoever looks at the target after
+            // this call must see its last state.
+            WaitForChildEnd(m_pid, std::chrono::steady_clock::now() + kKilledEndWait);
+        }
         m_drain.store(true);
     }
     m_run.store(0);

@@ -167,16 +167,37 @@ TEST_P(QVORedirectModes, ReportsExitCodes)
         {"--die=11", -1},
         {"--ignore=15 --die=9", -1},
     };
+    int n = 0;
     for (const Case& c : cases) {
+        // The engine waits for a gate opened once the start has returned: an
+        // engine that ended during the start would be collected by the
+        // library there, in either mode (see AnEngineThatEndsAtOnceIsReportedOnce).
+        const std::string gate = stage / ("gate" + std::to_string(n++));
         RecordingDriver driver;
-        ASSERT_EQ(driver.StartChildProcess(stage.Command(c.script), wxT("ppc")), 1);
+        ASSERT_EQ(driver.StartChildProcess(stage.Command("--await=" + gate + " " + c.script), wxT("ppc")), 1);
         EXPECT_EQ(driver.IsManualTermination(), GetParam() == EndMode::Manual);
+        ASSERT_TRUE(WriteFile(gate, "1"));
         ASSERT_TRUE(WaitForEnd(driver, GetParam())) << c.script;
         EXPECT_EQ(driver.GetExitCode(), c.code) << c.script;
         EXPECT_EQ(driver.Ends(), 1) << c.script;
         EXPECT_EQ(driver.EndThread() == std::this_thread::get_id(), GetParam() == EndMode::Library)
             << "the end is reported on the " << (GetParam() == EndMode::Library ? "GUI" : "waiting")
             << " thread";
+    }
+}
+
+TEST_P(QVORedirectModes, AnEngineThatEndsAtOnceIsReportedOnce)
+{
+    // Such an engine may end while it is being started: the library then
+    // collects it during the start and the end is reported there (on the
+    // GUI thread, whatever the mode); otherwise as the mode says. Either
+    // way it is reported once, as a failure when the engine failed.
+    for (int n = 0; n < 10; ++n) {
+        RecordingDriver driver;
+        ASSERT_EQ(driver.StartChildProcess(stage.Command("--exit=3"), wxT("ppc")), 1);
+        ASSERT_TRUE(WaitForEnd(driver, GetParam()));
+        EXPECT_EQ(driver.GetExitCode(), 3);
+        EXPECT_EQ(driver.Ends(), 1);
     }
 }
 
@@ -205,7 +226,9 @@ TEST_P(QVORedirectModes, KillEndsWithFFFF)
     driver.TerminateChildProcess();
     EXPECT_FALSE(driver.IsChildRunning());
     EXPECT_EQ(driver.GetExitCode(), 0xffff);
-    ASSERT_TRUE(WaitForExit(driver.GetProcessId(), 10000));
+    // An engine that would not stop was killed, and is gone by the time the
+    // call returns: nothing writes into its target afterwards.
+    EXPECT_TRUE(WaitForExit(driver.GetProcessId(), 0));
     PumpEvents(200);  // the late end report must not touch the killed driver
     SleepUntil([] { return false; }, 50);
     EXPECT_EQ(driver.GetExitCode(), 0xffff);
