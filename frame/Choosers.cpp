@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+#include <wx/wxcrt.h>
 
 namespace mvx {
 
@@ -13,7 +14,7 @@ namespace {
 bool StandardOpenFiles(wxWindow* parent, const wxString& message, const wxString& startFolder,
                        const wxString& wildcard, wxArrayString& paths)
 {
-    wxFileDialog dialog(parent, message, startFolder, wxEmptyString, wildcard,
+    wxFileDialog dialog(parent, message, startFolder, wxEmptyString, CaseBlindWildcard(wildcard),
                         wxFD_OPEN | wxFD_MULTIPLE);
     if (dialog.ShowModal() != wxID_OK)
         return false;
@@ -57,6 +58,25 @@ wxString OpenFolder(const wxString& remembered)
     if (!remembered.empty() && wxFileName::DirExists(remembered))
         return remembered;
     return FirstOpenFolder();
+}
+
+wxString CaseBlindWildcard(const wxString& wildcard)
+{
+    // Parts alternate description | patterns; only the patterns change. A
+    // wildcard without a description is all pattern.
+    wxString out;
+    bool pattern = !wildcard.Contains(wxT("|"));
+    for (const wxUniChar c : wildcard) {
+        if (c == wxT('|')) {
+            pattern = !pattern;
+            out << c;
+        } else if (pattern && wxIsalpha(c) && wxTolower(c) != wxToupper(c)) {
+            out << wxT('[') << wxUniChar(wxTolower(c)) << wxUniChar(wxToupper(c)) << wxT(']');
+        } else {
+            out << c;
+        }
+    }
+    return out;
 }
 
 void SetOpenFilesChooser(OpenFilesChooser chooser) { FilesChooser() = std::move(chooser); }

@@ -31,6 +31,11 @@ wxString FirstOpenFolder();
 // `remembered` when it names an existing folder, else FirstOpenFolder().
 wxString OpenFolder(const wxString& remembered);
 
+// The wildcard as the file dialog is given it: the file chooser compares
+// names letter by letter, so each letter of a pattern becomes "[aA]" and a
+// camera's CLIP.MOV matches "*.mov". Descriptions are kept as they are.
+wxString CaseBlindWildcard(const wxString& wildcard);
+
 bool ChooseFilesToOpen(wxWindow* parent, const wxString& message, const wxString& startFolder,
                        const wxString& wildcard, wxArrayString& paths);
 bool ChooseFolder(wxWindow* parent, const wxString& startFolder, wxString& chosen);
