@@ -7,6 +7,7 @@
 #include "frame/COutputPanel.h"
 #include "frame/CPropfileSet.h"
 #include "frame/OpenDialogs.h"
+#include "player/CPlayerWnd.h"
 #include "ui/AButton.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
@@ -98,8 +99,7 @@ bool CMainFrame::CreateChildren()
     m_title = new CTitleBar(this);
     m_queue = new CMediaListWnd(this);
     m_profilePanel = new CPropfileSet(this);
-    // The preview window takes this place.
-    m_player = new wxPanel(this, wxID_ANY);
+    m_player = new CPlayerWnd(this, wxID_ANY);
     m_output = new COutputPanel(this);
     m_status = new CStatusBarWnd(this);
     m_gauge = new wxGauge(this, wxID_ANY, 100, wxPoint(0, 0), wxSize(1, 1), wxGA_SMOOTH | wxGA_HORIZONTAL);
@@ -171,6 +171,7 @@ void CMainFrame::PlaceChildren()
 void CMainFrame::RefreshLanguage()
 {
     m_queue->RefreshLanguage();
+    m_player->RefreshLanguage();
     m_output->RefreshLanguage();
     m_profilePanel->RefreshLanguage();
     m_status->RefreshLanguage();
@@ -180,6 +181,7 @@ void CMainFrame::RefreshLanguage()
     PlaceChildren();
     ApplySize();
     m_queue->PlaceChildren();
+    m_player->PlaceChildren();
     m_output->PlaceChildren();
     m_profilePanel->PlaceChildren();
     m_status->PlaceChildren();

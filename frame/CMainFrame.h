@@ -1,5 +1,5 @@
 // The one top-level window: it creates the queue panel, the profile panel
-// and preview places, the output-folder strip, the status line, the overall
+// and the preview window, the output-folder strip, the status line, the overall
 // progress gauge, the log window, the file-information window and the log
 // button; reads its layout metrics from the current skin; places every
 // child by fixed rules; and restores and saves its position.
@@ -18,6 +18,7 @@ class CInfoDlg;
 class CLogWnd;
 class CMediaListWnd;
 class COutputPanel;
+class CPlayerWnd;
 class CPropfileSet;
 class CStatusBarWnd;
 class CTitleBar;
@@ -56,8 +57,7 @@ public:
     CInfoDlg* GetInfoDlg() const { return m_info; }
     COutputPanel* GetOutputPanel() const { return m_output; }
     CPropfileSet* GetProfilePanel() const { return m_profilePanel; }
-    // The place of the preview window.
-    wxWindow* GetPlayerWnd() const { return m_player; }
+    CPlayerWnd* GetPlayerWnd() const { return m_player; }
     AButton* GetLogButton() const { return m_logButton; }
 
 private:
@@ -67,7 +67,7 @@ private:
     CTitleBar* m_title = nullptr;       // child windows, owned by the frame
     CMediaListWnd* m_queue = nullptr;
     CPropfileSet* m_profilePanel = nullptr;
-    wxPanel* m_player = nullptr;
+    CPlayerWnd* m_player = nullptr;
     COutputPanel* m_output = nullptr;
     CStatusBarWnd* m_status = nullptr;
     wxGauge* m_gauge = nullptr;

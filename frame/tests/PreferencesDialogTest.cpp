@@ -15,6 +15,9 @@
 
 #include <algorithm>
 
+#include <wx/dir.h>
+#include <wx/filename.h>
+
 #include <wx/checklst.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
@@ -206,6 +209,22 @@ TEST(PreferencesDialog, FoldersMustBeWritable)
     EXPECT_EQ(field->GetValue(), other);
     EXPECT_EQ(Pref(wxT("SnapPath")), other);
     mvx::SetFolderChooser({});
+}
+
+// The refused-folder message is a text of its own in every shipped
+// language, not the queue's "Queued" (text 104).
+TEST(PreferencesDialog, RefusedFolderMessageHasItsOwnTextInEveryLanguage)
+{
+    const wxString bundle = wxString::FromUTF8(BundleDir()) + wxT("/Contents/Resources");
+    wxArrayString files;
+    wxDir::GetAllFiles(bundle + wxT("/lang"), &files, wxT("*.lang"), wxDIR_FILES);
+    ASSERT_GE(files.size(), 2u);
+    for (const wxString& file : files) {
+        QVOLanguage language;
+        ASSERT_TRUE(language.Init(bundle, wxFileName(file).GetName())) << file;
+        EXPECT_FALSE(language.GetString(912).empty()) << file;
+        EXPECT_NE(language.GetString(912), language.GetString(104)) << file;
+    }
 }
 
 // The preferences' process count reaches a converting queue: a higher limit
