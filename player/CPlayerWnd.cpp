@@ -48,10 +48,9 @@ wxBEGIN_EVENT_TABLE(CPlayerWnd, CSkinPanel)
     EVT_MOVE(CPlayerWnd::OnMove)
 wxEND_EVENT_TABLE()
 
-CPlayerWnd::CPlayerWnd(wxWindow* parent, int id) : CSkinPanel(parent, id), m_run(this)
+CPlayerWnd::CPlayerWnd(wxWindow* parent, int id) : CSkinPanel(parent, id)
 {
     // What the player thread hands over.
-    Bind(wxEVT_PREVIEW_SURFACE, &CPlayerWnd::OnPreviewSurface, this);
     Bind(wxEVT_PREVIEW_STOP, &CPlayerWnd::OnPreviewStop, this);
     Bind(wxEVT_PREVIEW_POSITION, &CPlayerWnd::OnPreviewPosition, this);
     m_buttonSpacing = m_skinInfo.GetInt(wxT("PlayerButtonsHSpacing"), 0, GetIniSection());
@@ -89,6 +88,7 @@ void CPlayerWnd::CreateChildren()
     m_btnSnap->SetToolTip(g_language.GetString(kTipSnap));
     m_btnFolder->SetToolTip(g_language.GetString(kTipFolder));
     m_video->SetBackgroundColour(*wxBLACK);
+    m_run = std::make_unique<PreviewRun>(this, m_video);
 }
 
 void CPlayerWnd::PlaceChildren()
@@ -165,12 +165,8 @@ void CPlayerWnd::OnMove(wxMoveEvent& event)
 
 void CPlayerWnd::OnBnClickedPlay(wxCommandEvent&)
 {
-    if (m_playing) {
-        if (m_userPaused) {
-            if (!m_sliderPaused)
-                m_run.Resume();
-            m_userPaused = false;
-        }
+    if (m_run->IsPlaying()) {
+        m_run->EndUserPause();
         return;
     }
     CMediaListWnd* queue = Queue();
@@ -188,50 +184,30 @@ void CPlayerWnd::OnBnClickedPlay(wxCommandEvent&)
     m_length = mvx::RealLength(p.hours, p.minutes, p.seconds, p.microseconds);
     m_slider->SetRange(0, kSliderRange);
     m_slider->SetValue(0);
-    m_playing = true;
-    m_userPaused = false;
-    m_sliderPaused = false;
-    if (!m_run.Start(item->source, m_video, m_length, kSliderRange))
+    if (!m_run->Start(item->source, m_length, kSliderRange))
         StopPreview();
-}
-
-void CPlayerWnd::OnPreviewSurface(wxThreadEvent& event)
-{
-    if (!m_playing || !m_run.IsCurrent(event))
-        return;
-    m_video->SetScreen(event.GetPayload<SDL_Surface*>());
 }
 
 void CPlayerWnd::OnPreviewStop(wxThreadEvent& event)
 {
-    if (m_playing && m_run.IsCurrent(event))
+    if (m_run->IsCurrent(event))
         StopPreview();
 }
 
 void CPlayerWnd::OnPreviewPosition(wxThreadEvent& event)
 {
-    if (!m_playing || !m_run.IsCurrent(event) || m_sliderPaused)
-        return;
-    m_slider->SetValue(event.GetInt());
+    if (m_run->IsCurrent(event) && !m_run->IsSliderHeld())
+        m_slider->SetValue(event.GetInt());
 }
 
 void CPlayerWnd::StopPreview()
 {
-    if (!m_playing)
-        return;
-    m_video->SetScreen(nullptr);
-    if (!IsBeingDeleted()) {
-        SDLPanel::PostRefresh(m_video);
-        m_video->Refresh();
-        m_video->Update();
-    }
-    m_run.Stop();
-    m_slider->SetValue(0);
-    m_userPaused = false;
-    m_sliderPaused = false;
     m_row = wxTreeItemId();
     m_outputName.clear();
-    m_playing = false;
+    if (!m_run || !m_run->IsPlaying())
+        return;
+    m_run->Stop();
+    m_slider->SetValue(0);
 }
 
 void CPlayerWnd::OnBnClickedStop(wxCommandEvent&)
@@ -241,35 +217,19 @@ void CPlayerWnd::OnBnClickedStop(wxCommandEvent&)
 
 void CPlayerWnd::OnBnClickedPause(wxCommandEvent&)
 {
-    if (!m_playing)
-        return;
-    if (m_userPaused) {
-        if (!m_sliderPaused)
-            m_run.Resume();
-    } else {
-        m_run.Pause();
-    }
-    m_userPaused = !m_userPaused;
+    m_run->TogglePause();
 }
 
 void CPlayerWnd::OnSlider(wxScrollEvent& event)
 {
-    if (!m_playing)
-        return;
     if (event.GetEventType() == wxEVT_SCROLL_THUMBTRACK) {
-        if (!m_userPaused && !m_sliderPaused) {
-            m_run.Pause();
-            m_sliderPaused = true;
-        }
+        m_run->SliderTrack();
         return;
     }
     double length = m_length;
     if (length <= 0)
         length = std::max(avp_get_length(), 0.0);
-    avp_set_cur_pos(length * m_slider->GetValue() / kSliderRange);
-    if (!m_userPaused && m_sliderPaused)
-        m_run.Resume();
-    m_sliderPaused = false;
+    m_run->SliderRelease(length * m_slider->GetValue() / kSliderRange);
 }
 
 // ---- snapshots -----------------------------------------------------------
@@ -286,7 +246,7 @@ wxString CPlayerWnd::FindSnapName(const wxString& folder) const
 
 void CPlayerWnd::OnBnClickedSnap(wxCommandEvent&)
 {
-    if (!m_playing)
+    if (!IsPlaying())
         return;
     if (!m_hasAudio && m_shutter.IsOk()) {
         wxLogNull quiet;
@@ -312,13 +272,13 @@ void CPlayerWnd::OnUpdatePlay(wxUpdateUIEvent& event)
     CMediaListWnd* queue = Queue();
     if (!queue)
         return;
-    event.Enable(!queue->IsEncoding(true) && ((!m_playing && queue->GetCurSel().IsOk()) || m_userPaused));
+    event.Enable(!queue->IsEncoding(true) && ((!IsPlaying() && queue->GetCurSel().IsOk()) || IsPaused()));
 }
 
-void CPlayerWnd::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(m_playing); }
+void CPlayerWnd::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(IsPlaying()); }
 
-void CPlayerWnd::OnUpdatePause(wxUpdateUIEvent& event) { event.Enable(m_playing && !m_userPaused); }
+void CPlayerWnd::OnUpdatePause(wxUpdateUIEvent& event) { event.Enable(IsPlaying() && !IsPaused()); }
 
-void CPlayerWnd::OnUpdateSlider(wxUpdateUIEvent& event) { event.Enable(m_playing); }
+void CPlayerWnd::OnUpdateSlider(wxUpdateUIEvent& event) { event.Enable(IsPlaying()); }
 
-void CPlayerWnd::OnUpdateSnap(wxUpdateUIEvent& event) { event.Enable(m_playing); }
+void CPlayerWnd::OnUpdateSnap(wxUpdateUIEvent& event) { event.Enable(IsPlaying()); }

@@ -14,6 +14,8 @@
 #include <wx/sound.h>
 #include <wx/treebase.h>
 
+#include <memory>
+
 class AButton;
 class CMediaListWnd;
 class SDLPanel;
@@ -64,8 +66,8 @@ public:
     void OnSize(wxSizeEvent& event);
     void OnMove(wxMoveEvent& event);
 
-    bool IsPlaying() const { return m_playing; }
-    bool IsPaused() const { return m_userPaused; }
+    bool IsPlaying() const { return m_run && m_run->IsPlaying(); }
+    bool IsPaused() const { return m_run && m_run->IsUserPaused(); }
     wxTreeItemId GetPreviewRow() const { return m_row; }
     SDLPanel* GetVideoPanel() const { return m_video; }
     wxSlider* GetSlider() const { return m_slider; }
@@ -73,7 +75,6 @@ public:
 
 private:
     CMediaListWnd* Queue() const;
-    void OnPreviewSurface(wxThreadEvent& event);
     void OnPreviewStop(wxThreadEvent& event);
     void OnPreviewPosition(wxThreadEvent& event);
 
@@ -85,7 +86,7 @@ private:
     AButton* m_btnFolder = nullptr;
     SDLPanel* m_video = nullptr;
     wxSound m_shutter;
-    PreviewRun m_run;
+    std::unique_ptr<PreviewRun> m_run;  // made with the video panel
 
     // The previewed row and what a snapshot needs of its item, kept while
     // playing (the row's record may go before the preview is stopped).
@@ -94,9 +95,6 @@ private:
     bool m_hasAudio = false;
     double m_length = 0;  // the item's real length in seconds, 0 unknown
 
-    bool m_playing = false;
-    bool m_userPaused = false;
-    bool m_sliderPaused = false;
     int m_buttonSpacing = 0;
     int m_sliderSpace = 0;
     int m_videoSpace = 0;

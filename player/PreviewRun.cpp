@@ -13,7 +13,8 @@ wxDEFINE_EVENT(wxEVT_PREVIEW_STOP, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_PREVIEW_POSITION, wxThreadEvent);
 
 // What the player thread of one run uses: fixed before the thread starts,
-// except `end` and `posted`, which only the player thread touches.
+// except `end`, `posted` and `stopPosted`, which only the player thread
+// touches. Shared with the thread, so it lives as long as either needs it.
 struct PreviewRun::Shared {
     wxEvtHandler* owner = nullptr;
     SDLPanel* panel = nullptr;
@@ -46,35 +47,39 @@ double WallSeconds()
 }
 } // namespace
 
-PreviewRun::PreviewRun(wxEvtHandler* owner) : m_owner(owner) {}
+PreviewRun::PreviewRun(wxWindow* owner, SDLPanel* panel) : m_owner(owner), m_panel(panel)
+{
+    m_owner->Bind(wxEVT_PREVIEW_SURFACE, &PreviewRun::OnSurface, this);
+}
 
 PreviewRun::~PreviewRun()
 {
     Stop();
+    m_owner->Unbind(wxEVT_PREVIEW_SURFACE, &PreviewRun::OnSurface, this);
 }
 
-bool PreviewRun::Start(const wxString& path, SDLPanel* panel, double length, int range, double sliderLength)
+bool PreviewRun::Start(const wxString& path, double length, int range, double sliderLength)
 {
     Stop();
     auto shared = std::make_shared<Shared>();
     shared->owner = m_owner;
-    shared->panel = panel;
+    shared->panel = m_panel;
     shared->paused = &m_paused;
     shared->run = ++m_run;
     shared->path = std::string(path.fn_str());
-    const wxSize size = panel ? panel->GetClientSize() : wxSize(0, 0);
+    const wxSize size = m_panel->GetClientSize();
     shared->width = std::max(size.GetWidth(), 1);
     shared->height = std::max(size.GetHeight(), 1);
     shared->length = length;
     shared->range = range;
     shared->sliderLength = sliderLength;
-    m_shared = shared;
     m_paused = false;
-    m_thread = new CPlayerThread([this, shared] { Body(shared); });
+    m_userPaused = false;
+    m_sliderPaused = false;
+    m_thread = new CPlayerThread([shared] { Body(shared); });
     if (m_thread->Run() != wxTHREAD_NO_ERROR) {
         delete m_thread;
         m_thread = nullptr;
-        m_shared.reset();
         return false;
     }
     return true;
@@ -133,13 +138,27 @@ void PreviewRun::Stop()
 {
     if (!m_thread)
         return;
+    // The panel lets go of the picture before the player releases it.
+    m_panel->SetScreen(nullptr);
+    if (!m_owner->IsBeingDeleted()) {
+        SDLPanel::PostRefresh(m_panel);
+        m_panel->Refresh();
+        m_panel->Update();
+    }
     avp_stop();
     m_thread->Wait(wxTHREAD_WAIT_BLOCK);
     delete m_thread;
     m_thread = nullptr;
     avp_deinit();
-    m_shared.reset();
     m_paused = false;
+    m_userPaused = false;
+    m_sliderPaused = false;
+}
+
+void PreviewRun::OnSurface(wxThreadEvent& event)
+{
+    if (IsCurrent(event))
+        m_panel->SetScreen(event.GetPayload<SDL_Surface*>());
 }
 
 bool PreviewRun::IsCurrent(const wxThreadEvent& event) const
@@ -147,18 +166,44 @@ bool PreviewRun::IsCurrent(const wxThreadEvent& event) const
     return m_thread && event.GetExtraLong() == m_run;
 }
 
-void PreviewRun::Pause()
+void PreviewRun::SetPlayerPaused(bool paused)
 {
-    if (!m_thread || m_paused.load())
+    // The player's pause is a toggle: only a change is handed on.
+    if (!m_thread || m_paused.load() == paused)
         return;
     avp_toggle_pause();
-    m_paused = true;
+    m_paused = paused;
 }
 
-void PreviewRun::Resume()
+void PreviewRun::TogglePause()
 {
-    if (!m_thread || !m_paused.load())
+    if (!m_thread)
         return;
-    avp_toggle_pause();
-    m_paused = false;
+    m_userPaused = !m_userPaused;
+    SetPlayerPaused(m_userPaused || m_sliderPaused);
+}
+
+void PreviewRun::EndUserPause()
+{
+    if (!m_userPaused)
+        return;
+    m_userPaused = false;
+    SetPlayerPaused(m_sliderPaused);
+}
+
+void PreviewRun::SliderTrack()
+{
+    if (!m_thread || m_userPaused || m_sliderPaused)
+        return;
+    m_sliderPaused = true;
+    SetPlayerPaused(true);
+}
+
+void PreviewRun::SliderRelease(double seconds)
+{
+    if (!m_thread)
+        return;
+    avp_set_cur_pos(seconds);
+    m_sliderPaused = false;
+    SetPlayerPaused(m_userPaused);
 }

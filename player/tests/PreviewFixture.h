@@ -22,6 +22,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,17 @@ protected:
         const long target = panel->GetPaintedFrames() + more;
         return PumpEventsUntil([&] { return panel->GetPaintedFrames() >= target; }, timeoutMs);
     }
+    // Waits until the panel shows the same picture over ten refreshes: a
+    // pause lets the pictures already decoded show first.
+    bool WaitStill(SDLPanel* panel, int timeoutMs = 20000)
+    {
+        return PumpEventsUntil(
+            [&] {
+                const wxImage before = Grab(panel);
+                return WaitPictures(panel, 10) && SamePixels(Grab(panel), before);
+            },
+            timeoutMs);
+    }
     bool WaitStopped(int timeoutMs = 20000)
     {
         return PumpEventsUntil([&] { return !player->IsPlaying(); }, timeoutMs);
@@ -109,6 +121,11 @@ protected:
         to.Blit(0, 0, size.GetWidth(), size.GetHeight(), &from, 0, 0);
         to.SelectObject(wxNullBitmap);
         return shot.ConvertToImage();
+    }
+    static bool SamePixels(const wxImage& a, const wxImage& b)
+    {
+        return a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
     }
     static bool AllBlack(const wxImage& image)
     {
