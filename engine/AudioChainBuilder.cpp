@@ -142,7 +142,7 @@ std::unique_ptr<FrameFilter> MakeFilters(const Settings& s, const AVCodecContext
 
 } // namespace
 
-std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
+StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
 {
     const Settings& s = *rq.settings;
     const AudioSettings& a = s.audio;
@@ -152,14 +152,14 @@ std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, st
     const EncoderChoice choice = FormatCatalog::FindEncoder(codecName);
     if (!choice.amrNb && (!choice.codec || choice.codec->type != AVMEDIA_TYPE_AUDIO)) {
         error = "Unknown or unavailable audio codec \"" + codecName + "\"";
-        return nullptr;
+        return {};
     }
     CodecContextPtr decoder = CodecSetup::OpenDecoder(st, s.threads, {}, error);
     if (!decoder)
-        return nullptr;
+        return {};
     if (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0) {
         error = "The input's audio has no sample rate or channel count";
-        return nullptr;
+        return {};
     }
 
     AudioShape shape;
@@ -167,12 +167,12 @@ std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, st
     if (choice.amrNb) {
         if ((a.sampleRate && a.sampleRate != AmrNbEncoder::kSampleRate) || (a.channels && a.channels != 1)) {
             error = "The amr_nb codec takes only 8000 Hz mono sound (options -ar and -ac)";
-            return nullptr;
+            return {};
         }
         auto amr = std::make_unique<AmrNbEncoder>(a.bitRate > 0 ? a.bitRate : 12200);
         if (!amr->IsOpen()) {
             error = "Cannot start the AMR-NB encoder";
-            return nullptr;
+            return {};
         }
         shape = {AmrNbEncoder::kSampleRate, 1, AV_SAMPLE_FMT_S16, amr->BitRate()};
         encoder = std::move(amr);
@@ -180,7 +180,7 @@ std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, st
         const AVCodec* codec = choice.codec;
         if (!ChooseRate(codec, a.sampleRate, decoder->sample_rate, shape.rate, error) ||
             !ChooseChannels(codec, a.channels, decoder->ch_layout.nb_channels, shape.channels, error))
-            return nullptr;
+            return {};
         shape.format = ChooseFormat(codec, decoder->sample_fmt);
         CodecContextPtr enc(avcodec_alloc_context3(codec));
         AVCodecContext* c = enc.get();
@@ -204,7 +204,7 @@ std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, st
             error = Format("Cannot use the %s audio encoder with these settings (%d Hz, %d channels, %lld bit/s): %s",
                            codec->name, shape.rate, shape.channels, static_cast<long long>(c->bit_rate),
                            EngineLog::AvError(rc).c_str());
-            return nullptr;
+            return {};
         }
         encoder = std::make_unique<LibEncoder>(std::move(enc));
     }
@@ -212,12 +212,15 @@ std::unique_ptr<StreamChain> AudioChainBuilder::Build(const ChainRequest& rq, st
     const AVRational tb{1, decoder->sample_rate};
     std::unique_ptr<FrameFilter> filters = MakeFilters(s, *decoder, shape, encoder->FrameSize(), error);
     if (!filters)
-        return nullptr;
+        return {};
 
     StreamChain::Timing timing = StreamChain::TimingFor(s, rq.input, st, tb);
     if (rq.skipEncoderDelay)
         timing.skip = encoder->Delay() / static_cast<double>(shape.rate);
-    return std::make_unique<StreamChain>(std::move(decoder), std::move(filters), std::move(encoder), timing, -1);
+    StreamParts parts;
+    parts.chain = std::make_unique<StreamChain>(AVMEDIA_TYPE_AUDIO, std::move(filters), std::move(encoder), timing, -1);
+    parts.decoder = std::make_unique<StreamDecoder>(std::move(decoder), timing);
+    return parts;
 }
 
 } // namespace mvx::engine

@@ -4,16 +4,15 @@
 #pragma once
 
 #include "engine/ChainRequest.h"
-#include "engine/StreamChain.h"
+#include "engine/StreamParts.h"
 
-#include <memory>
 #include <string>
 
 namespace mvx::engine {
 
 class AudioChainBuilder {
 public:
-    static std::unique_ptr<StreamChain> Build(const ChainRequest& request, std::string& error);
+    static StreamParts Build(const ChainRequest& request, std::string& error);
 };
 
 } // namespace mvx::engine

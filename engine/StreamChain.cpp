@@ -40,12 +40,11 @@ StreamChain::Timing StreamChain::TimingFor(const Settings& s, const AVFormatCont
     return timing;
 }
 
-StreamChain::StreamChain(CodecContextPtr decoder, std::unique_ptr<FrameFilter> filters,
+StreamChain::StreamChain(AVMediaType type, std::unique_ptr<FrameFilter> filters,
                          std::unique_ptr<FrameEncoder> encoder, const Timing& timing, int64_t maxFrames)
-    : m_decoder(std::move(decoder)), m_filters(std::move(filters)), m_encoder(std::move(encoder)),
-      m_timing(timing), m_maxFrames(maxFrames)
+    : m_filters(std::move(filters)), m_encoder(std::move(encoder)), m_timing(timing), m_maxFrames(maxFrames)
 {
-    if (m_decoder->codec_type == AVMEDIA_TYPE_AUDIO) {
+    if (type == AVMEDIA_TYPE_AUDIO) {
         const double unit = av_q2d(m_timing.sourceTimeBase);
         const int64_t origin = m_timing.fromStart ? std::llround((m_timing.start + m_timing.skip) / unit)
                                                   : AV_NOPTS_VALUE;
@@ -56,47 +55,12 @@ StreamChain::StreamChain(CodecContextPtr decoder, std::unique_ptr<FrameFilter> f
     }
 }
 
-bool StreamChain::Feed(const AVPacket* packet, std::string& error)
+bool StreamChain::Take(AVFrame* frame, int64_t length, std::string& error)
 {
     if (m_ended)
         return true;
-    int rc = avcodec_send_packet(m_decoder.get(), packet);
-    if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN)) {
-        // A damaged packet is skipped; the decoder resynchronises.
-        EngineLog::Info("Skipped a damaged packet: " + EngineLog::AvError(rc));
-        return true;
-    }
-    while (!m_ended) {
-        rc = avcodec_receive_frame(m_decoder.get(), m_decoded.get());
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-            break;
-        if (rc < 0) {
-            EngineLog::Info("Skipped a damaged frame: " + EngineLog::AvError(rc));
-            continue;
-        }
-        const bool ok = Filter(m_decoded.get(), error);
-        av_frame_unref(m_decoded.get());
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-bool StreamChain::Filter(AVFrame* frame, std::string& error)
-{
-    const int64_t offset = static_cast<int64_t>(m_timing.offset / av_q2d(m_timing.sourceTimeBase));
-    int64_t ts = frame->best_effort_timestamp;
-    if (ts != AV_NOPTS_VALUE)
-        ts = av_rescale_q(ts - m_timing.streamStart, m_timing.streamTimeBase, m_timing.sourceTimeBase) + offset;
-    frame->pts = ts;
     if (m_sound)
         return PlaceSound(frame, error);
-    if (ts == AV_NOPTS_VALUE)
-        return true;
-    int64_t length = frame->pkt_duration > 0
-        ? av_rescale_q(frame->pkt_duration, m_timing.streamTimeBase, m_timing.sourceTimeBase) : 0;
-    if (length <= 0 && m_decoder->framerate.num > 0)
-        length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
     return PushToFilters(frame, length, error);
 }
 
@@ -171,8 +135,8 @@ bool StreamChain::PushToFilters(AVFrame* frame, int64_t length, std::string& err
     if (m_endPts == AV_NOPTS_VALUE || end > m_endPts)
         m_endPts = end;
     const double seconds = m_endPts * av_q2d(m_timing.sourceTimeBase) - m_timing.start;
-    if (seconds > m_secondsDone)
-        m_secondsDone = seconds;
+    if (seconds > m_secondsDone.load(std::memory_order_relaxed))
+        m_secondsDone.store(seconds, std::memory_order_relaxed);
     int rc = m_filters->Push(frame);
     if (rc < 0 && rc != AVERROR_EOF) {
         error = "Filtering failed: " + EngineLog::AvError(rc);
@@ -268,7 +232,7 @@ bool StreamChain::Encode(AVFrame* frame, std::string& error)
 // end of the trimmed range.
 int64_t StreamChain::EndSlot() const
 {
-    double seconds = m_secondsDone;
+    double seconds = m_secondsDone.load(std::memory_order_relaxed);
     if (m_timing.length > 0)
         seconds = std::min(seconds, m_timing.length);
     return std::llround(seconds / av_q2d(m_encoder->TimeBase()));
@@ -276,8 +240,6 @@ int64_t StreamChain::EndSlot() const
 
 bool StreamChain::Finish(std::string& error)
 {
-    if (!m_ended && !Feed(nullptr, error))
-        return false;
     if (!m_ended) {
         // Closing at the end of the last frame, not at its start, keeps the
         // filters from cutting it short.

@@ -1,14 +1,16 @@
-// One output stream's way from the input's packets to the output's packets:
-// decoder, filters, encoder. The transcoder feeds it packets of its
-// input stream; finished packets go to the sink it was given.
+// One output stream's way from decoded frames to the output's packets:
+// filters and encoder. Its StreamDecoder hands it the input stream's frames
+// on the source's timeline; finished packets go to the sink it was given.
 //
 // The chain keeps its stream on the source's timeline: sound is made
 // continuous before the filters (silence in holes and before a late start,
 // overlaps dropped), pictures are put on the target's frame grid after them
 // (repeated or dropped as their timestamps say).
 //
-// Threads: a chain is used by one thread at a time; it shares no state with
-// other chains except through the sink it is given.
+// Threads: Take, Finish and the sink run on one thread at a time (the
+// stream's encoding thread). Ended, SecondsDone, FramesEncoded and
+// BytesEncoded may be read from any thread: they are atomics, written only by
+// that thread. The chain shares no other state with other chains.
 #pragma once
 
 #include "engine/FfmpegPtr.h"
@@ -18,6 +20,7 @@
 #include "engine/PictureTimeline.h"
 #include "engine/SoundTimeline.h"
 
+#include <atomic>
 #include <functional>
 
 extern "C" {
@@ -54,16 +57,19 @@ public:
     static Timing TimingFor(const Settings& s, const AVFormatContext* input, const AVStream* stream,
                             AVRational sourceTimeBase);
 
-    StreamChain(CodecContextPtr decoder, std::unique_ptr<FrameFilter> filters,
-                std::unique_ptr<FrameEncoder> encoder, const Timing& timing, int64_t maxFrames);
+    // `type` is the stream's kind (sound or pictures).
+    StreamChain(AVMediaType type, std::unique_ptr<FrameFilter> filters, std::unique_ptr<FrameEncoder> encoder,
+                const Timing& timing, int64_t maxFrames);
 
     void SetSink(PacketSink sink) { m_sink = std::move(sink); }
     const FrameEncoder& Encoder() const { return *m_encoder; }
 
-    // Decodes one packet of the input stream and passes on what comes out.
-    // False with `error` set on a failure that ends the run.
-    bool Feed(const AVPacket* packet, std::string& error);
-    // Drains decoder, filters and encoder.
+    // Takes one decoded frame on the source's timeline (see StreamDecoder)
+    // and passes on what comes out; `length` is how long a picture lasts.
+    // False with `error` set on a failure that ends the run (empty when the
+    // sink refused a packet).
+    bool Take(AVFrame* frame, int64_t length, std::string& error);
+    // Drains filters and encoder, once every frame was taken.
     bool Finish(std::string& error);
 
     // No further input is wanted (the trimmed end or the frame limit passed).
@@ -75,7 +81,6 @@ public:
     int64_t BytesEncoded() const { return m_bytesEncoded; }
 
 private:
-    bool Filter(AVFrame* frame, std::string& error);
     bool DrainFilters(std::string& error);
     bool Encode(AVFrame* frame, std::string& error);
     bool EncodeFrame(AVFrame* frame, std::string& error);
@@ -84,24 +89,22 @@ private:
     bool PushToFilters(AVFrame* frame, int64_t length, std::string& error);
     int64_t EndSlot() const;
 
-    CodecContextPtr m_decoder;
     std::unique_ptr<FrameFilter> m_filters;
     std::unique_ptr<FrameEncoder> m_encoder;
     Timing m_timing;
     int64_t m_maxFrames;
     PacketSink m_sink;
-    FramePtr m_decoded = MakeFrame();
     FramePtr m_filtered = MakeFrame();
     PacketPtr m_packet = MakePacket();
     std::unique_ptr<SoundTimeline> m_sound;       // audio chains
     std::unique_ptr<PictureTimeline> m_pictures;  // video chains on a constant grid
     FramePtr m_trimmed = MakeFrame();             // a frame's samples after an overlap
     int64_t m_endPts = AV_NOPTS_VALUE;  // where the last frame given to the filters ends
-    bool m_ended = false;
+    std::atomic<bool> m_ended{false};
     bool m_encoderDrained = false;
-    double m_secondsDone = 0;
-    int64_t m_framesEncoded = 0;
-    int64_t m_bytesEncoded = 0;
+    std::atomic<double> m_secondsDone{0};
+    std::atomic<int64_t> m_framesEncoded{0};
+    std::atomic<int64_t> m_bytesEncoded{0};
 };
 
 } // namespace mvx::engine

@@ -2,11 +2,9 @@
 
 #include "engine/AudioChainBuilder.h"
 #include "engine/EngineLog.h"
-#include "engine/StopRequest.h"
+#include "engine/PipelineRun.h"
 #include "engine/VideoChainBuilder.h"
 
-#include <chrono>
-#include <thread>
 
 namespace mvx::engine {
 
@@ -97,9 +95,9 @@ double Transcoder::SecondsDone() const
 {
     double done = 0;
     if (m_video)
-        done = m_video->SecondsDone();
-    if (m_audio && (!m_video || m_audio->SecondsDone() < done))
-        done = m_audio->SecondsDone();
+        done = m_video.chain->SecondsDone();
+    if (m_audio && (!m_video || m_audio.chain->SecondsDone() < done))
+        done = m_audio.chain->SecondsDone();
     if (m_effective.length > 0)
         done = std::min(done, m_effective.length);
     return std::max(done, 0.0);
@@ -107,23 +105,22 @@ double Transcoder::SecondsDone() const
 
 int64_t Transcoder::FramesDone() const
 {
-    return m_video ? m_video->FramesEncoded() : (m_audio ? m_audio->FramesEncoded() : 0);
+    return m_video ? m_video.chain->FramesEncoded() : (m_audio ? m_audio.chain->FramesEncoded() : 0);
 }
 
 bool Transcoder::Convert(std::string& error)
 {
     const Settings& s = m_effective;
     // Video first, then audio: the order the streams appear in the target.
-    for (auto [chain, outIndex] : {std::pair{m_video.get(), &m_videoOut}, std::pair{m_audio.get(), &m_audioOut}}) {
-        if (!chain)
+    std::vector<PipelineRun::Lane> lanes;
+    for (auto [parts, inputStream] : {std::pair{&m_video, m_input.VideoStream()},
+                                      std::pair{&m_audio, m_input.AudioStream()}}) {
+        if (!*parts)
             continue;
-        *outIndex = m_output->AddStream(chain->Encoder(), error);
-        if (*outIndex < 0)
+        const int outputStream = m_output->AddStream(parts->chain->Encoder(), error);
+        if (outputStream < 0)
             return false;
-        const int index = *outIndex;
-        chain->SetSink([this, index](AVPacket* packet, AVRational tb) {
-            return m_output->Write(packet, tb, index, m_writeError);
-        });
+        lanes.push_back({inputStream, outputStream, parts->decoder.get(), parts->chain.get()});
     }
     const OutputTags tags{s.metadata, s.id3v1, s.id3v2, s.bitExact};
     if (!m_output->WriteHeader(tags, error))
@@ -131,63 +128,17 @@ bool Transcoder::Convert(std::string& error)
     if (s.start > 0 && !m_input.SeekTo(s.start))
         EngineLog::Info(Format("Cannot seek to %.2f s; reading from the start", s.start));
 
-    AVFormatContext* in = m_input.Context();
-    PacketPtr packet = MakePacket();
-    const auto wallStart = std::chrono::steady_clock::now();
-    bool readError = false;
-    for (;;) {
-        if (StopRequest::Requested())
-            break;  // finish the target with what has been converted
-        const bool videoDone = !m_video || m_video->Ended();
-        const bool audioDone = !m_audio || m_audio->Ended();
-        if (videoDone && audioDone)
-            break;
-        const int rc = m_input.Read(packet.get());
-        if (rc == AVERROR_EOF)
-            break;
-        if (rc < 0) {
-            if (rc == AVERROR(EAGAIN))
-                continue;
-            // A damaged tail ends the input; what came before is kept.
-            EngineLog::Warning("Reading the input stopped early: " + EngineLog::AvError(rc));
-            readError = true;
-            break;
-        }
-        StreamChain* chain = nullptr;
-        if (m_video && packet->stream_index == m_input.VideoStream())
-            chain = m_video.get();
-        else if (m_audio && packet->stream_index == m_input.AudioStream())
-            chain = m_audio.get();
-        if (chain) {
-            if (s.dumpPackets)
-                av_pkt_dump_log2(nullptr, AV_LOG_ERROR, packet.get(), s.hexDump, in->streams[packet->stream_index]);
-            if (!chain->Feed(packet.get(), error)) {
-                av_packet_unref(packet.get());
-                if (error.empty())
-                    error = m_writeError;
-                return false;
-            }
-        }
-        av_packet_unref(packet.get());
-        if (s.realTime) {
-            const double ahead = SecondsDone() -
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-            if (ahead > 0.01)
-                std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-        }
-        m_progress.Update(SecondsDone(), FramesDone(), m_output->BytesWritten());
-    }
-    for (StreamChain* chain : {m_video.get(), m_audio.get()}) {
-        if (chain && !chain->Finish(error)) {
-            if (error.empty())
-                error = m_writeError;
-            return false;
-        }
-    }
-    const int64_t produced = (m_video ? m_video->FramesEncoded() : 0) + (m_audio ? m_audio->FramesEncoded() : 0);
+    PipelineRun::Hooks hooks;
+    hooks.secondsDone = [this] { return SecondsDone(); };
+    hooks.report = [this] { m_progress.Update(SecondsDone(), FramesDone(), m_output->BytesWritten()); };
+    PipelineRun run(m_input, *m_output, s, std::move(lanes), std::move(hooks));
+    if (!run.Run(error))
+        return false;
+    const int64_t produced = (m_video ? m_video.chain->FramesEncoded() : 0) +
+                             (m_audio ? m_audio.chain->FramesEncoded() : 0);
     if (produced == 0) {
-        error = readError ? "The input is damaged: nothing could be decoded from it"
-                          : "Nothing was converted: the input holds no decodable frames in the chosen range";
+        error = run.ReadError() ? "The input is damaged: nothing could be decoded from it"
+                                : "Nothing was converted: the input holds no decodable frames in the chosen range";
         return false;
     }
     if (!m_output->Finish(error))

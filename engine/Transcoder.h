@@ -1,5 +1,9 @@
 // One pass of a conversion: reads the input, runs every stream through its
-// chain and writes the target (or nothing, in a first pass).
+// chain and writes the target (or nothing, in a first pass). The conversion
+// itself runs on threads of its own (PipelineRun).
+//
+// Threads: called on one thread; SecondsDone and FramesDone are also called
+// from the conversion's threads while Convert runs, and read only atomics.
 #pragma once
 
 #include "engine/FormatCatalog.h"
@@ -7,7 +11,7 @@
 #include "engine/OutputSink.h"
 #include "engine/ProgressReporter.h"
 #include "engine/Settings.h"
-#include "engine/StreamChain.h"
+#include "engine/StreamParts.h"
 
 #include <memory>
 #include <string>
@@ -44,11 +48,8 @@ private:
     Settings m_effective;
     InputFile m_input;
     std::unique_ptr<OutputSink> m_output;
-    std::unique_ptr<StreamChain> m_video;
-    std::unique_ptr<StreamChain> m_audio;
-    int m_videoOut = -1;
-    int m_audioOut = -1;
-    std::string m_writeError;
+    StreamParts m_video;
+    StreamParts m_audio;
 };
 
 } // namespace mvx::engine

@@ -82,7 +82,7 @@ bool ChoosePixelFormat(const AVCodec* codec, const std::string& asked, AVPixelFo
 
 } // namespace
 
-std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
+StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
 {
     const Settings& s = *rq.settings;
     const VideoSettings& v = s.video;
@@ -92,31 +92,31 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
     const EncoderChoice choice = FormatCatalog::FindEncoder(codecName);
     if (!choice.codec || choice.codec->type != AVMEDIA_TYPE_VIDEO) {
         error = "Unknown or unavailable video codec \"" + codecName + "\"";
-        return nullptr;
+        return {};
     }
     const AVCodec* codec = choice.codec;
 
     CodecContextPtr decoder = CodecSetup::OpenDecoder(st, s.threads, v.decoderOptions, error);
     if (!decoder)
-        return nullptr;
+        return {};
     const int srcW = decoder->width, srcH = decoder->height;
     if (srcW <= 0 || srcH <= 0) {
         error = "The input's video has no picture size";
-        return nullptr;
+        return {};
     }
     const int cropW = srcW - v.cropLeft - v.cropRight;
     const int cropH = srcH - v.cropTop - v.cropBottom;
     const bool cropped = cropW != srcW || cropH != srcH;
     if (cropped && (cropW < 2 || cropH < 2)) {
         error = Format("Cropping leaves no picture of the %dx%d input", srcW, srcH);
-        return nullptr;
+        return {};
     }
     const int outW = v.width > 0 ? v.width : cropW;
     const int outH = v.height > 0 ? v.height : cropH;
     if (outW < 2 || outH < 2) {
         error = Format("The input's picture (%dx%d) is too small to convert; choose a picture size (option -s)",
                        srcW, srcH);
-        return nullptr;
+        return {};
     }
     const int fullW = outW + v.padLeft + v.padRight;
     const int fullH = outH + v.padTop + v.padBottom;
@@ -131,7 +131,7 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
     const AVRational rate = ChooseRate(codec, v.frameRate.num > 0 ? v.frameRate : SourceRate(st));
     AVPixelFormat pixFmt = AV_PIX_FMT_NONE;
     if (!ChoosePixelFormat(codec, v.pixFmt, decoder->pix_fmt, pixFmt, error))
-        return nullptr;
+        return {};
 
     // Interlaced pictures stay interlaced where the target codes fields at a
     // height that keeps them apart (MPEG-2 at DVD size): they are scaled
@@ -147,7 +147,7 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
     const VideoShape shape{fullW, fullH, sar, rate, pixFmt, keepFields ? fields : AV_FIELD_PROGRESSIVE};
     std::unique_ptr<FrameEncoder> encoder = VideoEncoderOpener::Open(rq, codec, shape, error);
     if (!encoder)
-        return nullptr;
+        return {};
 
     // The filters, in the order the picture goes through them.
     std::vector<std::string> f;
@@ -182,12 +182,16 @@ std::unique_ptr<StreamChain> VideoChainBuilder::Build(const ChainRequest& rq, st
                                           srcH, srcFmt, tb.num, tb.den, srcSar.num, srcSar.den);
         auto graph = std::make_unique<FilterChain>();
         if (!graph->Build(true, source, f, 0, s.threads, error))
-            return nullptr;
+            return {};
         filters = std::move(graph);
     }
 
-    return std::make_unique<StreamChain>(std::move(decoder), std::move(filters), std::move(encoder),
-                                         StreamChain::TimingFor(s, rq.input, st, tb), v.maxFrames);
+    const StreamChain::Timing timing = StreamChain::TimingFor(s, rq.input, st, tb);
+    StreamParts parts;
+    parts.chain = std::make_unique<StreamChain>(AVMEDIA_TYPE_VIDEO, std::move(filters), std::move(encoder), timing,
+                                                v.maxFrames);
+    parts.decoder = std::make_unique<StreamDecoder>(std::move(decoder), timing);
+    return parts;
 }
 
 } // namespace mvx::engine

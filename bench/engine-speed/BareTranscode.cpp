@@ -47,13 +47,31 @@ int WritePackets(AVFormatContext* out, Stream& s)
 
 } // namespace
 
+AVCodecContext* OpenPictureEncoder(int width, int height, int rateNum, int rateDen)
+{
+    AVCodecContext* c = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MPEG4));
+    c->width = width;
+    c->height = height;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{rateDen, rateNum};
+    c->framerate = AVRational{rateNum, rateDen};
+    c->sample_aspect_ratio = AVRational{1, 1};
+    c->bit_rate = 768000;
+    c->gop_size = 12;
+    c->thread_count = 0;
+    c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(c, c->codec, nullptr) < 0)
+        avcodec_free_context(&c);
+    return c;
+}
+
 int BareTranscode(const std::string& input, const std::string& output)
 {
     AVFormatContext* in = nullptr;
     if (avformat_open_input(&in, input.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(in, nullptr) < 0)
         return 1;
     AVFormatContext* out = nullptr;
-    avformat_alloc_output_context2(&out, nullptr, "avi", output.c_str());
+    avformat_alloc_output_context2(&out, nullptr, "mp4", output.c_str());
 
     Stream v, a;
     v.in = av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -62,25 +80,19 @@ int BareTranscode(const std::string& input, const std::string& output)
     a.dec = OpenDecoder(in->streams[a.in]);
 
     const AVRational rate = in->streams[v.in]->avg_frame_rate;
-    v.enc = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MPEG4));
-    v.enc->width = v.dec->width;
-    v.enc->height = v.dec->height;
-    v.enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    v.enc->time_base = av_inv_q(rate);
-    v.enc->framerate = rate;
-    v.enc->sample_aspect_ratio = AVRational{1, 1};
-    v.enc->bit_rate = 2000000;
-    v.enc->gop_size = 12;
-    v.enc->thread_count = 0;
-    avcodec_open2(v.enc, v.enc->codec, nullptr);
+    v.enc = OpenPictureEncoder(v.dec->width, v.dec->height, rate.num, rate.den);
+    if (!v.enc)
+        return 1;
 
-    a.enc = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_MP2));
-    a.enc->sample_fmt = AV_SAMPLE_FMT_S16;
-    a.enc->sample_rate = a.dec->sample_rate;
+    a.enc = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_AAC));
+    a.enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    a.enc->sample_rate = 44100;
     av_channel_layout_default(&a.enc->ch_layout, 2);
-    a.enc->time_base = AVRational{1, a.dec->sample_rate};
+    a.enc->time_base = AVRational{1, 44100};
     a.enc->bit_rate = 128000;
-    avcodec_open2(a.enc, a.enc->codec, nullptr);
+    a.enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(a.enc, a.enc->codec, nullptr) < 0)
+        return 1;
 
     for (Stream* s : {&v, &a}) {
         s->out = avformat_new_stream(out, nullptr);
@@ -92,10 +104,10 @@ int BareTranscode(const std::string& input, const std::string& output)
         return 1;
 
     SwrContext* swr = nullptr;
-    swr_alloc_set_opts2(&swr, &a.enc->ch_layout, AV_SAMPLE_FMT_S16, a.enc->sample_rate,
+    swr_alloc_set_opts2(&swr, &a.enc->ch_layout, AV_SAMPLE_FMT_FLTP, a.enc->sample_rate,
                         &a.dec->ch_layout, a.dec->sample_fmt, a.dec->sample_rate, 0, nullptr);
     swr_init(swr);
-    AVAudioFifo* fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, 2, 4096);
+    AVAudioFifo* fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
     int64_t audioPts = 0;
 
     AVPacket* pkt = av_packet_alloc();
@@ -106,11 +118,11 @@ int BareTranscode(const std::string& input, const std::string& output)
     auto encodeAudio = [&](bool flush) {
         while (av_audio_fifo_size(fifo) >= a.enc->frame_size || (flush && av_audio_fifo_size(fifo) > 0)) {
             chunk->nb_samples = a.enc->frame_size;
-            chunk->format = AV_SAMPLE_FMT_S16;
+            chunk->format = AV_SAMPLE_FMT_FLTP;
             chunk->sample_rate = a.enc->sample_rate;
             av_channel_layout_copy(&chunk->ch_layout, &a.enc->ch_layout);
             av_frame_get_buffer(chunk, 0);
-            av_samples_set_silence(chunk->data, 0, chunk->nb_samples, 2, AV_SAMPLE_FMT_S16);
+            av_samples_set_silence(chunk->data, 0, chunk->nb_samples, 2, AV_SAMPLE_FMT_FLTP);
             av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->data), a.enc->frame_size);
             chunk->pts = audioPts;
             audioPts += chunk->nb_samples;
@@ -131,7 +143,7 @@ int BareTranscode(const std::string& input, const std::string& output)
             } else {
                 uint8_t* buf[2] = {nullptr, nullptr};
                 const int max = swr_get_out_samples(swr, frame->nb_samples);
-                av_samples_alloc(buf, nullptr, 2, max, AV_SAMPLE_FMT_S16, 0);
+                av_samples_alloc(buf, nullptr, 2, max, AV_SAMPLE_FMT_FLTP, 0);
                 const int got = swr_convert(swr, buf, max, const_cast<const uint8_t**>(frame->extended_data),
                                             frame->nb_samples);
                 av_audio_fifo_write(fifo, reinterpret_cast<void**>(buf), got);

@@ -1,0 +1,53 @@
+#include "engine/StreamDecoder.h"
+
+#include "engine/EngineLog.h"
+
+namespace mvx::engine {
+
+StreamDecoder::StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing& timing)
+    : m_decoder(std::move(decoder)), m_timing(timing), m_sound(m_decoder->codec_type == AVMEDIA_TYPE_AUDIO)
+{
+}
+
+bool StreamDecoder::Decode(const AVPacket* packet, const FrameSink& sink)
+{
+    int rc = avcodec_send_packet(m_decoder.get(), packet);
+    if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN)) {
+        // A damaged packet is skipped; the decoder resynchronises.
+        EngineLog::Info("Skipped a damaged packet: " + EngineLog::AvError(rc));
+        return true;
+    }
+    const int64_t offset = static_cast<int64_t>(m_timing.offset / av_q2d(m_timing.sourceTimeBase));
+    for (;;) {
+        AVFrame* frame = m_decoded.get();
+        rc = avcodec_receive_frame(m_decoder.get(), frame);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return true;
+        if (rc < 0) {
+            EngineLog::Info("Skipped a damaged frame: " + EngineLog::AvError(rc));
+            continue;
+        }
+        int64_t ts = frame->best_effort_timestamp;
+        if (ts != AV_NOPTS_VALUE)
+            ts = av_rescale_q(ts - m_timing.streamStart, m_timing.streamTimeBase, m_timing.sourceTimeBase) + offset;
+        frame->pts = ts;
+        int64_t length = 0;
+        if (!m_sound) {
+            // A picture without a time has no place on the timeline.
+            if (ts == AV_NOPTS_VALUE) {
+                av_frame_unref(frame);
+                continue;
+            }
+            length = frame->pkt_duration > 0
+                ? av_rescale_q(frame->pkt_duration, m_timing.streamTimeBase, m_timing.sourceTimeBase) : 0;
+            if (length <= 0 && m_decoder->framerate.num > 0)
+                length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
+        }
+        const bool ok = sink(frame, length);
+        av_frame_unref(frame);
+        if (!ok)
+            return false;
+    }
+}
+
+} // namespace mvx::engine

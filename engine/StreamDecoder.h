@@ -1,0 +1,37 @@
+// The decoding end of one stream's chain: the input stream's packets in,
+// decoded frames out, each stamped on the source's timeline (the input's
+// start taken off, the input offset added) in the time base the chain's
+// filters count in. Damaged packets and frames are skipped; the decoder
+// resynchronises by itself.
+//
+// Threads: used by one thread at a time (the stream's decoding thread).
+#pragma once
+
+#include "engine/FfmpegPtr.h"
+#include "engine/StreamChain.h"
+
+#include <functional>
+
+namespace mvx::engine {
+
+class StreamDecoder {
+public:
+    // Receives each decoded frame (the reference is the receiver's to take)
+    // and how long it lasts in the chain's time base (0: unknown; sound
+    // counts its samples itself); false stops decoding.
+    using FrameSink = std::function<bool(AVFrame* frame, int64_t length)>;
+
+    StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing& timing);
+
+    // Decodes one packet, or drains the decoder when `packet` is null.
+    // False when the sink refused a frame.
+    bool Decode(const AVPacket* packet, const FrameSink& sink);
+
+private:
+    CodecContextPtr m_decoder;
+    StreamChain::Timing m_timing;
+    bool m_sound;
+    FramePtr m_decoded = MakeFrame();
+};
+
+} // namespace mvx::engine
