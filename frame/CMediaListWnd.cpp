@@ -2,6 +2,7 @@
 
 #include "app/CAppPref.h"
 #include "app/CProfile.h"
+#include "app/Utils.h"
 #include "app/QVOLanguage.h"
 #include "app/QVORedir.h"
 #include "frame/CInfoDlg.h"
@@ -17,6 +18,8 @@
 #include "frame/QueueEvents.h"
 #include "frame/QueueProgress.h"
 #include "frame/TrimMark.h"
+#include "player/CPlayerWnd.h"
+#include "player/CTrimDlg.h"
 #include "ui/AButton.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
@@ -103,6 +106,18 @@ void CMediaListWnd::StopForExit()
 CMainFrame* CMediaListWnd::Frame() const
 {
     return dynamic_cast<CMainFrame*>(GetParent());
+}
+
+CPlayerWnd* CMediaListWnd::Preview() const
+{
+    CMainFrame* frame = Frame();
+    return frame ? frame->GetPlayerWnd() : nullptr;
+}
+
+void CMediaListWnd::StopPreview()
+{
+    if (CPlayerWnd* preview = Preview())
+        preview->StopPreview();
 }
 
 void CMediaListWnd::CreateChildren()
@@ -376,6 +391,7 @@ void CMediaListWnd::OnBnClickedRemove(wxCommandEvent&)
 void CMediaListWnd::OnBnClickedClear(wxCommandEvent&)
 {
     m_queue.ResetRunning();
+    StopPreview();
     m_list->DeleteAllItems();
     MediaListItemChangedHandler(wxTreeItemId());
     if (Frame() && Frame()->GetStatusWnd())
@@ -384,8 +400,20 @@ void CMediaListWnd::OnBnClickedClear(wxCommandEvent&)
 
 void CMediaListWnd::OnBnClickedTrim(wxCommandEvent&)
 {
-    // The trim dialog is not part of this window; it opens from here once it
-    // exists.
+    const wxTreeItemId row = GetCurSel();
+    MediaItemData* item = row.IsOk() ? m_list->GetMediaItemData(row) : nullptr;
+    if (!item || !item->GetProfile())
+        return;
+    CProfile* clone = item->GetProfile();
+    CTrimDlg dialog(static_cast<long>(clone->GetStartTime() / 1000000),
+                    static_cast<long>(clone->GetDuration() / 1000000), item, this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    clone->SetVal(wxT("ss"), Utils::ToTimeEx(dialog.GetStartTime()));
+    clone->SetVal(wxT("t"), wxString::Format(wxT("%ld"), static_cast<long>(dialog.GetDuration())));
+    MediaListItemChangedHandler(row);
+    SetTrimMark(row, dialog.GetDuration() < item->duration);
+    m_list->Refresh();
 }
 
 // ---- profiles ------------------------------------------------------------
@@ -452,6 +480,9 @@ void CMediaListWnd::OnItemSelectedMediaList(wxTreeEvent& event)
 
 void CMediaListWnd::MediaListItemChangedHandler(const wxTreeItemId& row)
 {
+    // The preview plays one row; another row's selection ends it.
+    if (CPlayerWnd* preview = Preview(); preview && preview->IsPlaying() && preview->GetPreviewRow() != row)
+        preview->StopPreview();
     m_shownRow = row;
     RefreshListItemLog(row);
     RefreshListItemStatus(row);
@@ -622,6 +653,7 @@ void CMediaListWnd::RunTick()
 
 void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
 {
+    StopPreview();
     const CConvertQueue::Items items = GetItems();
     bool reencode = false;
     if (CConvertQueue::NeedsReencodeQuestion(items))
@@ -787,6 +819,7 @@ void CMediaListWnd::OnFileEncodeSelected(wxCommandEvent&)
                                      [](const MediaItemData* i) { return i->state == ITEM_DONE; });
     if (anyDone)
         reencode = wxMessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+    StopPreview();
     if (!MakeOutputFolder())
         return;
     m_queue.QueueAll(selected, reencode);

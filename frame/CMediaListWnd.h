@@ -25,6 +25,7 @@
 class AButton;
 class CInfoDlg;
 class CMainFrame;
+class CPlayerWnd;
 class CMediaListCtrl;
 class CProfile;
 class MediaItemData;
@@ -149,6 +150,9 @@ public:
 
 private:
     CMainFrame* Frame() const;
+    // The main frame's preview window (null without one) and its stop.
+    CPlayerWnd* Preview() const;
+    void StopPreview();
     // Before conversions start: the output folder is made (a message tells
     // when it cannot be); false when it cannot be.
     bool MakeOutputFolder();
