@@ -9,6 +9,9 @@
 #include "player/avp.h"
 
 #include <wx/slider.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
 
 using mvx::test::PreviewTest;
 using mvx::test::PumpEventsUntil;
@@ -225,4 +228,28 @@ TEST_F(PreviewTest, ClosingTheMainWindowWhilePlayingEndsTheRun)
     // The player is free again: a run of its own starts and ends.
     ASSERT_NE(avp_init(64, 48), nullptr);
     avp_deinit();
+}
+
+TEST_F(PreviewTest, OpenFolderHandsTheSnapshotFolderToTheDesktop)
+{
+    // A stand-in for the desktop's opener, first on the PATH, records what
+    // it was asked to open.
+    const wxString bin = fx.Dir() + wxT("/bin");
+    const std::string record = std::string((fx.Dir() + wxT("/opened")).utf8_str());
+    wxMkdir(bin);
+    const std::string opener = std::string((bin + wxT("/xdg-open")).utf8_str());
+    mvx::test::WriteFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + ".part' && mv '" + record + ".part' '" +
+                                     record + "'\n");
+    ::chmod(opener.c_str(), 0755);
+    wxString path;
+    wxGetEnv(wxT("PATH"), &path);
+    wxSetEnv(wxT("PATH"), bin + wxT(":") + path);
+    const wxString folder = fx.Dir() + wxT("/snaps");
+    g_pref.PutString(wxT("SnapPath"), folder, wxT("Preferences"));
+
+    Click(player, ID_PREVIEW_FOLDER);
+    const bool opened = PumpEventsUntil([&] { return wxFileExists(wxString::FromUTF8(record)); }, 20000);
+    wxSetEnv(wxT("PATH"), path);
+    ASSERT_TRUE(opened) << "nothing was opened";
+    EXPECT_EQ(wxString::FromUTF8(mvx::test::ReadFile(record)), folder);
 }
