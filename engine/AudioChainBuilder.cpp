@@ -189,6 +189,7 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
         c->sample_fmt = shape.format;
         c->time_base = AVRational{1, shape.rate};
         c->thread_count = s.threads;
+        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
         const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS);
         if (!lossless)

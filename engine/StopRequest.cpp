@@ -1,16 +1,20 @@
 #include "engine/StopRequest.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace mvx::engine::StopRequest {
 
 namespace {
 
-volatile std::sig_atomic_t g_requested = 0;
+// Set in the signal handler, read by the conversion's threads: a lock-free
+// atomic serves both.
+std::atomic<bool> g_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag must be safe in a signal handler");
 
 void OnSignal(int)
 {
-    g_requested = 1;
+    g_requested.store(true);
 }
 
 } // namespace
@@ -28,7 +32,7 @@ void Install()
 
 bool Requested()
 {
-    return g_requested != 0;
+    return g_requested.load();
 }
 
 } // namespace mvx::engine::StopRequest

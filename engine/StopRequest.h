@@ -4,7 +4,8 @@
 // conversion leaves a file that plays. A second signal ends the engine at
 // once, as it would without this.
 //
-// Threads: the signal handler only sets an atomic flag; any thread reads it.
+// Threads: the signal handler (on whichever thread the signal lands) only
+// sets a lock-free atomic flag; any thread reads it.
 #pragma once
 
 namespace mvx::engine::StopRequest {

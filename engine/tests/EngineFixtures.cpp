@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace mvx::test {
@@ -40,6 +41,18 @@ std::string ScratchDir()
     const std::string path = Folder() / ("out" + std::to_string(counter++));
     mkdir(path.c_str(), 0755);
     return path;
+}
+
+int ThreadCount(int pid)
+{
+    const std::string folder = pid ? "/proc/" + std::to_string(pid) + "/task" : "/proc/self/task";
+    int n = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
 }
 
 } // namespace mvx::test

@@ -13,4 +13,7 @@ std::string EngineInput(const std::string& kind);
 // A fresh folder for outputs, removed at the end of the program.
 std::string ScratchDir();
 
+// The threads of process `pid` (0: this process).
+int ThreadCount(int pid = 0);
+
 } // namespace mvx::test

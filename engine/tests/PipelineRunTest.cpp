@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <dirent.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace mvx::engine;
@@ -36,16 +36,6 @@ std::string LongInput()
     return path;
 }
 
-int ThreadCount()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
-        closedir(d);
-    }
-    return n;
-}
 
 // An encoder that takes `goodFrames` frames (one small packet each) and
 // then fails, as an encoder meeting something it cannot code would.
@@ -205,6 +195,9 @@ TEST(PipelineRun, EndsWithItsOutcomeOnEveryPathAndLeavesNoThread)
         {"a sound encoder that fails", Fails::Sound, "", "Encoding failed"},
         {"a full disk", Fails::Nothing, full, "Disk full"},
     };
+    // A runtime that starts a helper thread along with the first thread (a
+    // sanitizer's) has done so before the count.
+    std::thread([] {}).join();
     const int before = ThreadCount();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

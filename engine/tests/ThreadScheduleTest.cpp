@@ -20,6 +20,7 @@ namespace {
 
 enum class Mode { Free, OneCore, Paused };
 
+
 // Starts kovex confined to the first core this thread may use; the child
 // keeps the mask it starts with.
 bool StartOnOneCore(KovexProcess& p, const std::vector<std::string>& args)
@@ -58,6 +59,9 @@ std::string Convert(const std::string& input, const std::vector<std::string>& op
         for (int i = 0; i < 4; ++i) {
             p.Signal(SIGSTOP);
             EXPECT_TRUE(WaitForStopped(p.Pid(), true, 10000));
+            // Paused in the middle of a parallel run: the reader, two threads
+            // per stream and the writer, besides the codecs' own.
+            EXPECT_GE(ThreadCount(p.Pid()), 6);
             p.Signal(SIGCONT);
             EXPECT_TRUE(WaitForStopped(p.Pid(), false, 10000));
         }
