@@ -12,6 +12,7 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/MediaItemData.h"
 #include "frame/MediaReadBack.h"
+#include "frame/tests/DialogAnswers.h"
 #include "frame/tests/QueueFixture.h"
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/ChildProcess.h"
@@ -312,4 +313,54 @@ TEST_F(QueueSafety, DropsTakeAnyCaseAndSayWhatTheyRefused)
     EXPECT_NE(log.Find(wxT("notes.txt")), wxNOT_FOUND) << log;
     EXPECT_NE(log.Find(wxT("\"txt\" are not supported")), wxNOT_FOUND) << log;
     EXPECT_NE(log.Find(wxT("folder")), wxNOT_FOUND) << log;
+}
+
+// An MP3 whose cover picture does not decode probes with a picture stream of
+// no size; it still converts, to sound as to video.
+TEST_F(QueueSafety, ASourceWithAnUndecodableCoverConverts)
+{
+    mvx::test::NoDialogs noDialogs;
+    const auto clear = [&] {
+        wxCommandEvent e(wxEVT_BUTTON, ID_BTN_CLEAR);
+        queue->GetEventHandler()->ProcessEvent(e);
+    };
+    UseProfile(wxT("mp3.pf"));
+    MediaItemData* sound = Add(Make(wxT("sound.avi"), "avi", 2));
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(sound->state, ITEM_DONE) << LogText();
+    const std::string mp3 = Bytes(sound->target);
+    clear();
+
+    // An ID3 tag in front whose cover claims to be a PNG but is not one.
+    std::string picture;
+    picture += '\0';
+    picture += std::string("image/png") + '\0';
+    picture += '\x03';
+    picture += '\0';
+    picture += std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\x5a');
+    std::string tag = "ID3";
+    tag += std::string("\x03\x00\x00", 3);
+    const size_t size = 10 + picture.size();
+    for (int shift : {21, 14, 7, 0})
+        tag += char((size >> shift) & 0x7f);
+    tag += "APIC";
+    for (int shift : {24, 16, 8, 0})
+        tag += char((picture.size() >> shift) & 0xff);
+    tag += std::string("\0\0", 2);
+    tag += picture;
+    const wxString covered = fx.Dir() + wxT("/covered.mp3");
+    ASSERT_TRUE(mvx::test::WriteFile(std::string(covered.fn_str()), tag + mp3));
+
+    for (const wxChar* file : {wxT("mp3.pf"), wxT("aac.pf"), wxT("mp4.pf")}) {
+        UseProfile(file);
+        MediaItemData* item = Add(covered);
+        ASSERT_FALSE(item->fileInfo.videoStreams.empty()) << "the cover must show as a picture stream";
+        EXPECT_EQ(item->fileInfo.videoStreams[0].width, 0);
+        Encode();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(item->state, ITEM_DONE) << file << ": " << LogText();
+        EXPECT_TRUE(OpensAsMedia(item->target)) << file;
+        clear();
+    }
 }
