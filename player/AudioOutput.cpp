@@ -21,6 +21,11 @@ namespace {
 constexpr int kOutChannels = 2;
 constexpr int kFrameBytes = 2 * kOutChannels;
 constexpr int kSilenceBytes = 1024;
+// Sound that starts this much later than the sound before it has a hole in
+// front of it, which is played as silence; a step of 10 s or more is a
+// break in the timestamps, not a hole.
+constexpr double kHoleSeconds = 0.05;
+constexpr double kJumpSeconds = 10.0;
 
 } // namespace
 
@@ -35,9 +40,8 @@ AudioOutput::~AudioOutput()
     Close();
 }
 
-bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, const char* fileName)
+bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, double startSeconds)
 {
-    (void)fileName;
     SDL_AudioSpec wanted{};
     SDL_AudioSpec obtained{};
     wanted.freq = stream->codecpar->sample_rate > 0 ? stream->codecpar->sample_rate : 44100;
@@ -69,7 +73,13 @@ bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, const ch
     m_bytesPerSecond = static_cast<double>(kFrameBytes) * m_deviceRate;
     m_filled = 0;
     m_readIndex = 0;
-    m_clock = 0.0;
+    m_clock = startSeconds;
+    m_clockKnown = true;
+    m_framePending = false;
+    m_alignPending = true;
+    m_alignSeek = 0;
+    m_dropBytes = 0;
+    m_heardIn = 0.0;
     m_resamplerHolds = false;
     m_sync.Start(m_deviceRate, kFrameBytes);
     m_queue.Start();
@@ -127,6 +137,7 @@ void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
     const int handed = len;
     while (len > 0) {
         if (m_readIndex >= m_filled) {
+            m_heardIn = (handed - len) / m_bytesPerSecond;
             int size = DecodeBlock();
             if (size < 0) {
                 size = kSilenceBytes;
@@ -201,35 +212,91 @@ int AudioOutput::DecodeBlock()
                 return bytes;
             m_resamplerHolds = false;
         }
-        const int got = m_decoder->ReceiveFrame(m_frame.get());
-        if (got == 0) {
-            AVFrame* f = m_frame.get();
-            if (f->best_effort_timestamp != AV_NOPTS_VALUE)
-                m_clock = f->best_effort_timestamp * av_q2d(m_stream->time_base);
-            int bytes = 0;
-            if (SetUpConverter(f))
-                bytes = ConvertFrame(f->extended_data, f->nb_samples);
-            av_frame_unref(f);
-            if (bytes > 0)
-                return bytes;
+        if (!m_framePending && m_decoder->ReceiveFrame(m_frame.get()) != 0) {
+            // The decoder wants a packet (or failed on the last one, whose
+            // rest is dropped).
+            if (m_paused.load() || m_queue.Aborted())
+                return -1;
+            const PacketQueue::Got what = m_queue.Get(m_packet);
+            if (what == PacketQueue::Got::Aborted)
+                return -1;
+            if (what == PacketQueue::Got::Flush) {
+                m_decoder->Flush();
+                swr_free(&m_swr);
+                m_resamplerHolds = false;
+                m_clockKnown = false;
+                m_alignPending = true;
+                m_alignSeek = m_master.LatestSeek();
+                m_dropBytes = 0;
+                continue;
+            }
+            m_decoder->SendPacket(what == PacketQueue::Got::Drain ? nullptr : m_packet);
+            av_packet_unref(m_packet);
             continue;
         }
-        // The decoder wants a packet (or failed on the last one, whose rest
-        // is dropped).
-        if (m_paused.load() || m_queue.Aborted())
-            return -1;
-        const PacketQueue::Got what = m_queue.Get(m_packet);
-        if (what == PacketQueue::Got::Aborted)
-            return -1;
-        if (what == PacketQueue::Got::Flush) {
-            m_decoder->Flush();
-            swr_free(&m_swr);
-            m_resamplerHolds = false;
-            continue;
+        m_framePending = false;
+        AVFrame* f = m_frame.get();
+        if (f->best_effort_timestamp != AV_NOPTS_VALUE) {
+            const double start = f->best_effort_timestamp * av_q2d(m_stream->time_base);
+            if (m_alignPending)
+                AlignStart(start);
+            if (m_clockKnown && start - m_clock > kHoleSeconds && start - m_clock < kJumpSeconds) {
+                if (m_paused.load())
+                    return -1;
+                m_framePending = true;
+                return FillSilence(start - m_clock);
+            }
+            m_clock = start;
+            m_clockKnown = true;
         }
-        m_decoder->SendPacket(what == PacketQueue::Got::Drain ? nullptr : m_packet);
-        av_packet_unref(m_packet);
+        int bytes = 0;
+        if (SetUpConverter(f))
+            bytes = ConvertFrame(f->extended_data, f->nb_samples);
+        av_frame_unref(f);
+        if (bytes > 0 && m_dropBytes > 0) {
+            const int cut = std::min(bytes, m_dropBytes);
+            std::memmove(m_buffer, m_buffer + cut, bytes - cut);
+            bytes -= cut;
+            m_dropBytes -= cut;
+        }
+        if (bytes > 0)
+            return bytes;
     }
+}
+
+void AudioOutput::AlignStart(double start)
+{
+    // The device may start, or come back after a seek, up to a buffer
+    // later than the picture: that offset lies below what the averaged
+    // sync corrects, so the sound's first frame is set against the master
+    // clock once. Sound that is late loses its beginning; sound that is
+    // early waits behind silence.
+    if (!m_master.AudioFollowsMaster()) {
+        m_alignPending = false;
+        return;
+    }
+    // After a seek the master clock holds the old place until the first
+    // picture of the new one is shown.
+    if (m_master.ClockSeek() != m_alignSeek)
+        return;
+    m_alignPending = false;
+    const double heard = m_master.get_master_clock() + m_heardIn;
+    const double late = heard - start;
+    if (late > kHoleSeconds && late < kJumpSeconds) {
+        m_dropBytes = static_cast<int>(late * m_bytesPerSecond) / kFrameBytes * kFrameBytes;
+    } else if (-late > kHoleSeconds && -late < kJumpSeconds) {
+        m_clock = heard;
+        m_clockKnown = true;
+    }
+}
+
+int AudioOutput::FillSilence(double seconds)
+{
+    const int bytes =
+        std::min(MaxDecodedBytes(), static_cast<int>(seconds * m_bytesPerSecond) / kFrameBytes * kFrameBytes);
+    std::memset(m_buffer, 0, bytes);
+    m_clock += bytes / m_bytesPerSecond;
+    return bytes;
 }
 
 } // namespace mvx::player

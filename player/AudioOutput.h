@@ -46,9 +46,10 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Opens the device and the decoder and starts the sound; false (with
-    // nothing left open) when either fails.
-    bool Open(AVStream* stream, const DecoderOptions& options, const char* fileName);
+    // Opens the device and the decoder and starts the sound, which is
+    // heard from `startSeconds` (the file's start) on; false (with nothing
+    // left open) when either fails.
+    bool Open(AVStream* stream, const DecoderOptions& options, double startSeconds);
     void Close();
     bool IsOpen() const { return m_device != 0; }
     int StreamIndex() const { return m_index; }
@@ -67,6 +68,11 @@ private:
     void sdl_audio_callback(uint8_t* stream, int len);
     // Decodes the next block into m_buffer; its size in bytes, or -1.
     int DecodeBlock();
+    // Silence for up to `seconds` into m_buffer; its size in bytes.
+    int FillSilence(double seconds);
+    // Sets the first sound after the open or a seek, which starts at
+    // `start`, against the master clock.
+    void AlignStart(double start);
     // (Re)creates the converter when the frame's format differs from the last.
     bool SetUpConverter(const AVFrame* frame);
     int ConvertFrame(const uint8_t* const* input, int samples);
@@ -93,6 +99,12 @@ private:
     int m_filled = 0;
     int m_readIndex = 0;
     double m_clock = 0.0;       // time of the end of the decoded sound
+    bool m_clockKnown = false;  // m_clock holds since the open (not after a seek)
+    bool m_framePending = false;  // m_frame waits behind the silence of a hole
+    bool m_alignPending = false;  // the sound is not yet set against the master clock
+    int m_alignSeek = 0;          // ... since this seek
+    int m_dropBytes = 0;          // of decoded sound still to drop (late start)
+    double m_heardIn = 0.0;       // until the block being decoded is heard, seconds
     bool m_resamplerHolds = false;
     int m_inFormat = -1;
     int m_inRate = 0;

@@ -1,6 +1,7 @@
 #include "player/Demuxer.h"
 
 #include "player/DvdInputLink.h"
+#include "player/EventLoop.h"
 #include "player/KeptPicture.h"
 #include "player/VideoState.h"
 
@@ -117,7 +118,7 @@ bool Demuxer::stream_component_open(int index)
         return false;
     AVStream* st = ic->streams[index];
     if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-        if (!m_s.m_audio.Open(st, PlayerDecoderOptions(), m_s.m_fileName.c_str()))
+        if (!m_s.m_audio.Open(st, PlayerDecoderOptions(), m_s.m_startUs.load() / 1e6))
             return false;
         m_s.m_audioOpen = true;
         return true;
@@ -129,6 +130,7 @@ bool Demuxer::stream_component_open(int index)
         m_s.m_videoOpenTime = now;
         {
             std::lock_guard<std::mutex> lock(m_s.m_clockMutex);
+            m_s.m_curPts = m_s.m_startUs.load() / 1e6;  // the clock runs from the start
             m_s.m_curMoment = now;
         }
         m_s.m_videoOpen = true;
@@ -214,10 +216,14 @@ void Demuxer::DoSeek(int64_t targetUs)
         std::fprintf(stderr, "%s: error while seeking\n", ic->url ? ic->url : "");
         return;
     }
+    m_s.m_seeks++;
     if (m_s.m_audioOpen.load())
         m_s.m_audio.Queue().FlushWithMarker();
-    if (m_s.m_videoOpen.load())
+    if (m_s.m_videoOpen.load()) {
         m_s.m_video.Queue().FlushWithMarker();
+        // The loop may be waiting for a picture of the place left.
+        schedule_refresh(m_s, 0);
+    }
 }
 
 void Demuxer::DumpStreamInfo() const

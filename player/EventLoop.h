@@ -4,8 +4,9 @@
 // stream it is for by the stream's serial number, so a late message of an
 // earlier stream is ignored. SDL's own quit event ends the loop too.
 //
-// Threads: event_loop, schedule_refresh and CancelRefresh run on the player
-// thread; PushQuit on a demux thread; PushWake on any thread.
+// Threads: event_loop and CancelRefresh run on the player thread;
+// schedule_refresh there and on a demux thread after a seek; PushQuit on a
+// demux thread; PushWake on any thread.
 #pragma once
 
 #include <atomic>

@@ -23,6 +23,8 @@ struct Picture {
     FramePtr frame;               // YUV 4:2:0, the stream's width and height
     double pts = 0.0;             // seconds
     AVRational sampleAspect{0, 1};
+    bool afterSeek = false;       // the first picture decoded after a seek
+    int seek = 0;                 // the number of the seek it follows
 };
 
 } // namespace mvx::player

@@ -6,7 +6,8 @@
 // every millisecond, and its timer thread costs more than the refresh).
 //
 // Threads: Push from any thread (a demux thread, the GUI thread);
-// ScheduleRefresh, CancelRefresh and Wait on the player thread; Clear when
+// ScheduleRefresh on the player thread and on a demux thread that has
+// sought; CancelRefresh and Wait on the player thread; Clear when
 // no loop runs. `m_mutex` guards the queue and the refresh; `m_posted`
 // wakes the waiting loop.
 #pragma once

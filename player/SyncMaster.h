@@ -10,6 +10,11 @@ public:
     // open and the video clock is the master).
     virtual bool AudioFollowsMaster() const = 0;
     virtual double get_master_clock() const = 0;
+    // The number of the seek whose pictures the master clock now follows
+    // (0 before any seek).
+    virtual int ClockSeek() const = 0;
+    // The number of the latest seek carried out.
+    virtual int LatestSeek() const = 0;
 };
 
 } // namespace mvx::player

@@ -8,8 +8,8 @@ extern "C" {
 
 namespace mvx::player {
 
-VideoDecoder::VideoDecoder(PauseGate& pause, PictureQueue& pictures)
-    : m_pause(pause), m_pictures(pictures)
+VideoDecoder::VideoDecoder(PauseGate& pause, PictureQueue& pictures, const SyncMaster& master)
+    : m_pause(pause), m_master(master), m_pictures(pictures)
 {
 }
 
@@ -32,6 +32,7 @@ bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOpti
     const AVRational rate = av_guess_frame_rate(ic, stream, nullptr);
     m_frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
     m_videoClock = 0.0;
+    m_afterSeek = false;
     m_stopping = false;
     m_queue.Start();
     m_pictures.Start();
@@ -68,6 +69,8 @@ void VideoDecoder::video_thread()
             break;
         if (what == PacketQueue::Got::Flush) {
             m_decoder->Flush();
+            m_afterSeek = true;
+            m_seek = m_master.LatestSeek();
             continue;
         }
         if (what == PacketQueue::Got::Drain && m_raw)
@@ -93,15 +96,13 @@ bool VideoDecoder::HandlePacket(AVPacket* packet, AVFrame* decoded)
             std::fprintf(stderr, "%s: %s\n", m_fileName.c_str(), why.c_str());
             return true;
         }
-        const double pts = packet->pts != AV_NOPTS_VALUE ? packet->pts * tb : 0.0;
-        return queue_picture(raw.get(), pts, 0);
+        return queue_picture(raw.get(), packet->pts != AV_NOPTS_VALUE, packet->pts * tb, 0);
     }
     if (m_decoder->SendPacket(packet) < 0)  // null: drain
         return true;  // a packet that does not decode is skipped
     while (m_decoder->ReceiveFrame(decoded) == 0) {
         const int64_t ts = decoded->best_effort_timestamp;
-        const double pts = ts != AV_NOPTS_VALUE ? ts * tb : 0.0;
-        const bool go = queue_picture(decoded, pts, decoded->repeat_pict);
+        const bool go = queue_picture(decoded, ts != AV_NOPTS_VALUE, ts * tb, decoded->repeat_pict);
         av_frame_unref(decoded);
         if (!go)
             return false;
@@ -109,14 +110,18 @@ bool VideoDecoder::HandlePacket(AVPacket* packet, AVFrame* decoded)
     return true;
 }
 
-bool VideoDecoder::queue_picture(const AVFrame* picture, double pts, int repeatFields)
+bool VideoDecoder::queue_picture(const AVFrame* picture, bool timed, double pts,
+                                 int repeatFields)
 {
-    // A picture without a time comes one frame after the one before.
-    if (pts != 0.0)
+    // A picture without a time comes one frame after the one before. A
+    // picture at time 0 has a time: the first one after a seek to the start
+    // must not take the prediction from the place left.
+    if (timed)
         m_videoClock = pts;
     else
         pts = m_videoClock;
-    m_videoClock += m_frameDelay + repeatFields * m_frameDelay * 0.5;
+    const double frameDelay = m_frameDelay.load();
+    m_videoClock += frameDelay + repeatFields * frameDelay * 0.5;
 
     if (!m_pictures.WaitForRoom())
         return false;
@@ -126,6 +131,9 @@ bool VideoDecoder::queue_picture(const AVFrame* picture, double pts, int repeatF
         return true;  // dropped
     p.pts = pts;
     p.sampleAspect = av_guess_sample_aspect_ratio(m_ic, m_stream, const_cast<AVFrame*>(picture));
+    p.afterSeek = m_afterSeek;
+    p.seek = m_seek;  // of every picture: one from before the latest seek is stale
+    m_afterSeek = false;
     m_pictures.Put(std::move(p));
     return true;
 }

@@ -12,6 +12,7 @@
 #include "player/PauseGate.h"
 #include "player/PictureConverter.h"
 #include "player/PictureQueue.h"
+#include "player/SyncMaster.h"
 
 #include "medialib/Decoder.h"
 
@@ -27,7 +28,7 @@ namespace mvx::player {
 
 class VideoDecoder {
 public:
-    VideoDecoder(PauseGate& pause, PictureQueue& pictures);
+    VideoDecoder(PauseGate& pause, PictureQueue& pictures, const SyncMaster& master);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -39,6 +40,8 @@ public:
     void Close();
     bool IsOpen() const { return m_thread.joinable(); }
     int StreamIndex() const { return m_index; }
+    // The stream's nominal frame time, seconds (set at the open).
+    double FrameDelay() const { return m_frameDelay.load(); }
 
     PacketQueue& Queue() { return m_queue; }
 
@@ -47,9 +50,11 @@ private:
     // Decodes or takes one packet; false when the queue was aborted.
     bool HandlePacket(AVPacket* packet, AVFrame* decoded);
     // Times and queues one picture; false when the queue was aborted.
-    bool queue_picture(const AVFrame* picture, double pts, int repeatFields);
+    // `timed`: the picture has a time of its own, `pts`.
+    bool queue_picture(const AVFrame* picture, bool timed, double pts, int repeatFields);
 
     PauseGate& m_pause;
+    const SyncMaster& m_master;
     PictureQueue& m_pictures;
     PacketQueue m_queue;
     std::unique_ptr<Decoder> m_decoder;
@@ -59,8 +64,10 @@ private:
     int m_index = -1;
     std::string m_fileName;
     bool m_raw = false;
-    double m_frameDelay = 0.04;
+    std::atomic<double> m_frameDelay{0.04};
     double m_videoClock = 0.0;  // predicted time of the next picture
+    bool m_afterSeek = false;   // the next picture is the first after a seek
+    int m_seek = 0;             // ... the number of that seek
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;
 };

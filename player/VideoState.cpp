@@ -24,6 +24,7 @@ constexpr int kIdleRefreshMs = 100;
 constexpr double kMinRefreshSeconds = 0.010;
 constexpr double kSyncThresholdSeconds = 0.01;
 constexpr double kNoSyncSeconds = 10.0;
+constexpr double kMaxFrameSeconds = 1.0;
 
 std::atomic<uint32_t> g_nextSerial{1};
 
@@ -35,7 +36,7 @@ VideoState::VideoState(const std::string& path, const AVInputFormat* forced, Lin
       m_links(std::move(links)),
       m_serial(g_nextSerial.fetch_add(1)),
       m_audio(*this, m_pause.Flag(), *m_links.volume),
-      m_video(m_pause, m_pictures)
+      m_video(m_pause, m_pictures, *this)
 {
 }
 
@@ -133,23 +134,64 @@ int VideoState::Refresh()
         return m_audioOpen.load() ? kAudioOnlyRefreshMs : kIdleRefreshMs;
     if (!m_frameTimerSet) {
         m_frameTimer = m_videoOpenTime.load() / 1e6;
+        m_lastPts = m_startUs.load() / 1e6;
         m_frameTimerSet = true;
     }
-    m_frameTimer += m_frameTimerShiftUs.exchange(0) / 1e6;
-    if (m_pictures.Empty())
+    const double shift = m_frameTimerShiftUs.exchange(0) / 1e6;
+    m_frameTimer += shift;
+    m_frontDue += shift;
+    // Paused, nothing is shown: the picture waiting in the slot comes after
+    // the resume.
+    if (m_pause.Paused() || m_pictures.Empty())
         return kMinRefreshMs;
 
     const Picture& picture = m_pictures.Front();
-    const int64_t now = av_gettime_relative();
-    {
-        std::lock_guard<std::mutex> lock(m_clockMutex);
-        m_curPts = picture.pts;
-        m_curMoment = now;
+    const int64_t nowUs = av_gettime_relative();
+    const double now = nowUs / 1e6;
+    if (!m_frontTimed) {
+        m_frontDue = DueTime(picture, now);
+        m_frontTimed = true;
     }
+    // Each picture is shown when its time comes, so that the picture after
+    // a gap, or after a longer frame time, does not come one picture early.
+    // A picture left over from before a seek is shown at once, not waited for.
+    const bool stale = !picture.afterSeek && picture.seek != m_seeks.load();
+    const double wait = stale ? 0.0 : m_frontDue - now;
+    if (wait >= kMinRefreshSeconds)
+        return ToMs(wait);
+    m_frameTimer = m_frontDue;
+    m_frontTimed = false;
+    ShowPicture(picture, nowUs);
+    m_pictures.Pop();
+    m_shown++;
+    // The next picture most likely comes one frame time on (not a whole
+    // hole on, when this one followed a hole).
+    return ToMs(m_frameTimer + std::min(m_lastDelay, m_video.FrameDelay()) - now);
+}
+
+int VideoState::ToMs(double seconds)
+{
+    return seconds < kMinRefreshSeconds ? kMinRefreshMs : static_cast<int>(seconds * 1000 + 0.5);
+}
+
+double VideoState::DueTime(const Picture& picture, double now)
+{
+    if (picture.afterSeek) {
+        // A new stretch of the file: its timing starts now.
+        m_frameTimer = now;
+        m_lastPts = picture.pts;
+        return now;
+    }
+    // The first picture is timed from the file's start, so a picture track
+    // that starts late waits for its sound; between pictures a step of 1 s
+    // or more is a break in the timestamps, not a frame time.
+    const double limit = m_firstTimed ? kMaxFrameSeconds : kNoSyncSeconds;
+    m_firstTimed = true;
     double delay = picture.pts - m_lastPts;
-    if (delay <= 0.0 || delay >= 1.0)
+    if (delay <= 0.0 || delay >= limit)
         delay = m_lastDelay;
-    m_lastDelay = delay;
+    if (delay < kMaxFrameSeconds)
+        m_lastDelay = delay;
     m_lastPts = picture.pts;
 
     if ((m_syncType == kSyncAudio && m_audioOpen.load()) || m_syncType == kSyncExternal) {
@@ -162,18 +204,24 @@ int VideoState::Refresh()
                 delay = 2 * delay;
         }
     }
-    m_frameTimer += delay;
-    const double actual = m_frameTimer - now / 1e6;
-    const int next = actual < kMinRefreshSeconds ? kMinRefreshMs
-                                                 : static_cast<int>(actual * 1000 + 0.5);
-    ShowPicture(picture);
-    m_pictures.Pop();
-    m_shown++;
-    return next;
+    return m_frameTimer + delay;
 }
 
-void VideoState::ShowPicture(const Picture& picture)
+void VideoState::ShowPicture(const Picture& picture, int64_t nowUs)
 {
+    {
+        // The clock never steps back while the pictures follow each other:
+        // a picture shown late leaves it running from where it stood.
+        std::lock_guard<std::mutex> lock(m_clockMutex);
+        const double reading =
+            m_curMoment != 0 ? m_curPts + (nowUs - m_curMoment) / 1e6 : m_curPts;
+        const double ahead = reading - picture.pts;
+        const bool keep = !picture.afterSeek && ahead > 0.0 && ahead < kMaxFrameSeconds;
+        m_curPts = keep ? reading : picture.pts;
+        m_curMoment = nowUs;
+    }
+    if (picture.afterSeek)
+        m_clockSeek = picture.seek;
     const AVFrame* f = picture.frame.get();
     if (!f)
         return;

@@ -15,8 +15,8 @@
 // the pause bookkeeping; `m_seek` (SeekRequest) guards the seek request and
 // the demux thread's waits, which a seek or the abort ends. The flags
 // shared with other threads (abort, paused, components open, file facts,
-// frame-timer shift) are atomics. No thread holds two of these locks at
-// once.
+// frame-timer shift, the seek counts that the sound and the refresh compare)
+// are atomics. No thread holds two of these locks at once.
 #pragma once
 
 #include "player/AudioOutput.h"
@@ -80,6 +80,8 @@ public:
 
     double get_master_clock() const override;
     bool AudioFollowsMaster() const override;
+    int ClockSeek() const override { return m_clockSeek.load(); }
+    int LatestSeek() const override { return m_seeks.load(); }
     double VideoClock() const;
     double AudioClock() const { return m_audio.Clock(); }
 
@@ -104,7 +106,10 @@ private:
     friend class Demuxer;
 
     VideoState(const std::string& path, const AVInputFormat* forced, Links links);
-    void ShowPicture(const Picture& picture);
+    // When the front picture is due; may restart the frame timer.
+    double DueTime(const Picture& picture, double now);
+    void ShowPicture(const Picture& picture, int64_t nowUs);
+    static int ToMs(double seconds);
 
     const std::string m_fileName;
     const AVInputFormat* const m_forced;
@@ -126,6 +131,8 @@ private:
     std::atomic<int64_t> m_videoOpenTime{0};
     std::atomic<int64_t> m_frameTimerShiftUs{0};
     std::atomic<int> m_shown{0};
+    std::atomic<int> m_seeks{0};      // seeks carried out (demux thread)
+    std::atomic<int> m_clockSeek{0};  // the seek of the picture shown last
 
     SeekRequest m_seek;
 
@@ -139,6 +146,9 @@ private:
     double m_frameTimer = 0.0;
     double m_lastPts = 0.0;
     double m_lastDelay = 0.04;
+    bool m_firstTimed = false;   // a picture has been timed
+    bool m_frontTimed = false;   // m_frontDue holds the front picture's time
+    double m_frontDue = 0.0;
 
     PictureQueue m_pictures;
     AudioOutput m_audio;

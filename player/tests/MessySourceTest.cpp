@@ -1,0 +1,141 @@
+// Sources as they come from the wild: sound and picture holes, tracks that
+// start late, irregular frame times. Each must play to its end with a
+// position that never steps back and sound that stays with the picture,
+// and must seek.
+#include "player/PlayerInternal.h"
+#include "player/VideoState.h"
+#include "player/avp.h"
+#include "player/tests/PlayerHarness.h"
+
+#include "tests/fixtures/FixtureGen.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace mvx::player::test {
+namespace {
+
+// Sound and picture clocks may differ by scheduling noise, never by a hole,
+// a late start or a device that started a buffer late (0.19 s and more).
+constexpr double kInStep = 0.1;
+
+// What the position and the clocks did while a run was watched.
+struct Watch {
+    double last = -1.0;
+    double worstStepBack = 0.0;
+    double worstApart = 0.0;
+    double worstApartAt = 0.0;
+    double lastApartAt = 0.0;
+
+    // Samples once; compares the clocks while the position lies in
+    // [from, to), where both tracks have sound and pictures.
+    void Sample(double from, double to)
+    {
+        VideoState* s = CurrentStream();
+        if (!s || !s->FileOpen())
+            return;
+        const double pos = avp_get_cur_pos();
+        if (last >= 0.0)
+            worstStepBack = std::max(worstStepBack, last - pos);
+        last = pos;
+        if (pos >= from && pos < to && s->HasAudio() && s->HasVideo()) {
+            const double apart = s->AudioClock() - s->VideoClock();
+            if (std::fabs(apart) > std::fabs(worstApart)) {
+                worstApart = apart;
+                worstApartAt = pos;
+            }
+        }
+    }
+    std::string Says() const
+    {
+        std::ostringstream o;
+        o << "position " << last << ", stepped back " << worstStepBack << " s, sound "
+          << worstApart << " s from the picture at " << worstApartAt << " s";
+        return o.str();
+    }
+};
+
+struct Source {
+    const char* what;
+    const char* kind;
+    std::vector<std::string> options;
+};
+
+const Source kSources[] = {
+    {"irregular frame times", "mp4", {"-vfr"}},
+    {"sound hole", "mp4", {"-ahole", "1:0.5"}},
+    {"picture hole", "mp4", {"-vhole", "1:0.5"}},
+    {"both tracks start late", "mkv", {"-adelay", "0.7", "-vdelay", "0.3"}},
+    {"picture starts 1.2 s late", "mp4", {"-vdelay", "1.2"}},
+    {"irregular frames and a sound hole", "mkv", {"-vfr", "-ahole", "1.2:0.4"}},
+    {"picture hole, late sound", "ts", {"-vhole", "1.2:0.7", "-adelay", "0.5"}},
+};
+
+std::string Make(const mvx::test::TempDir& dir, const Source& source, int index)
+{
+    const std::string path = dir / ("messy" + std::to_string(index) + "." + source.kind);
+    std::vector<std::string> options = {"-t", "3", "-s", "160x120"};
+    options.insert(options.end(), source.options.begin(), source.options.end());
+    EXPECT_TRUE(mvx::test::MakeFixture(source.kind, path, options)) << source.what;
+    return path;
+}
+
+TEST(MessySources, PlayToTheirEndWithSoundAndPictureInStep)
+{
+    mvx::test::TempDir dir;
+    int index = 0;
+    for (const Source& source : kSources) {
+        const std::string path = Make(dir, source, index++);
+        PlayerRun run(160, 120);
+        ASSERT_TRUE(run.Start(path)) << source.what;
+        Watch watch;
+        const bool ended = run.WaitUntil([&] {
+            watch.Sample(0.3, 2.6);
+            return avp_get_length() > 0.0 && watch.last >= avp_get_length();
+        });
+        EXPECT_TRUE(ended) << source.what << ": " << watch.Says();
+        EXPECT_EQ(avp_get_length(), 3.0) << source.what;
+        EXPECT_LE(watch.worstStepBack, 0.002) << source.what << ": " << watch.Says();
+        EXPECT_LT(std::fabs(watch.worstApart), kInStep) << source.what << ": " << watch.Says();
+        EXPECT_GT(CurrentStream()->PicturesShown(), 30) << source.what;
+    }
+}
+
+// Seeks into a hole, into the stretch before a late track starts, and
+// back: each lands at most a key-picture distance before the target, the
+// position goes on from there, and the sound follows.
+TEST(MessySources, SeeksLandAndTheSoundFollows)
+{
+    mvx::test::TempDir dir;
+    const Source source = {"picture hole, late sound", "mp4",
+                           {"-vhole", "1.2:0.6", "-adelay", "0.6"}};
+    const std::string path = Make(dir, source, 0);
+    PlayerRun run(160, 120);
+    ASSERT_TRUE(run.Start(path));
+    ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 0.3; }));
+    for (const double target : {1.4, 0.2, 2.0, 0.0}) {
+        VideoState* s = CurrentStream();
+        const int seeks = s->LatestSeek();
+        avp_set_cur_pos(target);
+        // Settled: the clock follows the pictures of the new place.
+        ASSERT_TRUE(run.WaitUntil([&] { return s->ClockSeek() > seeks; })) << target;
+        const double landed = avp_get_cur_pos();
+        EXPECT_GT(landed, target - 1.05) << target;
+        EXPECT_LT(landed, target + 0.7) << target;
+        Watch watch;
+        const double until = std::min(landed + 1.0, 2.6);
+        ASSERT_TRUE(run.WaitUntil([&] {
+            watch.Sample(landed + 0.5, until);
+            return watch.last >= until;
+        })) << target << ": " << watch.Says();
+        EXPECT_LE(watch.worstStepBack, 0.002) << target << ": " << watch.Says();
+        EXPECT_LT(std::fabs(watch.worstApart), kInStep) << target << ": " << watch.Says();
+    }
+}
+
+} // namespace
+} // namespace mvx::player::test
