@@ -271,13 +271,10 @@ void AudioOutput::AlignStart(double start)
     // sync corrects, so the sound's first frame is set against the master
     // clock once. Sound that is late loses its beginning; sound that is
     // early waits behind silence.
-    if (!m_master.AudioFollowsMaster()) {
-        m_alignPending = false;
-        return;
-    }
-    // After a seek the master clock holds the old place until the first
-    // picture of the new one is shown.
-    if (m_master.ClockSeek() != m_alignSeek)
+    // Until the picture is open there is no master to follow (a file
+    // without one never has); after a seek the master clock holds the old
+    // place until the first picture of the new one is shown.
+    if (!m_master.AudioFollowsMaster() || m_master.ClockSeek() != m_alignSeek)
         return;
     m_alignPending = false;
     const double heard = m_master.get_master_clock() + m_heardIn;
