@@ -23,10 +23,13 @@ const wxString DEFAULT_LANG_SELECTION = wxT("english");
 // The ids of the main frame's five menus, in the order the frame builds them.
 const unsigned kMenuTitleIds[] = {0x7000, 0x6FFF, 0x7004, 0x7001, 0x7002};
 
-// The language menu's items keep their labels: they show the language names.
-constexpr unsigned kFirstLanguageItem = 33007;
-constexpr unsigned kLastLanguageItem = 33020;
 constexpr unsigned kFirstMenuTextId = 0x8000;
+// The language items: text ids 0x80EF to 0x80FC for the first 14, then
+// command ids from kMoreLanguagesFirst, a block no menu text maps to.
+constexpr unsigned kFirstLanguageText = 0x80EF;
+constexpr size_t kLanguageTextSlots = 14;
+constexpr int kMoreLanguagesFirst = 0x6000;
+constexpr int kMoreLanguagesLast = 0x6FFF;
 
 const wxString& Lookup(const ElementArray& table, unsigned id)
 {
@@ -98,10 +101,16 @@ wxString QVOLanguage::AutoSelectLang(const wxString& name) const
 bool QVOLanguage::SetLanguage(const wxString& name)
 {
     m_language = DEFAULT_LANG_SELECTION;
-    for (const wxString& entry : m_langList) {
-        if (entry == name || entry.Contains(name) || name.Contains(entry)) {
-            m_language = entry;
-            break;
+    // A listed name is taken as it stands, so choosing "Chinese Traditional"
+    // never picks a "Chinese" listed before it.
+    if (m_langList.Index(name) != wxNOT_FOUND) {
+        m_language = name;
+    } else {
+        for (const wxString& entry : m_langList) {
+            if (entry.Contains(name) || name.Contains(entry)) {
+                m_language = entry;
+                break;
+            }
         }
     }
     m_menuTable.clear();
@@ -204,9 +213,9 @@ void QVOLanguage::SetLangMenu(wxMenu* menu, int, int) const
     for (wxMenuItem* item : menu->GetMenuItems()) {
         if (item->GetId() < 0)
             continue;  // separators
-        const unsigned id = MenuTextId(item->GetId());
-        const wxString text = GetSubMenuItem(id);
-        if (!text.empty() && (id < kFirstLanguageItem || id > kLastLanguageItem))
+        // The language items keep their labels: they show the language names.
+        const wxString text = GetSubMenuItem(MenuTextId(item->GetId()));
+        if (!text.empty() && LanguageIndex(item->GetId()) < 0)
             item->SetItemLabel(text);
         if (item->GetSubMenu())
             SetLangMenu(item->GetSubMenu());
@@ -226,6 +235,23 @@ unsigned QVOLanguage::MenuTextId(int commandId)
     return commandId >= first && commandId < static_cast<int>(kFirstMenuTextId)
                ? static_cast<unsigned>(commandId + MENU_COMMAND_OFFSET)
                : static_cast<unsigned>(commandId);
+}
+
+int QVOLanguage::LanguageCommandId(size_t index)
+{
+    if (index < kLanguageTextSlots)
+        return MenuCommandId(kFirstLanguageText + static_cast<unsigned>(index));
+    return kMoreLanguagesFirst + static_cast<int>(index - kLanguageTextSlots);
+}
+
+int QVOLanguage::LanguageIndex(int commandId)
+{
+    const int first = MenuCommandId(kFirstLanguageText);
+    if (commandId >= first && commandId < first + static_cast<int>(kLanguageTextSlots))
+        return commandId - first;
+    if (commandId >= kMoreLanguagesFirst && commandId <= kMoreLanguagesLast)
+        return static_cast<int>(kLanguageTextSlots) + commandId - kMoreLanguagesFirst;
+    return -1;
 }
 
 wxString QVOLanguage::MakeLangString(const QVOLanguage* language, const wxString& key)

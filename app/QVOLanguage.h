@@ -46,6 +46,13 @@ public:
     static int MenuCommandId(unsigned textId);
     // The text id of the menu item with command id `commandId`.
     static unsigned MenuTextId(int commandId);
+    // The command id of the language menu's item `index`: the first 14 take
+    // the ids of the text ids 0x80EF to 0x80FC, the rest a block of their
+    // own, so every listed language has an item and none takes the id of
+    // another command.
+    static int LanguageCommandId(size_t index);
+    // The index of the language item with that command id; -1 when it is none.
+    static int LanguageIndex(int commandId);
 
     QVOLanguage();
     ~QVOLanguage() override;
@@ -53,7 +60,8 @@ public:
     // Finds the language files under `baseFolder`/lang, picks the one that
     // best matches `name` ("" means English) and loads it.
     bool Init(const wxString& baseFolder, const wxString& name);
-    // Makes the best-matching listed language current and reads its file;
+    // Makes the listed language of that name current, else the first listed
+    // one that contains or is contained in the name, and reads its file;
     // always true.
     bool SetLanguage(const wxString& name);
 

@@ -2,20 +2,27 @@
 
 #include "app/CAppPref.h"
 #include "app/QVOLanguage.h"
+#include "frame/CAbout.h"
+#include "frame/CChooseDlg.h"
 #include "frame/CInfoDlg.h"
 #include "frame/CMediaListWnd.h"
 #include "frame/COutputPanel.h"
 #include "frame/CPropfileSet.h"
+#include "frame/MainMenuBar.h"
 #include "frame/OpenDialogs.h"
+#include "frame/PreferencesCommand.h"
+#include "frame/SkinChoice.h"
 #include "player/CPlayerWnd.h"
 #include "ui/AButton.h"
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
 #include "ui/CStatusBarWnd.h"
 #include "ui/CTitleBar.h"
+#include "ui/LaunchBrowser.h"
 
 #include <wx/display.h>
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
@@ -36,8 +43,32 @@ CMainFrame* GetMainFrm()
     return g_pMainFrm;
 }
 
+#define MVX_COMMAND(id, update, command) EVT_UPDATE_UI(id, update) EVT_MENU(id, command)
+
 wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
     EVT_SIZE(CMainFrame::OnSize)
+    MVX_COMMAND(ID_FILE_ADD, CMainFrame::OnUpdateFileAdd, CMainFrame::OnFileAdd)
+    MVX_COMMAND(ID_FILE_REMOVE, CMainFrame::OnUpdateFileRemove, CMainFrame::OnFileRemove)
+    MVX_COMMAND(ID_FILE_CLEAR, CMainFrame::OnUpdateFileClear, CMainFrame::OnFileClear)
+    MVX_COMMAND(ID_FILE_ENCODE, CMainFrame::OnUpdateFileEncode, CMainFrame::OnFileEncode)
+    MVX_COMMAND(ID_FILE_TRIM, CMainFrame::OnUpdateFileTrim, CMainFrame::OnFileTrim)
+    MVX_COMMAND(ID_FILE_STOP, CMainFrame::OnUpdateFileStop, CMainFrame::OnFileStop)
+    MVX_COMMAND(ID_FILE_ENCODE_SELECTED, CMainFrame::OnUpdateFileEncodeSelected, CMainFrame::OnFileEncodeSelected)
+    MVX_COMMAND(ID_FILE_PAUSE_SELECTED, CMainFrame::OnUpdateFilePauseSelected, CMainFrame::OnFilePauseSelected)
+    MVX_COMMAND(ID_FILE_STOP_SELECTED, CMainFrame::OnUpdateFileStopSelected, CMainFrame::OnFileStopSelected)
+    MVX_COMMAND(ID_FILE_EXIT, CMainFrame::OnUpdateFileExit, CMainFrame::OnFileExit)
+    MVX_COMMAND(wxID_EXIT, CMainFrame::OnUpdateFileExit, CMainFrame::OnFileExit)
+    EVT_MENU(ID_CHANGE_SKIN, CMainFrame::OnChangeSkin)
+    EVT_MENU_RANGE(QVOLanguage::LanguageCommandId(0), QVOLanguage::LanguageCommandId(13),
+                   CMainFrame::OnLanguageSelection)
+    EVT_MENU_RANGE(QVOLanguage::LanguageCommandId(14), QVOLanguage::LanguageCommandId(14) + 0xFFF,
+                   CMainFrame::OnLanguageSelection)
+    EVT_MENU(ID_HELP_CONTENTS, CMainFrame::OnHelpContents)
+    EVT_MENU(wxID_ABOUT, CMainFrame::OnHelpAbout)
+    MVX_COMMAND(ID_FILE_PROPERTIES, CMainFrame::OnUpdateFileProperties, CMainFrame::OnFileProperties)
+    EVT_MENU(wxID_PREFERENCES, CMainFrame::OnSettingsPreferences)
+    EVT_MENU(ID_SHOW_INFORMATION, CMainFrame::OnShowInfomation)
+    EVT_MENU(ID_FEEDBACK, CMainFrame::OnFeedBack)
     EVT_BUTTON(ID_LOG_BUTTON, CMainFrame::OnClickLog)
     EVT_CLOSE(CMainFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -51,6 +82,7 @@ CMainFrame::CMainFrame(const wxString& title)
     InitSkin();
     ReadMetrics();
     m_logButton->LoadButtonSkin(wxT("log"), false, wxSize(0, 0));
+    SetMenuBar(mvx::BuildMainMenuBar(g_language, g_pref.GetDisplayName()));
     PlaceChildren();
     ApplySize();
 
@@ -83,10 +115,7 @@ CMainFrame::~CMainFrame()
 
 wxString CMainFrame::ChosenSkinFolder()
 {
-    wxString folder = g_pref.GetString(wxT("last_skin"), wxT("Preferences"), wxEmptyString);
-    if (folder.empty())
-        folder = g_pref.GetAppBuddleDir() + wxT("/skin/default");
-    return folder;
+    return mvx::ResolveSkinFolder(mvx::StoredSkinFolder(), g_pref.GetAppBuddleDir() + wxT("/skin"));
 }
 
 int CMainFrame::InitSkin()
@@ -227,4 +256,111 @@ void CMainFrame::CloseWithoutAsking()
     // A question still open would keep its loop (and this frame) alive.
     mvx::EndOpenDialogs();
     Destroy();
+}
+
+void CMainFrame::ApplySkinLayout()
+{
+    ReadMetrics();
+    m_logButton->LoadButtonSkin(wxT("log"), false, wxSize(0, 0));
+    ApplySize();
+    PlaceChildren();
+    m_queue->AdjustWidth();
+    Refresh();
+}
+
+// ---- queue commands --------------------------------------------------------
+
+void CMainFrame::OnFileAdd(wxCommandEvent& event) { m_queue->OnBnClickedAdd(event); }
+void CMainFrame::OnFileRemove(wxCommandEvent& event) { m_queue->OnBnClickedRemove(event); }
+void CMainFrame::OnFileClear(wxCommandEvent& event) { m_queue->OnBnClickedClear(event); }
+void CMainFrame::OnFileEncode(wxCommandEvent& event) { m_queue->OnBnClickedEncode(event); }
+void CMainFrame::OnFileStop(wxCommandEvent& event) { m_queue->OnBnClickedStop(event); }
+void CMainFrame::OnFileTrim(wxCommandEvent& event) { m_queue->OnBnClickedTrim(event); }
+void CMainFrame::OnFileEncodeSelected(wxCommandEvent& event) { m_queue->OnFileEncodeSelected(event); }
+void CMainFrame::OnFilePauseSelected(wxCommandEvent& event) { m_queue->OnFilePauseSelected(event); }
+void CMainFrame::OnFileStopSelected(wxCommandEvent& event) { m_queue->OnFileStopSelected(event); }
+
+void CMainFrame::OnUpdateFileAdd(wxUpdateUIEvent& event) { m_queue->OnUpdateFileAdd(event); }
+void CMainFrame::OnUpdateFileRemove(wxUpdateUIEvent& event) { m_queue->OnUpdateFileRemove(event); }
+void CMainFrame::OnUpdateFileClear(wxUpdateUIEvent& event) { m_queue->OnUpdateFileClear(event); }
+void CMainFrame::OnUpdateFileStop(wxUpdateUIEvent& event) { m_queue->OnUpdateFileStop(event); }
+void CMainFrame::OnUpdateFileTrim(wxUpdateUIEvent& event) { m_queue->OnUpdateFileTrim(event); }
+void CMainFrame::OnUpdateFileEncodeSelected(wxUpdateUIEvent& event) { m_queue->OnUpdateFileEncodeSelected(event); }
+void CMainFrame::OnUpdateFilePauseSelected(wxUpdateUIEvent& event) { m_queue->OnUpdateFilePauseSelected(event); }
+void CMainFrame::OnUpdateFileStopSelected(wxUpdateUIEvent& event) { m_queue->OnUpdateFileStopSelected(event); }
+void CMainFrame::OnUpdateFileProperties(wxUpdateUIEvent& event) { m_queue->OnUpdateFileProperties(event); }
+
+void CMainFrame::OnUpdateFileEncode(wxUpdateUIEvent& event)
+{
+    m_queue->OnUpdateFileEncode(event);
+    // The item reads "Pause" while the queue converts.
+    wxMenuBar* bar = GetMenuBar();
+    if (event.GetId() == 0 || !bar || bar->GetMenuCount() <= static_cast<size_t>(kConvertMenu))
+        return;
+    wxMenuItem* item = bar->GetMenu(kConvertMenu)->FindItem(event.GetId());
+    const wxString label = g_language.GetSubMenuItem(m_queue->IsEncoding(true) ? kPauseText : kEncodeText);
+    if (item && item->GetItemLabel() != label)
+        item->SetItemLabel(label);
+}
+
+// ---- the frame's own commands ------------------------------------------------
+
+void CMainFrame::OnFileExit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void CMainFrame::OnChangeSkin(wxCommandEvent&)
+{
+    CChooseDlg chooser(this);
+    chooser.SetOnSkinApplied([this] { ApplySkinLayout(); });
+    chooser.ShowModal();
+}
+
+void CMainFrame::OnShowInfomation(wxCommandEvent&)
+{
+    m_info->Show();
+}
+
+void CMainFrame::OnLanguageSelection(wxCommandEvent& event)
+{
+    const int index = QVOLanguage::LanguageIndex(event.GetId());
+    wxMenuBar* bar = GetMenuBar();
+    if (index < 0 || static_cast<size_t>(index) >= g_language.GetLanguageCount() || !bar ||
+        bar->GetMenuCount() <= static_cast<size_t>(kSettingsMenu))
+        return;
+    // The name comes from the list, not from the item's label, which the
+    // toolkit may have changed (mnemonics).
+    g_language.SetLanguage(g_language.GetLanguageString(index));
+    mvx::RetextMainMenuBar(bar, g_language, g_pref.GetDisplayName());
+    // The mark follows the language now in use, whoever sent the command.
+    for (size_t i = 0; i < g_language.GetLanguageCount(); ++i) {
+        if (g_language.GetLanguageString(i) == g_language.GetLanguage()) {
+            if (wxMenuItem* item = bar->FindItem(QVOLanguage::LanguageCommandId(i)))
+                item->Check(true);
+        }
+    }
+    RefreshLanguage();
+    g_pref.PutString(wxT("language"), g_language.GetLanguage(), wxT("Preferences"));
+}
+
+void CMainFrame::OnHelpContents(wxCommandEvent&)
+{
+    mvx::OpenAddress(mvx::FileUrl(g_pref.GetAppBuddleDir() + wxT("/readme.htm")), this);
+}
+
+void CMainFrame::OnFeedBack(wxCommandEvent&)
+{
+    mvx::OpenAddress(g_pref.GetAppInfo().feedback, this);
+}
+
+void CMainFrame::OnHelpAbout(wxCommandEvent&)
+{
+    CAbout about(this);
+    about.ShowModal();
+}
+
+void CMainFrame::OnSettingsPreferences(wxCommandEvent&)
+{
+    mvx::ShowPreferences(this, mvx::kPreferencesGeneralPage);
 }

@@ -2,7 +2,11 @@
 // and the preview window, the output-folder strip, the status line, the overall
 // progress gauge, the log window, the file-information window and the log
 // button; reads its layout metrics from the current skin; places every
-// child by fixed rules; and restores and saves its position.
+// child by fixed rules; restores and saves its position; and carries the
+// menu bar. The queue commands of the menus go to the queue panel, whose
+// update-UI rules enable them; the frame itself handles file information,
+// language, skin, preferences, help, feedback, about, the log button and
+// closing. GTK asks for a menu's update-UI rules when the menu opens.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -42,6 +46,9 @@ public:
     int InitSkin();
     static wxString ChosenSkinFolder();
 
+    // After the skin changed: the new skin's metrics, size and layout.
+    void ApplySkinLayout();
+
     void OnSize(wxSizeEvent& event);
     void OnClickLog(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -49,6 +56,40 @@ public:
     // signal): the engines are stopped as Stop does, open dialogs end, and
     // the frame goes.
     void CloseWithoutAsking();
+
+    // Menu commands.
+    void OnFileAdd(wxCommandEvent& event);
+    void OnFileRemove(wxCommandEvent& event);
+    void OnFileClear(wxCommandEvent& event);
+    void OnFileEncode(wxCommandEvent& event);
+    void OnFileStop(wxCommandEvent& event);
+    void OnFileTrim(wxCommandEvent& event);
+    void OnFileEncodeSelected(wxCommandEvent& event);
+    void OnFilePauseSelected(wxCommandEvent& event);
+    void OnFileStopSelected(wxCommandEvent& event);
+    void OnFileExit(wxCommandEvent& event);
+    // No properties window exists; the command does nothing.
+    void OnFileProperties(wxCommandEvent&) {}
+    void OnChangeSkin(wxCommandEvent& event);
+    void OnShowInfomation(wxCommandEvent& event);
+    void OnLanguageSelection(wxCommandEvent& event);
+    void OnHelpContents(wxCommandEvent& event);
+    void OnFeedBack(wxCommandEvent& event);
+    void OnHelpAbout(wxCommandEvent& event);
+    void OnSettingsPreferences(wxCommandEvent& event);
+
+    // Update-UI rules of the menu commands.
+    void OnUpdateFileAdd(wxUpdateUIEvent& event);
+    void OnUpdateFileRemove(wxUpdateUIEvent& event);
+    void OnUpdateFileClear(wxUpdateUIEvent& event);
+    void OnUpdateFileEncode(wxUpdateUIEvent& event);
+    void OnUpdateFileStop(wxUpdateUIEvent& event);
+    void OnUpdateFileTrim(wxUpdateUIEvent& event);
+    void OnUpdateFileEncodeSelected(wxUpdateUIEvent& event);
+    void OnUpdateFilePauseSelected(wxUpdateUIEvent& event);
+    void OnUpdateFileStopSelected(wxUpdateUIEvent& event);
+    void OnUpdateFileProperties(wxUpdateUIEvent& event);
+    void OnUpdateFileExit(wxUpdateUIEvent& event) { event.Enable(true); }
 
     CMediaListWnd* GetQueuePanel() const { return m_queue; }
     CStatusBarWnd* GetStatusWnd() const { return m_status; }

@@ -170,6 +170,39 @@ TEST(Language, Choosing)
     // SetLanguage also takes a name that contains a listed one.
     EXPECT_TRUE(lang.SetLanguage("Japanese (Japan)"));
     EXPECT_EQ(lang.GetLanguage(), "Japanese");
+
+    // A listed name is taken as it stands, even when a name listed before it
+    // is part of it.
+    LangFolder nested;
+    nested.Add("Deutsch", "#10# \"de\"\n");
+    nested.Add("Deutsch Schweiz", "#10# \"ch\"\n");
+    QVOLanguage swiss;
+    swiss.Init(nested.Base(), "Deutsch");
+    EXPECT_TRUE(swiss.SetLanguage("Deutsch Schweiz"));
+    EXPECT_EQ(swiss.GetLanguage(), "Deutsch Schweiz");
+    EXPECT_EQ(swiss.GetString(0x10), "ch");
+}
+
+TEST(Language, EveryLanguageItemHasAnIdOfItsOwn)
+{
+    // The first 14 take the ids of their menu texts; the rest follow in a
+    // block no other command uses, and the language items keep their names
+    // when the menus are relabelled.
+    EXPECT_EQ(QVOLanguage::LanguageCommandId(0), QVOLanguage::MenuCommandId(0x80EF));
+    EXPECT_EQ(QVOLanguage::LanguageCommandId(13), QVOLanguage::MenuCommandId(0x80FC));
+    std::set<int> ids;
+    for (size_t i = 0; i < 40; ++i) {
+        const int id = QVOLanguage::LanguageCommandId(i);
+        EXPECT_EQ(QVOLanguage::LanguageIndex(id), static_cast<int>(i));
+        EXPECT_TRUE(ids.insert(id).second);
+        EXPECT_LT(id, 0x7FFF);
+        for (unsigned text : kMenuIds)
+            EXPECT_NE(id, QVOLanguage::MenuCommandId(text)) << "language " << i << " takes the command of " << text;
+        for (unsigned text : {0x8107u, 0x8011u, 0x800Bu, 0x800Cu, 0x800Du, 0x8010u})
+            EXPECT_NE(id, QVOLanguage::MenuCommandId(text)) << "language " << i << " takes the command of " << text;
+    }
+    EXPECT_EQ(QVOLanguage::LanguageIndex(QVOLanguage::MenuCommandId(0x8107)), -1);
+    EXPECT_EQ(QVOLanguage::LanguageIndex(QVOLanguage::MenuCommandId(0x80EE)), -1);
 }
 
 TEST(Language, FallbacksWhenFilesAreMissing)
