@@ -201,7 +201,7 @@ void CChooseDlg::OnSelected(wxListEvent& event)
 
 void CChooseDlg::OnOK(wxCommandEvent&)
 {
-    EndModal(wxID_OK);
+    EndDialog(wxID_OK);
 }
 
 void CChooseDlg::OnCancel(wxCommandEvent&)
@@ -212,5 +212,5 @@ void CChooseDlg::OnCancel(wxCommandEvent&)
         mvx::StoreSkinFolder(m_openingStored.empty() ? m_openingSkin : m_openingStored);
     if (m_onApplied)
         m_onApplied();
-    EndModal(wxID_CANCEL);
+    EndDialog(wxID_CANCEL);
 }

@@ -1,0 +1,227 @@
+// The skin chooser over a staged bundle under Xvfb: what it lists and
+// selects, applying a skin to every panel at once, Cancel restoring it, and
+// the chosen skin coming back at the next start.
+#include "frame/CChooseDlg.h"
+
+#include "frame/CPropfileSet.h"
+#include "frame/SkinChoice.h"
+#include "frame/tests/DialogAnswers.h"
+#include "frame/tests/MenuFixture.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/statbmp.h>
+#include <wx/testing.h>
+
+using namespace mvx::test;
+
+namespace {
+
+wxString SkinLibrary()
+{
+    return g_pref.GetAppBuddleDir() + wxT("/skin");
+}
+
+// A skin folder named `folder` whose INI names it `name` (none: no name),
+// made from the default skin's INI and preview; its other pictures are
+// missing, which the panels show as plain pictures.
+void MakeSkin(const wxString& folder, const char* name)
+{
+    const wxString from = SkinLibrary() + wxT("/default");
+    const wxString to = SkinLibrary() + wxT("/") + folder;
+    wxFileName::Mkdir(to, 0777, wxPATH_MKDIR_FULL);
+    std::string ini = ReadFile(std::string((from + wxT("/skin_imac.ini")).utf8_str()));
+    const size_t at = ini.find("\nName=");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at + 1, ini.find('\n', at + 1) - at - 1, name ? std::string("Name=") + name : std::string());
+    WriteFile(std::string((to + wxT("/skin_imac.ini")).utf8_str()), ini);
+    wxCopyFile(from + wxT("/preview.gif"), to + wxT("/preview.gif"));
+}
+
+// Only the given skins in the library: they are made first, then the
+// shipped ones are moved aside.
+void OnlySkins(const std::vector<std::pair<const char*, const char*>>& skins)
+{
+    wxArrayString shipped;
+    wxDir lib(SkinLibrary());
+    wxString name;
+    for (bool more = lib.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = lib.GetNext(&name))
+        shipped.Add(name);
+    for (const auto& [folder, skin] : skins)
+        MakeSkin(wxString::FromUTF8(folder), skin);
+    for (const wxString& s : shipped)
+        wxRenameFile(SkinLibrary() + wxT("/") + s, SkinLibrary() + wxT("/../aside-") + s);
+}
+
+std::vector<wxString> Rows(const CChooseDlg& dlg)
+{
+    std::vector<wxString> rows;
+    for (long i = 0; i < dlg.GetList()->GetItemCount(); ++i)
+        rows.push_back(dlg.GetList()->GetItemText(i));
+    return rows;
+}
+
+// What the list sends when the user selects a row.
+void UserSelects(CChooseDlg& dlg, long row)
+{
+    wxListEvent event(wxEVT_LIST_ITEM_SELECTED, ID_SKIN_LIST);
+    event.SetEventObject(dlg.GetList());
+    event.m_itemIndex = row;
+    dlg.GetList()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    dlg.GetEventHandler()->ProcessEvent(event);
+}
+
+// The skin folder the queue panel, a registered panel, now draws from.
+wxString QueueSkin(const MenuFixture& m)
+{
+    return m.queue->GetSkinInfo().GetFolder();
+}
+
+// The whole window, its menu bar included, from the screen.
+void SaveWindowShot(wxWindow* window, const std::string& name)
+{
+    window->Update();
+    PumpEvents(100);
+    const wxRect r = window->GetScreenRect();
+    wxBitmap shot(r.width, r.height, 24);
+    wxScreenDC from;
+    wxMemoryDC to(shot);
+    to.Blit(0, 0, r.width, r.height, &from, r.x, r.y);
+    to.SelectObject(wxNullBitmap);
+    const wxString folder = wxString::FromUTF8(BuildDir() + "/screenshots");
+    wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+    shot.SaveFile(folder + wxT("/") + wxString::FromUTF8(name), wxBITMAP_TYPE_PNG);
+}
+
+} // namespace
+
+TEST(SkinChooser, ListsTheSkinsWithTheCurrentOneSelected)
+{
+    MenuFixture m;
+    OnlySkins({{"c-folder", "Gamma"}, {"a-folder", "Alpha"}, {"b-folder", "Beta"}, {"no-name", nullptr}});
+    WriteFile(std::string((SkinLibrary() + wxT("/notes.txt")).utf8_str()), "not a skin");
+    const wxString beta = SkinLibrary() + wxT("/b-folder");
+    mvx::StoreSkinFolder(beta);
+    m.Open();
+    ASSERT_EQ(g_skinMgr.GetCurrentSkinPath(), beta);
+
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first opening" : "second opening");
+        CChooseDlg dlg(m.frame);
+        EXPECT_EQ(Rows(dlg), (std::vector<wxString>{wxT("Alpha"), wxT("Beta"), wxT("Gamma")}));
+        EXPECT_EQ(dlg.GetSelectedRow(), 1);
+        EXPECT_EQ(dlg.GetPreview()->GetBitmap().GetSize(), wxSize(180, 128)) << "the preview is shown";
+        // The dialog shows its buttons whole.
+        const wxSize client = dlg.GetClientSize();
+        for (wxWindow* w : dlg.GetChildren())
+            EXPECT_LE(w->GetRect().GetBottom(), client.GetHeight() - 1) << w->GetLabel();
+    }
+
+    // The same folder spelled with other capitals is still the current row.
+    g_skinMgr.SetSkinPath(SkinLibrary() + wxT("/C-FOLDER/"));
+    CChooseDlg dlg(m.frame);
+    EXPECT_EQ(dlg.GetSelectedRow(), 2);
+}
+
+TEST(SkinChooser, OnlyTheUsersChoiceIsApplied)
+{
+    MenuFixture m;
+    OnlySkins({{"a-folder", "Alpha"}, {"b-folder", "Beta"}});
+    m.Open();
+    // The shipped default is moved aside: the current skin is not listed.
+    const wxString opening = g_skinMgr.GetCurrentSkinPath();
+    CChooseDlg dlg(m.frame);
+    dlg.Show();
+    EXPECT_EQ(dlg.GetSelectedRow(), 0) << "the first row is marked";
+    EXPECT_NE(dlg.GetPreview()->GetBitmap().GetSize(), wxDefaultSize);
+    PumpEvents(50);
+    EXPECT_EQ(g_skinMgr.GetCurrentSkinPath(), opening) << "and not applied";
+    EXPECT_EQ(mvx::StoredSkinFolder(), wxEmptyString);
+
+    // The user's selection applies to every panel at once.
+    UserSelects(dlg, 0);
+    EXPECT_EQ(g_skinMgr.GetCurrentSkinPath(), SkinLibrary() + wxT("/a-folder"));
+    EXPECT_EQ(QueueSkin(m), SkinLibrary() + wxT("/a-folder"));
+    EXPECT_EQ(m.frame->GetProfilePanel()->GetSkinInfo().GetFolder(), SkinLibrary() + wxT("/a-folder"));
+    EXPECT_EQ(mvx::StoredSkinFolder(), SkinLibrary() + wxT("/a-folder"));
+    dlg.Hide();
+}
+
+TEST(SkinChooser, CancelRestoresTheOpeningSkin)
+{
+    MenuFixture m;
+    m.Open();
+    const wxString opening = g_skinMgr.GetCurrentSkinPath();
+    const wxSize openingSize = m.frame->GetSize();
+    wxTEST_DIALOG(m.Choose(QVOLanguage::MenuCommandId(0x8107)), Answer<CChooseDlg>([&](CChooseDlg& dlg) {
+                      const std::vector<wxString> rows = Rows(dlg);
+                      const auto slate = std::find(rows.begin(), rows.end(), wxT("Slate"));
+                      EXPECT_NE(slate, rows.end());
+                      UserSelects(dlg, slate - rows.begin());
+                      EXPECT_EQ(QueueSkin(m), SkinLibrary() + wxT("/slate"));
+                      wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                      dlg.GetEventHandler()->ProcessEvent(cancel);
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_EQ(g_skinMgr.GetCurrentSkinPath(), opening);
+    EXPECT_EQ(QueueSkin(m), opening);
+    EXPECT_EQ(m.frame->GetSize(), openingSize);
+    // The next start comes up in the skin in use, not in the one tried.
+    EXPECT_EQ(CMainFrame::ChosenSkinFolder(), opening);
+}
+
+TEST(SkinChooser, TheChosenSkinComesBackAtTheNextStart)
+{
+    MenuFixture m;
+    m.Open();
+    SaveWindowShot(m.frame, "main-menus-default.png");
+    wxTEST_DIALOG(m.Choose(QVOLanguage::MenuCommandId(0x8107)), Answer<CChooseDlg>([&](CChooseDlg& dlg) {
+                      const std::vector<wxString> rows = Rows(dlg);
+                      const auto slate = std::find(rows.begin(), rows.end(), wxT("Slate"));
+                      EXPECT_NE(slate, rows.end());
+                      UserSelects(dlg, slate - rows.begin());
+                      return wxID_OK;
+                  }));
+    const wxString slate = SkinLibrary() + wxT("/slate");
+    EXPECT_EQ(QueueSkin(m), slate);
+    CSkinInfo skin(slate);
+    EXPECT_EQ(m.frame->GetMinSize(), wxSize(skin.GetInt(wxT("Width"), 0, wxT("Main")),
+                                            skin.GetInt(wxT("Height"), 0, wxT("Main"))))
+        << "the window takes the new skin's size";
+
+    // A new start: the window comes up in slate.
+    m.frame->Destroy();
+    PumpEvents(100);
+    g_skinMgr.SetSkinPath(wxEmptyString);
+    m.Open();
+    PumpEventsUntil([&] { return m.frame->IsShownOnScreen(); }, 5000);
+    EXPECT_EQ(g_skinMgr.GetCurrentSkinPath(), slate);
+    EXPECT_EQ(QueueSkin(m), slate);
+    SaveWindowShot(m.frame, "main-menus-slate.png");
+}
+
+TEST(SkinChoice, StoredFolderIsUsedOnlyWhenItIsASkin)
+{
+    MenuFixture m;
+    const wxString lib = SkinLibrary();
+    const struct {
+        wxString stored;
+        wxString used;
+    } cases[] = {
+        {wxEmptyString, lib + wxT("/default")},
+        {lib + wxT("/slate"), lib + wxT("/slate")},
+        {lib + wxT("/slate/"), lib + wxT("/slate/")},
+        {lib + wxT("/gone"), lib + wxT("/default")},
+        {lib, lib + wxT("/default")},                                        // a folder that is no skin
+        {wxT("/elsewhere/Movadrix.app/Contents/Resources/skin/slate"), lib + wxT("/slate")},  // the bundle moved
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(mvx::ResolveSkinFolder(c.stored, lib), c.used);
+        mvx::StoreSkinFolder(c.stored);
+        EXPECT_EQ(CMainFrame::ChosenSkinFolder(), c.used);
+    }
+}
