@@ -8,13 +8,13 @@
 #include "frame/tests/DialogAnswers.h"
 #include "frame/tests/MenuFixture.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
 #include <wx/testing.h>
+
+#include <dlfcn.h>
 
 using namespace mvx::test;
 
@@ -80,17 +80,26 @@ wxString QueueSkin(const MenuFixture& m)
     return m.queue->GetSkinInfo().GetFolder();
 }
 
-// The whole window, its menu bar included, from the screen.
+// The whole window, its menu bar included, read back from the X server
+// through GDK (a screen device context reads the root window without the
+// windows on it). GDK is already loaded by the toolkit; its two calls are
+// looked up by name, since the build has no GTK headers.
 void SaveWindowShot(wxWindow* window, const std::string& name)
 {
+    window->Refresh();
+    PumpEvents(300);
     window->Update();
-    PumpEvents(100);
-    const wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height, 24);
-    wxScreenDC from;
-    wxMemoryDC to(shot);
-    to.Blit(0, 0, r.width, r.height, &from, r.x, r.y);
-    to.SelectObject(wxNullBitmap);
+    using WindowOf = GdkWindow* (*)(void*);
+    using PixbufOf = GdkPixbuf* (*)(GdkWindow*, int, int, int, int);
+    const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto pixbufOf = reinterpret_cast<PixbufOf>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    ASSERT_TRUE(windowOf && pixbufOf);
+    GdkWindow* gdk = windowOf(window->GetHandle());
+    ASSERT_NE(gdk, nullptr);
+    const wxSize size = window->GetSize();
+    GdkPixbuf* pixels = pixbufOf(gdk, 0, 0, size.GetWidth(), size.GetHeight());
+    ASSERT_NE(pixels, nullptr);
+    const wxBitmap shot(pixels);
     const wxString folder = wxString::FromUTF8(BuildDir() + "/screenshots");
     wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
     shot.SaveFile(folder + wxT("/") + wxString::FromUTF8(name), wxBITMAP_TYPE_PNG);
