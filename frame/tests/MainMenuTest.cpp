@@ -310,3 +310,48 @@ TEST(HelpPage, NothingToOpenWithIsReportedAsAFailure)
     EXPECT_TRUE(text.Contains(g_pref.GetAppInfo().feedback)) << text;
     wxSetEnv(wxT("PATH"), oldPath);
 }
+
+// Closing by the close box and by Quit: at once while idle; while converting
+// only after the question, No keeping the window and its conversions.
+TEST(MainWindowClose, AsksOnlyWhileConvertingAndQuitDoesTheSame)
+{
+    enum Way { CloseBox, Quit };
+    enum State { Idle, ConvertingNo, ConvertingYes };
+    for (Way way : {CloseBox, Quit}) {
+        for (State state : {Idle, ConvertingNo, ConvertingYes}) {
+            SCOPED_TRACE(std::string(way == CloseBox ? "close box, " : "quit, ") +
+                         (state == Idle ? "idle" : state == ConvertingNo ? "converting, No" : "converting, Yes"));
+            MenuFixture m;
+            m.Open();
+            if (state != Idle) {
+                m.queue->AddFile(m.list->GetRootItem(), m.Source(wxT("slow.avi"), 4));
+                m.Choose(Cmd(0x8008));
+                ASSERT_TRUE(PumpEventsUntil([&] { return m.queue->IsEncoding(false); }, 10000));
+            }
+            wxWeakRef<wxFrame> alive(m.frame);
+            auto close = [&] {
+                if (way == CloseBox)
+                    m.frame->Close();
+                else
+                    m.Choose(wxID_EXIT);
+            };
+            if (state == Idle) {
+                WithoutDialogs(close);
+            } else {
+                wxString question;
+                wxTEST_DIALOG(close(), Answer<wxMessageDialog>([&](wxMessageDialog& box) {
+                                  question = box.GetMessage();
+                                  return state == ConvertingNo ? wxID_NO : wxID_YES;
+                              }));
+                EXPECT_EQ(question, g_language.GetString(173));
+            }
+            PumpEvents(200);
+            if (state == ConvertingNo) {
+                EXPECT_TRUE(alive);
+                EXPECT_TRUE(m.queue->IsEncoding(false)) << "the conversion goes on";
+            } else {
+                EXPECT_TRUE(PumpEventsUntil([&] { return !alive; }, 10000));
+            }
+        }
+    }
+}
