@@ -4,6 +4,7 @@
 
 #include "frame/tests/DialogAnswers.h"
 #include "frame/tests/MenuFixture.h"
+#include "frame/tests/ProfilePanelFixture.h"
 #include "ui/CStaticLink.h"
 
 #include <wx/display.h>
@@ -32,6 +33,12 @@ TEST(About, ShowsProductVersionRightsAndLink)
                       EXPECT_LT(about.GetProductLine()->GetRect().GetBottom(), about.GetRightsLine()->GetPosition().y);
                       EXPECT_LT(about.GetRightsLine()->GetRect().GetBottom(), about.GetCompanyLink()->GetPosition().y);
                       EXPECT_LE(about.GetCompanyLink()->GetRect().GetBottom(), 285 - 20);
+
+                      about.Show();
+                      PumpEventsUntil([&] { return about.IsShownOnScreen(); }, 5000);
+                      PumpEvents(300);
+                      SaveScreenshot(&about, "about.png");
+                      about.Hide();
 
                       wxMouseEvent click(wxEVT_LEFT_DOWN);
                       click.SetEventObject(about.GetCompanyLink());
