@@ -9,6 +9,7 @@
 #include "frame/CPropertyDlg.h"
 #include "frame/tests/DialogAnswers.h"
 #include "frame/tests/MenuFixture.h"
+#include "player/CTrimDlg.h"
 #include "ui/CLogWnd.h"
 #include "ui/LaunchBrowser.h"
 
@@ -118,6 +119,8 @@ TEST(MainMenu, EveryItemReachesItsHandler)
              m.Choose(Cmd(0x8005));
              EXPECT_EQ(m.queue->GetItemCount(), 0u);
          }},
+        {"trim opens the trim dialog", Cmd(0x8009), [&] { fill(1); },
+         [&] { wxTEST_DIALOG(m.Choose(Cmd(0x8009)), Answer<CTrimDlg>([](CTrimDlg&) { return wxID_CANCEL; })); }},
         {"convert starts the queue", Cmd(0x8008), [&] { fill(1); },
          [&] {
              m.Choose(Cmd(0x8008));
