@@ -36,7 +36,9 @@ TEST(StopRequest, FinishesAPlayableTargetOnEitherSignal)
     for (const auto& c : cases) {
         const std::string target = ScratchDir() + c.target;
         KovexProcess p;
-        ASSERT_TRUE(p.Start({"-@", "-y", "-t", "0.00", "-i", StopInput(), target}));
+        // Read at the input's own pace: a fast machine would otherwise finish
+        // the whole clip before the signal arrives.
+        ASSERT_TRUE(p.Start({"-@", "-y", "-t", "0.00", "-re", "-i", StopInput(), target}));
         // Some seconds in, so every stream has pictures or sound to keep.
         ASSERT_TRUE(p.WaitForOutLine("|Time>>> 2", 60000));
         p.Signal(c.signal);
