@@ -10,13 +10,12 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/COutputPanel.h"
 #include "frame/tests/QueueFixture.h"
+#include "tests/support/WindowGrab.h"
 #include "ui/Contrast.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/dcmemory.h>
-#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
@@ -25,23 +24,11 @@
 #include <map>
 #include <tuple>
 
+using mvx::test::Grab;
 using mvx::test::PumpEvents;
 using mvx::test::PumpEventsUntil;
 
 namespace {
-
-// What a window shows now, its children included.
-wxImage Grab(wxWindow* window)
-{
-    window->Update();
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
-    wxClientDC from(window);
-    wxMemoryDC to(shot);
-    to.Blit(0, 0, size.GetWidth(), size.GetHeight(), &from, 0, 0);
-    to.SelectObject(wxNullBitmap);
-    return shot.ConvertToImage();
-}
 
 void SaveShot(const wxImage& img, const std::string& name)
 {

@@ -15,11 +15,10 @@
 #include "player/SDLPanel.h"
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WindowGrab.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -110,18 +109,6 @@ protected:
         return most;
     }
 
-    // What a window shows now.
-    static wxImage Grab(wxWindow* window)
-    {
-        window->Update();
-        const wxSize size = window->GetClientSize();
-        wxBitmap shot(size.GetWidth(), size.GetHeight(), 24);
-        wxClientDC from(window);
-        wxMemoryDC to(shot);
-        to.Blit(0, 0, size.GetWidth(), size.GetHeight(), &from, 0, 0);
-        to.SelectObject(wxNullBitmap);
-        return shot.ConvertToImage();
-    }
     static bool SamePixels(const wxImage& a, const wxImage& b)
     {
         return a.GetSize() == b.GetSize() &&

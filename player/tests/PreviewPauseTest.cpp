@@ -4,6 +4,7 @@
 
 #include <wx/slider.h>
 
+using mvx::test::Grab;
 using mvx::test::PreviewTest;
 using mvx::test::PumpEventsUntil;
 

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+using mvx::test::Grab;
 using mvx::test::PreviewTest;
 using mvx::test::PumpEventsUntil;
 

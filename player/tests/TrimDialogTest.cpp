@@ -16,6 +16,7 @@
 #include <cmath>
 
 using mvx::test::DispatchPending;
+using mvx::test::Grab;
 using mvx::test::PreviewTest;
 using mvx::test::PumpEventsUntil;
 
