@@ -53,13 +53,7 @@ LWSlider::LWSlider(wxWindow* parent, const wxPoint& pos, const wxSize& size, con
         m_max = 1;
         m_step = 0.1f;
     }
-    m_left = pos.x;
-    m_top = pos.y;
-    LoadThumb();
-    Layout(size);
-    m_value = std::max(m_min, std::min(m_max, 0.0f));
-    RecreateTipWin();
-    DrawBack();
+    Place(pos, size);
 }
 
 LWSlider::LWSlider(wxWindow* parent, const wxPoint& pos, const wxSize& size, const wxString& name,
@@ -70,6 +64,13 @@ LWSlider::LWSlider(wxWindow* parent, const wxPoint& pos, const wxSize& size, con
 {
     for (int i = 0; i < 4; ++i)
         m_skin[i] = skin[i];
+    Place(pos, size);
+}
+
+// The part both constructors share once the range is known: position,
+// thumb, layout, a value of 0 held in the range, tip window and background.
+void LWSlider::Place(const wxPoint& pos, const wxSize& size)
+{
     m_left = pos.x;
     m_top = pos.y;
     LoadThumb();

@@ -63,6 +63,7 @@ public:
     wxRect GetRect() const { return wxRect(m_left, m_top, m_width, m_height); }
 
 private:
+    void Place(const wxPoint& pos, const wxSize& size);
     void Layout(const wxSize& size);
     void LoadThumb();
     void DrawBack();
