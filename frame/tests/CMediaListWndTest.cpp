@@ -50,15 +50,7 @@ protected:
         mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)});
         return path;
     }
-    std::vector<wxTreeItemId> Rows()
-    {
-        std::vector<wxTreeItemId> rows;
-        long cookie = 0;
-        for (auto r = list->GetFirstChild(list->GetRootItem(), cookie); r.IsOk();
-             r = list->GetNextChild(list->GetRootItem(), cookie))
-            rows.push_back(r);
-        return rows;
-    }
+    std::vector<wxTreeItemId> Rows() { return mvx::test::QueueRows(list); }
     void Click(int id)
     {
         wxCommandEvent e(wxEVT_BUTTON, id);

@@ -59,15 +59,7 @@ public:
         MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)});
         return path;
     }
-    std::vector<wxTreeItemId> Rows() const
-    {
-        std::vector<wxTreeItemId> rows;
-        long cookie = 0;
-        for (auto r = list->GetFirstChild(list->GetRootItem(), cookie); r.IsOk();
-             r = list->GetNextChild(list->GetRootItem(), cookie))
-            rows.push_back(r);
-        return rows;
-    }
+    std::vector<wxTreeItemId> Rows() const { return QueueRows(list); }
 
     // The menu item of a command, after the update pass GTK runs when a
     // menu opens.

@@ -118,16 +118,7 @@ public:
         return queue->GetItems().back();
     }
 
-    std::vector<wxTreeItemId> Rows() const
-    {
-        std::vector<wxTreeItemId> rows;
-        long cookie = 0;
-        CMediaListCtrl* list = queue->GetList();
-        for (wxTreeItemId row = list->GetFirstChild(list->GetRootItem(), cookie); row.IsOk();
-             row = list->GetNextChild(list->GetRootItem(), cookie))
-            rows.push_back(row);
-        return rows;
-    }
+    std::vector<wxTreeItemId> Rows() const { return QueueRows(queue->GetList()); }
     // Selects the rows of these indexes only, as the user's clicks would.
     void Select(std::initializer_list<int> indexes)
     {

@@ -6,6 +6,7 @@
 
 #include "app/CAppPref.h"
 #include "app/CProfileFromFile.h"
+#include "frame/CMediaListCtrl.h"
 #include "frame/MediaItemData.h"
 #include "tests/support/TestEnv.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <string>
+#include <vector>
 
 namespace mvx::test {
 
@@ -101,5 +103,16 @@ private:
     ScopedCwd m_cwd;
     wxString m_oldName;
 };
+
+// The queue's rows, top to bottom.
+inline std::vector<wxTreeItemId> QueueRows(CMediaListCtrl* list)
+{
+    std::vector<wxTreeItemId> rows;
+    long cookie = 0;
+    for (wxTreeItemId row = list->GetFirstChild(list->GetRootItem(), cookie); row.IsOk();
+         row = list->GetNextChild(list->GetRootItem(), cookie))
+        rows.push_back(row);
+    return rows;
+}
 
 } // namespace mvx::test
