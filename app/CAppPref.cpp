@@ -1,14 +1,19 @@
 #include "app/CAppPref.h"
 
+#include "app/FileReplacement.h"
+#include "app/WholeFile.h"
 #include "app/SettingsFiles.h"
 
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 CAppPref g_pref;
@@ -18,10 +23,8 @@ namespace {
 // A file that is not valid UTF-8 would read as empty and the next write
 // would replace it with that single key. Read such a file byte for byte
 // instead, so writing one key gives back every other byte unchanged.
-const wxMBConv& ConversionFor(const wxString& path)
+const wxMBConv& ConversionFor(const std::string& bytes)
 {
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty() || !wxString::FromUTF8(bytes.data(), bytes.size()).empty())
         return wxConvUTF8;
     return wxConvISO8859_1;
@@ -38,30 +41,64 @@ private:
     wxAssertHandler_t m_old;
 };
 
-// One configuration object per call, closed (and saved when written) when it
-// goes out of scope. A save that fails is silent: the library would show a
-// box of its own for it, and the next read returns what the file holds.
+// One configuration object per call. The library never writes the file
+// the settings are read from: for a change it works on a new version made
+// beside the file (FileReplacement), which then replaces the file in one
+// step, so the settings are never half written. A save that fails keeps the
+// old file and says so on stderr; the library's own box is never shown.
 class ConfigFile {
 public:
-    ConfigFile(const wxString& path, const wxString& section)
+    enum class Use { Read, Change };
+
+    ConfigFile(const wxString& path, const wxString& section, Use use = Use::Read) : m_path(path)
     {
+        mvx::ReadWholeFile(path, m_old);
+        wxString file = path;
+        if (use == Use::Change) {
+            m_new.emplace(path);
+            if (m_new->Write(m_old))
+                file = wxString(m_new->NewFile().c_str(), *wxConvFileName);
+        }
         {
             wxLogNull quiet;  // unparsable lines are skipped, not reported
             AssertsOff noAsserts;
-            m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+            m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, file, wxEmptyString,
                                                       wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                                      ConversionFor(path));
+                                                      ConversionFor(m_old));
         }
+        m_config->DisableAutoSave();
         m_config->SetPath(wxT("/") + section);
-    }
-    ~ConfigFile()
-    {
-        wxLogNull quiet;
-        m_config.reset();
     }
     wxFileConfig* operator->() { return m_config.get(); }
 
+    // Puts the settings as they now stand in the file's place, unless the
+    // file holds them already.
+    void Save()
+    {
+        if (!m_new || !m_new->IsOpen()) {
+            mvx::ReportUnsaved(m_path, std::strerror(m_new ? m_new->Error() : EBADF));
+            return;
+        }
+        bool flushed = false;
+        {
+            wxLogNull quiet;
+            flushed = m_config->Flush();
+        }
+        std::string now;
+        if (!flushed || !mvx::ReadWholeFile(m_new->NewFile(), now)) {
+            mvx::ReportUnsaved(m_path, "the new settings could not be written");
+            return;
+        }
+        if (now == m_old && wxFileExists(m_path))
+            return;
+        if (!m_new->Commit())
+            mvx::ReportUnsaved(m_path, std::strerror(m_new->Error()));
+    }
+
 private:
+    wxString m_path;
+    std::string m_old;
+    std::optional<mvx::FileReplacement> m_new;
     std::unique_ptr<wxFileConfig> m_config;
 };
 
@@ -135,8 +172,9 @@ double CAppPref::GetDouble(const wxString& key, const wxString& section, double 
 
 void CAppPref::PutString(const wxString& key, const wxString& value, const wxString& section)
 {
-    ConfigFile config(WritePath(), section);
+    ConfigFile config(WritePath(), section, ConfigFile::Use::Change);
     config->Write(key, value);
+    config.Save();
 }
 
 void CAppPref::PutInt(const wxString& key, int value, const wxString& section)
@@ -146,20 +184,23 @@ void CAppPref::PutInt(const wxString& key, int value, const wxString& section)
 
 void CAppPref::PutDWord(const wxString& key, long value, const wxString& section)
 {
-    ConfigFile config(WritePath(), section);
+    ConfigFile config(WritePath(), section, ConfigFile::Use::Change);
     config->Write(key, value);
+    config.Save();
 }
 
 void CAppPref::PutDouble(const wxString& key, double value, const wxString& section)
 {
-    ConfigFile config(WritePath(), section);
+    ConfigFile config(WritePath(), section, ConfigFile::Use::Change);
     config->Write(key, value);
+    config.Save();
 }
 
 void CAppPref::PutBinary(const wxString& key, const char* buffer, int /*length*/, const wxString& section)
 {
-    ConfigFile config(WritePath(), section);
+    ConfigFile config(WritePath(), section, ConfigFile::Use::Change);
     config->Write(key, wxString::FromUTF8(buffer ? buffer : ""));
+    config.Save();
 }
 
 int CAppPref::GetBinary(const wxString& /*key*/, const wxString& section, char* /*out*/) const

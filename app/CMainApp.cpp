@@ -11,6 +11,10 @@
 
 bool CMainApp::OnInit()
 {
+    // A logout or Ctrl+C in a terminal must not leave engines running, nor
+    // cut a settings save short: from here on the signal is handled by the
+    // event loop, which starts after the window is made and then closes it.
+    mvx::InstallEndSignalHandlers();
     // No command-line arguments of our own: the base class's parsing is skipped.
     g_pref.SetAppName(GetAppName());
     g_pref.SetDisplayName(GetDisplayName());
@@ -32,7 +36,5 @@ bool CMainApp::OnInit()
     mvx::av_register_all();
 
     mvx::CreateMainWindow(g_pref.GetDisplayName());
-    // A logout or Ctrl+C in a terminal must not leave engines running.
-    mvx::InstallEndSignalHandlers();
     return true;
 }

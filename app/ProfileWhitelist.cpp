@@ -1,9 +1,9 @@
 #include "app/ProfileWhitelist.h"
 
 #include "app/CAppPref.h"
+#include "app/WholeFile.h"
 #include "app/SettingsFiles.h"
 
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
@@ -34,12 +34,13 @@ bool ReadProfileWhitelist(wxArrayString& lines)
 
 bool WriteProfileWhitelist(const wxArrayString& lines)
 {
-    wxString text;
-    for (const wxString& line : lines)
-        text << line << wxT('\n');
-    wxLogNull quiet;  // the caller reports a failure its own way
-    wxFFile file(SettingsFileToWrite(ProfileWhitelistPath(), g_pref.GetAppName()), wxT("wb"));
-    return file.IsOpened() && file.Write(text, wxConvUTF8) && file.Close();
+    std::string text;
+    for (const wxString& line : lines) {
+        const wxScopedCharBuffer utf8 = line.utf8_str();
+        text.append(utf8.data(), utf8.length());
+        text += '\n';
+    }
+    return ReplaceFile(SettingsFileToWrite(ProfileWhitelistPath(), g_pref.GetAppName()), text);
 }
 
 wxString ProfileFileName(const wxString& path)

@@ -1,9 +1,13 @@
 #include "app/SettingsFiles.h"
 
+#include "app/WholeFile.h"
+
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,8 +40,8 @@ wxString UserConfigDir(const wxString& appName)
 
 bool CanReplaceFile(const wxString& file)
 {
-    // The configuration layer saves through a new file in the same folder,
-    // renamed over the old one.
+    // Settings are saved through a new file in the same folder, renamed
+    // over the old one (FileReplacement).
     const wxString folder = wxFileName(file).GetPath();
     if (access(folder.fn_str(), W_OK | X_OK) != 0)
         return false;
@@ -59,13 +63,16 @@ wxString SettingsFileToWrite(const wxString& shipped, const wxString& appName)
     const wxString copy = UserCopyOf(shipped, appName);
     if (wxFileName::FileExists(copy))
         return copy;
-    wxLogNull quiet;  // a folder we cannot make leaves the write unsaved, silently
+    wxLogNull quiet;  // a folder we cannot make: the save that follows says so on stderr
     const wxString folder = wxFileName(copy).GetPath();
     if (!wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-    // The shipped file may be read-only; the copy is the user's to change.
-    if (wxFileName::FileExists(shipped) && wxCopyFile(shipped, copy, false))
-        chmod(copy.fn_str(), S_IRUSR | S_IWUSR);
+    // Made whole or not at all: a half-made copy would be read as the
+    // user's settings from then on. The shipped file may be read-only; the
+    // copy is the user's to change.
+    std::string bytes;
+    if (ReadWholeFile(shipped, bytes))
+        ReplaceFile(copy, bytes, S_IRUSR | S_IWUSR);
     return copy;
 }
 

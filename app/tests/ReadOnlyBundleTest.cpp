@@ -15,21 +15,22 @@
 
 #include <wx/utils.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using mvx::test::ReadFile;
+// Only a window on the screen counts: the toolkit names a hidden window of
+// its own after the program long before the main window is made.
+using mvx::test::WindowTitled;
 using mvx::test::WriteFile;
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-bool WindowTitled(const std::string& title)
-{
-    return mvx::test::RunQuiet("xwininfo -name '" + title + "'") == 0;
-}
 
 class ReadOnlyBundle : public ::testing::Test {
 protected:
@@ -99,6 +100,35 @@ TEST_F(ReadOnlyBundle, SettingsGoToAPerUserCopyAndAreReadFromThere)
     app.Stop(SIGTERM);
     EXPECT_NE(ReadFile(UserCopy()).find("language=Deutsch"), std::string::npos) << ReadFile(UserCopy());
     EXPECT_EQ(ReadFile(Config()), m_shipped);
+}
+
+TEST_F(ReadOnlyBundle, AnEndSignalDuringTheFirstSaveClosesCleanlyAndKeepsTheCopyWhole)
+{
+    // The signal is sent the moment the first file appears in the copy's
+    // folder, while start-up makes the copy and saves the language.
+    const std::string folder = m_dir / "xdg/Movadrix";
+    fs::create_directories(folder);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+
+    mvx::test::ChildProcess app;
+    Start(app);
+    pollfd created{watch, POLLIN, 0};
+    const bool saving = poll(&created, 1, 20000) == 1;
+    kill(app.Pid(), SIGTERM);
+    close(watch);
+    ASSERT_TRUE(saving) << ReadFile(m_dir / "app.log");
+    int status = 0;
+    ASSERT_TRUE(app.Wait(60000, status)) << "still running after the signal";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "ended by the signal instead of closing: " << status << "\n" << ReadFile(m_dir / "app.log");
+    const std::string copy = ReadFile(UserCopy());
+    for (const char* line : {"language=English", "WinX=", "RunArch=x86_64", "ProductVersion=1.0.0"})
+        EXPECT_NE(copy.find(line), std::string::npos) << line << " missing from the copy:\n" << copy;
 }
 
 TEST(SettingsFiles, UserConfigDirFollowsXdgConfigHome)
