@@ -18,6 +18,7 @@
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace mvx::test;
@@ -286,10 +287,14 @@ TEST(HelpPage, ReachesTheReadmeWhateverTheFolderIsCalled)
         WriteFile(std::string(readme.utf8_str()), "<html></html>");
         EXPECT_TRUE(LaunchBrowser(mvx::FileUrl(readme))) << name;
     }
-    const auto opened = opener.Opened(names.size());
-    ASSERT_EQ(opened.size(), names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(opened[i], dir / names[i] + "/readme.htm");
+    // Each address is opened by a process of its own: they may finish in any order.
+    auto opened = opener.Opened(names.size());
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(dir / name + "/readme.htm");
+    std::sort(opened.begin(), opened.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
 
     EXPECT_EQ(mvx::FileUrl(wxT("/a b/c#d?e%f")), wxT("file:///a%20b/c%23d%3Fe%25f"));
     EXPECT_EQ(mvx::FileUrl(wxString::FromUTF8("/caf\xc3\xa9")), wxT("file:///caf%C3%A9"));
