@@ -105,7 +105,7 @@ int64_t AutoBitRate(const AVStream* st, const AVCodecContext* decoder, int chann
 // A plain conversion of format, rate and channels goes straight through
 // the resampler; trimming and drift correction need a filter graph.
 std::unique_ptr<FrameFilter> MakeFilters(const Settings& s, const AVCodecContext& decoder, const AudioShape& shape,
-                                         int frameSize, std::string& error)
+                                         int frameSize, int threads, std::string& error)
 {
     const std::string trim = CodecSetup::TrimFilter(false, s.start, s.length);
     if (trim.empty() && s.audio.async <= 0) {
@@ -135,7 +135,7 @@ std::unique_ptr<FrameFilter> MakeFilters(const Settings& s, const AVCodecContext
                                       decoder.sample_rate, decoder.sample_rate,
                                       av_get_sample_fmt_name(decoder.sample_fmt), srcLayout);
     auto graph = std::make_unique<FilterChain>();
-    if (!graph->Build(false, source, f, frameSize, s.threads, error))
+    if (!graph->Build(false, source, f, frameSize, threads, error))
         return nullptr;
     return graph;
 }
@@ -154,7 +154,7 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
         error = "Unknown or unavailable audio codec \"" + codecName + "\"";
         return {};
     }
-    CodecContextPtr decoder = CodecSetup::OpenDecoder(st, s.threads, {}, error);
+    CodecContextPtr decoder = CodecSetup::OpenDecoder(st, rq.threads.SoundDecoder(), {}, error);
     if (!decoder)
         return {};
     if (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0) {
@@ -188,7 +188,7 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
         av_channel_layout_default(&c->ch_layout, shape.channels);
         c->sample_fmt = shape.format;
         c->time_base = AVRational{1, shape.rate};
-        c->thread_count = s.threads;
+        c->thread_count = rq.threads.SoundEncoder();
         c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
         const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS);
@@ -211,7 +211,8 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
     }
 
     const AVRational tb{1, decoder->sample_rate};
-    std::unique_ptr<FrameFilter> filters = MakeFilters(s, *decoder, shape, encoder->FrameSize(), error);
+    std::unique_ptr<FrameFilter> filters =
+        MakeFilters(s, *decoder, shape, encoder->FrameSize(), rq.threads.SoundEncoder(), error);
     if (!filters)
         return {};
 

@@ -1,6 +1,7 @@
 // What a chain builder needs to know besides the settings.
 #pragma once
 
+#include "engine/CodecThreads.h"
 #include "engine/FormatCatalog.h"
 #include "engine/Settings.h"
 
@@ -23,6 +24,7 @@ struct ChainRequest {
     // delay does not put it behind the pictures (targets that cannot keep
     // the delay apart).
     bool skipEncoderDelay = false;
+    CodecThreads threads;
     int pass = 0;               // 0: single pass; 1 or 2: that pass
     std::string passLogPath;
 };

@@ -40,7 +40,8 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
     const bool formatHasAudio = !m_format.singlePicture && (!m_format.audioCodec.empty() ||
         (!s.audio.codec.empty() && m_format.muxer->audio_codec != AV_CODEC_ID_NONE));
     const bool useVideo = s.video.enabled && formatHasVideo && m_input.VideoStream() >= 0;
-    const bool useAudio = s.audio.enabled && formatHasAudio && m_input.AudioStream() >= 0 && pass != 1;
+    const bool hasAudio = s.audio.enabled && formatHasAudio && m_input.AudioStream() >= 0;
+    const bool useAudio = hasAudio && pass != 1;
     if (!useVideo && !useAudio && !(pass == 1 && s.video.enabled && formatHasVideo)) {
         if (m_format.singlePicture || (formatHasVideo && !formatHasAudio))
             error = "The input has no video stream for the " + m_format.name + " format";
@@ -66,6 +67,9 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
     // The first pass must code the pictures as the second will.
     rq.plainFrameOrder = !m_format.writerMode.empty();
     rq.skipEncoderDelay = useVideo && !m_output->KeepsEncoderDelay();
+    // Both passes of a two-pass run give the picture encoder the same
+    // threads, so that the first pass codes the pictures as the second will.
+    rq.threads = CodecThreads(s.threads, useVideo, hasAudio);
     rq.pass = pass;
     rq.passLogPath = passLogPath;
     if (useVideo) {

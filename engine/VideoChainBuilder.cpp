@@ -96,7 +96,7 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
     }
     const AVCodec* codec = choice.codec;
 
-    CodecContextPtr decoder = CodecSetup::OpenDecoder(st, s.threads, v.decoderOptions, error);
+    CodecContextPtr decoder = CodecSetup::OpenDecoder(st, rq.threads.PictureDecoder(), v.decoderOptions, error);
     if (!decoder)
         return {};
     const int srcW = decoder->width, srcH = decoder->height;
@@ -181,7 +181,7 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
         const std::string source = Format("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", srcW,
                                           srcH, srcFmt, tb.num, tb.den, srcSar.num, srcSar.den);
         auto graph = std::make_unique<FilterChain>();
-        if (!graph->Build(true, source, f, 0, s.threads, error))
+        if (!graph->Build(true, source, f, 0, rq.threads.PictureEncoder(codec), error))
             return {};
         filters = std::move(graph);
     }

@@ -131,10 +131,9 @@ bool Configure(AVCodecContext* c, const ChainRequest& rq, const VideoShape& shap
         c->field_order = shape.fields;
     }
     c->time_base = av_inv_q(shape.rate);
-    // The encoder keeps the cores busy with whatever threads it supports
-    // (whole pictures at once, or slices of one), as many as the machine
-    // has unless the profile names a number.
-    c->thread_count = s.threads;
+    // The encoder keeps its share of the cores busy with whatever threads it
+    // supports (whole pictures at once, or slices of one).
+    c->thread_count = rq.threads.PictureEncoder(c->codec);
     c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     c->gop_size = 12;
     if (v.bitRate > 0)
