@@ -16,7 +16,10 @@ namespace mvx::player {
 
 namespace {
 
-constexpr auto kQueueFullPoll = std::chrono::milliseconds(10);
+// While a queue is full the reader waits for its consumer to make room
+// (the queue pokes it), a seek, the pause or the abort; the period is only
+// a safety net.
+constexpr auto kQueueFullWait = std::chrono::milliseconds(1000);
 constexpr auto kEndOfFilePoll = std::chrono::milliseconds(100);
 
 DecoderOptions PlayerDecoderOptions()
@@ -156,6 +159,9 @@ bool Demuxer::ReadLoop()
         return false;
     const int audioIndex = m_s.m_audioOpen.load() ? m_s.m_audio.StreamIndex() : -1;
     const int videoIndex = m_s.m_videoOpen.load() ? m_s.m_video.StreamIndex() : -1;
+    SeekRequest& wake = m_s.m_seek;
+    m_s.m_audio.Queue().SetRoomListener(kMaxAudioQueueBytes, [&wake] { wake.Poke(); });
+    m_s.m_video.Queue().SetRoomListener(kMaxVideoQueueBytes, [&wake] { wake.Poke(); });
     bool lastPaused = false;
     bool atEnd = false;
     bool ok = true;
@@ -179,7 +185,7 @@ bool Demuxer::ReadLoop()
         }
         if (m_s.m_audio.Queue().Bytes() > kMaxAudioQueueBytes ||
             m_s.m_video.Queue().Bytes() > kMaxVideoQueueBytes) {
-            m_s.m_seek.WaitForWork(kQueueFullPoll);
+            m_s.m_seek.WaitForWork(kQueueFullWait);
             continue;
         }
         const int err = av_read_frame(ic, packet);

@@ -62,14 +62,27 @@ PacketQueue::Got PacketQueue::Get(AVPacket* out)
             AVPacket* packet = e.packet;
             if (!packet)
                 return e.marker;
+            const bool wasFull = m_onRoom && m_bytes > m_roomLimit;
             m_count--;
             m_bytes -= packet->size;
             av_packet_move_ref(out, packet);
             av_packet_free(&packet);
+            if (wasFull && m_bytes <= m_roomLimit) {
+                const std::function<void()> onRoom = m_onRoom;
+                lock.unlock();
+                onRoom();
+            }
             return Got::Packet;
         }
         m_changed.wait(lock);
     }
+}
+
+void PacketQueue::SetRoomListener(int limit, std::function<void()> onRoom)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roomLimit = limit;
+    m_onRoom = std::move(onRoom);
 }
 
 void PacketQueue::Abort()

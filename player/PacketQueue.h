@@ -2,12 +2,14 @@
 //
 // Threads: the demux thread puts and empties; the consumer (the video thread,
 // or SDL's audio thread for sound) gets, blocking until a packet comes or the
-// queue is aborted; the closing thread aborts. `m_mutex` guards every member;
+// queue is aborted; the closing thread aborts; the demux thread sets the
+// room listener before the consumer starts. `m_mutex` guards every member;
 // `m_changed` wakes a blocked Get.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 struct AVPacket;
@@ -36,6 +38,11 @@ public:
     // queue is aborted.
     Got Get(AVPacket* out);
 
+    // `onRoom` is called (on the consumer's thread, outside the lock) when a
+    // Get leaves the queue holding no more than `limit` bytes where it held
+    // more: the reader, which stops while a queue holds more, may go on.
+    void SetRoomListener(int limit, std::function<void()> onRoom);
+
     // Makes Get return Aborted from now on, waking a blocked consumer.
     void Abort();
     // Empties the queue and clears the abort (a component being opened).
@@ -59,6 +66,8 @@ private:
     int m_bytes = 0;
     int m_count = 0;
     bool m_abort = false;
+    int m_roomLimit = 0;
+    std::function<void()> m_onRoom;
 };
 
 } // namespace mvx::player

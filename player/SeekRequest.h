@@ -1,11 +1,12 @@
 // The seek request of a stream and the demux thread's waits. A request
 // replaces one not yet taken, so of two requests made before the demux
-// thread wakes only the second is carried out. A request, or the abort,
-// ends a wait at once.
+// thread wakes only the second is carried out. A request, the abort, or a
+// poke (a queue has room again, the pause changed) ends a wait at once.
 //
-// Threads: Request and Abort from any thread (the GUI thread, the closing
-// player thread); Take and WaitForWork on the demux thread. `m_mutex`
-// guards the request and the abort; `m_wake` wakes the waiting thread.
+// Threads: Request, Abort and Poke from any thread (the GUI thread, the
+// closing player thread, a packet queue's consumer); Take and WaitForWork
+// on the demux thread. `m_mutex` guards the request, the abort and the
+// poke; `m_wake` wakes the waiting thread.
 #pragma once
 
 #include <chrono>
@@ -53,11 +54,22 @@ public:
         return m_abort;
     }
 
-    // Waits up to `period`, or until a request or the abort.
+    void Poke()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_poked = true;
+        }
+        m_wake.notify_all();
+    }
+
+    // Waits up to `period`, or until a request, the abort or a poke (one
+    // made since the last wait counts too).
     void WaitForWork(std::chrono::milliseconds period)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait_for(lock, period, [this] { return m_abort || m_pending; });
+        m_wake.wait_for(lock, period, [this] { return m_abort || m_pending || m_poked; });
+        m_poked = false;
     }
 
 private:
@@ -66,6 +78,7 @@ private:
     int64_t m_target = 0;
     bool m_pending = false;
     bool m_abort = false;
+    bool m_poked = false;
 };
 
 } // namespace mvx::player

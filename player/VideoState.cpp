@@ -96,6 +96,7 @@ void VideoState::toggle_pause()
         }
     }
     m_pause.Set(pausing);
+    m_seek.Poke();  // the reader follows the pause
 }
 
 void VideoState::stream_seek(int64_t targetUs)
