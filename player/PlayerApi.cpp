@@ -143,6 +143,10 @@ int avp_run(void (*callback)(void*), void* argument)
     VideoState* vs = p.current.load();
     event_loop(p.exitEventLoop, vs, callback, argument);
     const bool ok = CloseCurrent();
+    // SDL keeps per-thread data (its error text) for the player thread,
+    // which is the caller's own and not one of SDL's: released here, or
+    // every preview's thread would leave it behind.
+    SDL_TLSCleanup();
     return vs && ok ? 1 : 0;
 }
 
