@@ -31,8 +31,13 @@ namespace mvx {
 
 class FormatRegistry;
 
-constexpr AVCodecID kIfoVideoCodec = static_cast<AVCodecID>(0x800001);
-constexpr AVCodecID kIfoAudioCodec = static_cast<AVCodecID>(0x800002);
+// Our own ids for the pass-through streams. They lie above every id the
+// library defines (the highest is 0x21001) but inside the range an AVCodecID
+// can hold (up to 0x3FFFF): a value outside it is undefined once loaded as
+// the enum type.
+constexpr AVCodecID kIfoVideoCodec = static_cast<AVCodecID>(0x3FF01);
+constexpr AVCodecID kIfoAudioCodec = static_cast<AVCodecID>(0x3FF02);
+static_assert(kIfoVideoCodec > AV_CODEC_ID_WRAPPED_AVFRAME, "must not clash with a library codec");
 
 const AVInputFormat* IfoInputFormat();
 
