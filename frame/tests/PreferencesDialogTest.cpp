@@ -237,7 +237,9 @@ TEST(PreferencesDialog, ProcessLimitReachesARunningQueue)
     g_pref.PutString(wxT("SnapPath"), t.fx.Dir(), wxT("Preferences"));
     t.Open();
     t.Choose(wxT("MP4"));
-    for (const wxChar* name : {wxT("slow-a.avi"), wxT("slow-b.avi"), wxT("slow-c.avi")})
+    // The engines run until the test stops them, so three at once is a state
+    // that lasts however slowly this thread gets to look.
+    for (const wxChar* name : {wxT("long-a.avi"), wxT("long-b.avi"), wxT("long-c.avi")})
         t.Add(name);
     wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
     t.queue->GetEventHandler()->ProcessEvent(encode);
@@ -252,6 +254,6 @@ TEST(PreferencesDialog, ProcessLimitReachesARunningQueue)
                       return wxID_OK;
                   }));
     EXPECT_EQ(Pref(wxT("ProgressNum")), wxT("3"));
-    EXPECT_TRUE(PumpEventsUntil([&] { return t.queue->GetQueue().GetRunning() == 3; }, 5000));
+    EXPECT_TRUE(PumpEventsUntil([&] { return t.queue->GetQueue().GetRunning() == 3; }, 30000));
     wxTEST_DIALOG(t.queue->StopEncoding(), wxExpectModal<wxMessageDialog>(wxID_YES));
 }

@@ -45,7 +45,7 @@ public:
 
     // Replaces the engine with a script: it writes the target a byte per
     // step, one "|Time>>> " line per step of 0.2 s (8 steps, "slow" sources
-    // 40), fails for "fail" sources after writing part of the target, writes
+    // 40, "long" ones 600: they run until the test stops them), fails for "fail" sources after writing part of the target, writes
     // a thumbnail at once (fails to for "nothumb" sources, hangs for
     // "hangthumb" ones), and appends "source|target" to the call log. Every
     // run shows the engine's path in its command line, so the process table
@@ -62,7 +62,7 @@ public:
             ": > \"$target\"\n"
             "case \"$src\" in *fail*) printf part > \"$target\"; echo '|Error>>> cannot convert' >&2; "
             "sleep 0.3; exit 1;; esac\n"
-            "steps=8; case \"$src\" in *slow*) steps=40;; esac\n"
+            "steps=8; case \"$src\" in *slow*) steps=40;; *long*) steps=600;; esac\n"
             "for i in $(seq 1 $steps); do echo \"|Time>>> $i\"; echo \"frame $i\"; printf x >> \"$target\"; "
             "sleep 0.2; done\n"
             "exit 0\n";
