@@ -135,10 +135,16 @@ TEST(Playback, PauseHoldsTheClockAndResumeDoesNotJump)
     ASSERT_TRUE(run.WaitCallbacks(150));
     EXPECT_DOUBLE_EQ(avp_get_cur_pos(), held);
     const int shown = Stream()->PicturesShown();
+    const auto resumed = std::chrono::steady_clock::now();
     avp_toggle_pause();
     ASSERT_TRUE(run.WaitUntil([&] { return Stream()->PicturesShown() >= shown + 2; }));
-    EXPECT_LT(avp_get_cur_pos() - held, 0.5);
-    EXPECT_GE(avp_get_cur_pos(), held);
+    const double moved = avp_get_cur_pos() - held;
+    // However slow the machine, the clock moves on by no more than the time
+    // since the resume (plus a sound buffer); a jump would add the 1.5 s.
+    const double since =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count();
+    EXPECT_LT(moved, since + 0.5);
+    EXPECT_GE(moved, 0.0);
 }
 
 TEST(Playback, SecondOfTwoSeeksWins)
@@ -154,13 +160,16 @@ TEST(Playback, SecondOfTwoSeeksWins)
     PlayerRun run(160, 120);
     ASSERT_TRUE(run.Start(Clips().mp4));
     ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 0.2; }));
+    const int seeks = Stream()->LatestSeek();
     avp_set_cur_pos(3.0);
     avp_set_cur_pos(1.0);
-    const int shown = Stream()->PicturesShown();
-    ASSERT_TRUE(run.WaitUntil([&] { return Stream()->PicturesShown() >= shown + 30; }));
-    const double pos = avp_get_cur_pos();
-    EXPECT_GT(pos, 0.9);
-    EXPECT_LT(pos, 2.9);
+    // Where the clock lands, read as soon as it follows the pictures of the
+    // new place: at the key picture at or before 1 s (one every 0.48 s), far
+    // from where a seek to 3 s would land.
+    ASSERT_TRUE(run.WaitUntil([&] { return Stream()->ClockSeek() > seeks; }));
+    const double landed = avp_get_cur_pos();
+    EXPECT_GT(landed, 0.45);
+    EXPECT_LT(landed, 1.7);
 }
 
 TEST(Playback, StopWhilePlayingEndsEveryThread)

@@ -32,12 +32,12 @@ TEST(TitleSetPlayback, PlaysAndSeeks)
     ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 0.3; }));
 
     // A seek into the third cell plays on from there: the position gets
-    // there in far fewer pictures than the 60 or so playing would take.
+    // there in far fewer pictures than the 22 or more playing would take.
     ASSERT_LT(avp_get_cur_pos(), 1.5);
-    const int before = run.Callbacks();
+    const int before = CurrentStream()->PicturesShown();
     avp_set_cur_pos(2.5);
     ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() >= 2.4; }));
-    EXPECT_LT(run.Callbacks() - before, 30);
+    EXPECT_LT(CurrentStream()->PicturesShown() - before, 12);
     EXPECT_LT(avp_get_cur_pos(), 3.5);
     // The end of the chain is the end of the file, not a read error: the run
     // goes on until the window stops it.
