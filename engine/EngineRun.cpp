@@ -103,10 +103,7 @@ int EngineRun::Run(const std::vector<std::string>& args)
         }
         if (ok && SecondPassCheck::Probe(settings, format, passLog->Path()) == SecondPassCheck::Outcome::Crashes) {
             ok = false;
-            const std::string rate = settings.video.bitRate > 0
-                ? EngineLog::Format(" (%lld kbit/s)", static_cast<long long>(settings.video.bitRate / 1000)) : "";
-            error = "The video bit rate" + rate + " is too low for a second pass at this picture size and frame rate; "
-                    "choose a higher bit rate or a single pass";
+            error = SecondPassCheck::TooLowLine(settings.video.bitRate);
         }
         if (ok) {
             Transcoder second(settings, format, progress);

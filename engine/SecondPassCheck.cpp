@@ -1,5 +1,6 @@
 #include "engine/SecondPassCheck.h"
 
+#include "engine/EngineLog.h"
 #include "engine/ProgressReporter.h"
 #include "engine/Transcoder.h"
 
@@ -45,6 +46,14 @@ Outcome Probe(const Settings& settings, const OutputFormat& format, const std::s
     if (WIFSIGNALED(status))
         return Outcome::Crashes;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Opens : Outcome::Refuses;
+}
+
+std::string TooLowLine(int64_t bitRate)
+{
+    const std::string rate =
+        bitRate > 0 ? EngineLog::Format(" (%lld kbit/s)", static_cast<long long>(bitRate / 1000)) : "";
+    return "The video bit rate" + rate + " is too low for a second pass at this picture size and frame rate; "
+           "choose a higher bit rate or a single pass";
 }
 
 } // namespace mvx::engine::SecondPassCheck

@@ -11,6 +11,7 @@
 #include "engine/FormatCatalog.h"
 #include "engine/Settings.h"
 
+#include <cstdint>
 #include <string>
 
 namespace mvx::engine::SecondPassCheck {
@@ -22,5 +23,10 @@ enum class Outcome {
 };
 
 Outcome Probe(const Settings& settings, const OutputFormat& format, const std::string& passLogPath);
+
+// The error line of a second pass whose picture encoder refuses the first
+// pass's statistics at this bit rate (0: the bit rate was chosen for the
+// user), whether the refusal crashed the probe or came back as an error.
+std::string TooLowLine(int64_t bitRate);
 
 } // namespace mvx::engine::SecondPassCheck

@@ -3,6 +3,7 @@
 #include "engine/CodecSetup.h"
 #include "engine/EngineLog.h"
 #include "engine/LibEncoder.h"
+#include "engine/SecondPassCheck.h"
 #include "engine/ValueParsers.h"
 #include "engine/X264FrameEncoder.h"
 
@@ -258,6 +259,13 @@ std::unique_ptr<FrameEncoder> VideoEncoderOpener::Open(const ChainRequest& rq, c
     if (rc < 0) {
         if (statsOut)
             std::fclose(statsOut);
+        // The first pass opened this encoder with the same settings; what
+        // the second adds is the first pass's statistics, and this encoder
+        // family refuses them when the bit rate is too low to follow them.
+        if (rq.pass == 2 && !x264) {
+            error = SecondPassCheck::TooLowLine(v.bitRate);
+            return nullptr;
+        }
         error = Format("Cannot use the %s video encoder with these settings (%dx%d, %d/%d fps): %s",
                        codec->name, shape.width, shape.height, shape.rate.num, shape.rate.den,
                        EngineLog::AvError(rc).c_str());
