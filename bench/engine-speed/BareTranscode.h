@@ -1,8 +1,8 @@
 // The benchmark's reference: the plainest sequential decode-encode loop on
 // one thread with the same codecs and settings as the engine's run of the
 // MP4 profile (H.264/AAC in; MPEG-4 at 768 kbit/s with a 12-picture GOP and
-// AAC at 128 kbit/s, 44.1 kHz stereo out, into MP4). The codecs keep their
-// own threads, as the engine's do.
+// AAC at 128 kbit/s, 44.1 kHz stereo out, into MP4). Each codec picks its
+// own number of threads, as many as the machine's cores.
 #pragma once
 
 #include <string>
