@@ -2,14 +2,32 @@
 
 #include "app/QVOLanguage.h"
 
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// The table's rows by name, made once. Comparing a name with every row costs
+// a character conversion per row, and the queue asks for the flags of every
+// option of every item while conversions run.
+const std::unordered_map<std::wstring, const _ArgOption*>& RowsByName()
+{
+    static const auto rows = [] {
+        std::unordered_map<std::wstring, const _ArgOption*> byName;
+        for (const _ArgOption* row = arg_opt; row->name; ++row)
+            byName.emplace(wxString::FromAscii(row->name).ToStdWstring(), row);  // the first row of a name wins
+        return byName;
+    }();
+    return rows;
+}
+
+} // namespace
+
 const _ArgOption* CArgOption::GetArgOption(const wxString& name)
 {
-    // A linear scan: the table is small and looked up only on user actions.
-    for (const _ArgOption* row = arg_opt; row->name; ++row) {
-        if (name == row->name)
-            return row;
-    }
-    return nullptr;
+    const auto& rows = RowsByName();
+    const auto found = rows.find(name.ToStdWstring());
+    return found == rows.end() ? nullptr : found->second;
 }
 
 const _ArgOption* CArgOption::GetArgOption(int index)

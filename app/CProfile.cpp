@@ -100,6 +100,25 @@ wxString QuoteForEngine(const wxString& value)
 
 } // namespace
 
+bool CProfile::TakeTime(const _ArgOptionVal& v)
+{
+    if (v.name.IsSameAs(wxT("ss"), false))
+        m_startTime = Utils::parse_date(v.value, 1);
+    else if (v.name.IsSameAs(wxT("t"), false))
+        m_duration = Utils::parse_date(v.value, 1);
+    else
+        return false;
+    return true;
+}
+
+void CProfile::RefreshTimes()
+{
+    for (const _ArgOptionVal& v : m_vals) {
+        if (!v.value.empty() && !CArgOption::HasFlag(v.name, ARGOPT_NOT_WRITTEN | ARGOPT_SWITCH))
+            TakeTime(v);
+    }
+}
+
 wxString CProfile::GetOptionString()
 {
     wxString result;
@@ -111,11 +130,7 @@ wxString CProfile::GetOptionString()
                     result += wxT("-") + name;
             } else {
                 bool skip = false;
-                if (name.IsSameAs(wxT("ss"), false)) {
-                    m_startTime = Utils::parse_date(v.value, 1);
-                    skip = true;
-                } else if (name.IsSameAs(wxT("t"), false)) {
-                    m_duration = Utils::parse_date(v.value, 1);
+                if (TakeTime(v)) {
                     skip = true;
                 } else if (name.IsSameAs(wxT("s"), false)) {
                     int w = 0, h = 0;
@@ -147,13 +162,13 @@ wxString CProfile::GetOptionString()
 
 int64_t CProfile::GetStartTime()
 {
-    GetOptionString();
+    RefreshTimes();
     return m_startTime;
 }
 
 int64_t CProfile::GetDuration()
 {
-    GetOptionString();
+    RefreshTimes();
     return m_duration;
 }
 

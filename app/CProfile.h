@@ -50,7 +50,9 @@ public:
     // the start time, duration, frame size and frame rate (and stores each
     // written value without trailing white space).
     virtual wxString GetOptionString();
-    // Each runs GetOptionString and returns the refreshed value.
+    // Each refreshes its value as GetOptionString does and returns it. The
+    // two times read only their own options: the queue asks for them for
+    // every item at every tick.
     virtual int64_t GetStartTime();   // microseconds
     virtual int64_t GetDuration();    // microseconds; 0 means the whole input
     virtual wxSize GetSize();
@@ -86,6 +88,13 @@ protected:
     void SetOptionVals(ArgOptionValArray vals) { m_vals = std::move(vals); }
 
 private:
+    // Stores the value of the start-time or duration option; false for any
+    // other option.
+    bool TakeTime(const _ArgOptionVal& v);
+    // The start time and duration from their options, as the option string
+    // takes them.
+    void RefreshTimes();
+
     wxString m_outputName;
     ArgOptionValArray m_vals;
     int64_t m_startTime = 0;

@@ -84,8 +84,9 @@ CMediaListWnd::CMediaListWnd(wxWindow* parent)
     m_rightMargin = m_skinInfo.GetInt(wxT("RightMargin"), 0, GetIniSection());
     m_queue.SetOnIdle([this] { SetButtonStateImage(false); });
     m_queue.SetOnStart([this](MediaItemData& item) { OnItemStarting(item); });
-    // Reported on whichever thread learns of the end; the tick runs on ours.
-    m_queue.SetOnEngineEnded([this] { CallAfter(&CMediaListWnd::OnEngineEnded); });
+    // Reported on whichever thread learns of the end; the tick runs on ours
+    // at once and starts the next item in the freed slot.
+    m_queue.SetOnEngineEnded([this] { CallAfter(&CMediaListWnd::TickIfRunning); });
     CreateChildren();
     PlaceChildren();
     g_skinMgr.AddItem(this);
@@ -588,10 +589,9 @@ void CMediaListWnd::OnTimer(wxTimerEvent&)
     RunTick();
 }
 
-void CMediaListWnd::OnEngineEnded()
+void CMediaListWnd::TickIfRunning()
 {
-    // A tick now starts the next item in the freed slot; a queue that has
-    // gone idle meanwhile has nothing to do.
+    // A queue that has gone idle meanwhile has nothing to do.
     if (m_timer.IsRunning())
         RunTick();
 }
@@ -633,7 +633,8 @@ void CMediaListWnd::RunTick()
         const int percent = mvx::OverallPercent(CConvertQueue::SessionEncodingTime(items),
                                                 CConvertQueue::SessionLeftTime(items));
         if (gauge) {
-            gauge->SetValue(percent);
+            if (gauge->GetValue() != percent)
+                gauge->SetValue(percent);
             if (!gauge->IsShown()) {
                 gauge->Show();
                 frame->PlaceChildren();
@@ -672,7 +673,15 @@ void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
     for (const wxTreeItemId& row : Rows())
         RefreshItemStatus(row);
     SetButtonStateImage(IsEncoding(true));
+    StartTicks();
+}
+
+void CMediaListWnd::StartTicks()
+{
     m_timer.Start(250);
+    // The first items start as soon as this command has returned, not a
+    // timer period later.
+    CallAfter(&CMediaListWnd::TickIfRunning);
 }
 
 bool CMediaListWnd::MakeOutputFolder()
@@ -744,13 +753,13 @@ void CMediaListWnd::RefreshItemStatus(const wxTreeItemId& row)
     if (!item)
         return;
     switch (item->state) {
-    case ITEM_IDLE: m_list->SetItemText(row, 4, wxT("-")); break;
-    case ITEM_QUEUED: m_list->SetItemText(row, 4, Str(104)); break;
-    case ITEM_PAUSED: m_list->SetItemText(row, 4, Str(105)); break;
-    case ITEM_DONE: m_list->SetItemText(row, 4, Str(122)); break;
-    case ITEM_STOPPED: m_list->SetItemText(row, 4, Str(124)); break;
-    case ITEM_UNUSABLE: m_list->SetItemText(row, 4, Str(125)); break;
-    case ITEM_FAILED: m_list->SetItemText(row, 4, Str(123)); break;
+    case ITEM_IDLE: SetStatusText(row, wxT("-")); break;
+    case ITEM_QUEUED: SetStatusText(row, Str(104)); break;
+    case ITEM_PAUSED: SetStatusText(row, Str(105)); break;
+    case ITEM_DONE: SetStatusText(row, Str(122)); break;
+    case ITEM_STOPPED: SetStatusText(row, Str(124)); break;
+    case ITEM_UNUSABLE: SetStatusText(row, Str(125)); break;
+    case ITEM_FAILED: SetStatusText(row, Str(123)); break;
     case ITEM_CONVERTING:
     case ITEM_RESUMING: {
         const int percent = CConvertQueue::ItemPercent(*item);
@@ -761,14 +770,20 @@ void CMediaListWnd::RefreshItemStatus(const wxTreeItemId& row)
     }
 }
 
+void CMediaListWnd::SetStatusText(const wxTreeItemId& row, const wxString& text)
+{
+    // Every tick visits every row: only a changed text costs a repaint.
+    if (m_list->GetItemText(row, 4) != text)
+        m_list->SetItemText(row, 4, text);
+}
+
 void CMediaListWnd::UpdateProgress(const wxTreeItemId& row, int percent)
 {
     MediaItemData* item = m_list->GetMediaItemData(row);
     if (!item)
         return;
     item->percent = std::min(percent, 100);
-    m_list->SetItemText(row, 4, wxString::Format(wxT("%d%%"), item->percent));
-    m_list->Refresh();
+    SetStatusText(row, wxString::Format(wxT("%d%%"), item->percent));
 }
 
 double CMediaListWnd::GetSessionEncodingTime() const
@@ -825,7 +840,7 @@ void CMediaListWnd::OnFileEncodeSelected(wxCommandEvent&)
     m_queue.QueueAll(selected, reencode);
     RefreshAllStatus();
     SetButtonStateImage(true);
-    m_timer.Start(250);
+    StartTicks();
 }
 
 void CMediaListWnd::OnFilePauseSelected(wxCommandEvent&)

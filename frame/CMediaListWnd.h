@@ -161,7 +161,12 @@ private:
     std::vector<wxTreeItemId> Rows() const;
     mvx::CConvertQueue::Items SelectedItems() const;
     void RefreshAllStatus();
-    void OnEngineEnded();
+    // The row's status column, written only when it changes.
+    void SetStatusText(const wxTreeItemId& row, const wxString& text);
+    // A tick now, unless the queue has gone idle.
+    void TickIfRunning();
+    // The scheduler's timer starts and a first tick follows at once.
+    void StartTicks();
     // Connects a just started item's driver to the windows when its row is
     // the one shown.
     void OnItemStarting(MediaItemData& item);

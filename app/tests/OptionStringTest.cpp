@@ -73,6 +73,9 @@ TEST(OptionString, RefreshesStartDurationSizeAndRate)
     // The stored size stays until a pass refreshes it.
     EXPECT_EQ(p->GetSizeDirect(), wxSize(320, 240));
     EXPECT_EQ(p->GetDuration(), 0);
+    // The times read only their own options; a pass refreshes the rest.
+    EXPECT_EQ(p->GetSizeDirect(), wxSize(320, 240));
+    p->GetOptionString();
     EXPECT_EQ(p->GetSizeDirect(), wxSize(0, 0));
     EXPECT_DOUBLE_EQ(p->GetFrameRate(), 0.0);
 
