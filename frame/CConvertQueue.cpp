@@ -237,11 +237,13 @@ void CConvertQueue::StopItem(MediaItemData& item)
             driver->TerminateChildProcess();
             Finish(item);
             item.state = ITEM_STOPPED;
-            DropBrokenTarget(item);
         } else {
             // The engine ended before the tick saw it: its own result counts.
+            // That end may be the answer to the stop request just sent.
             Finish(item);
         }
+        if (item.state == ITEM_STOPPED)
+            DropBrokenTarget(item);
     } else if (s == ITEM_QUEUED) {
         item.state = ITEM_IDLE;
         item.inSession = false;

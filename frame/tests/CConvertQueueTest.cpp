@@ -117,21 +117,33 @@ TEST_F(QueueTest, PauseThenResumeFinishes)
 
 TEST_F(QueueTest, StopRemovesAnUnplayableTargetAndUnqueues)
 {
-    auto profile = fx.Profile();
-    MediaItemData& slow = Add(wxT("slow.avi"), *profile);
-    MediaItemData& waiting = Add(wxT("w.avi"), *profile);
-    CConvertQueue q(1);
-    q.QueueAll(Items(), false);
-    q.Tick(Items());
-    PumpEvents(500);
-    q.StopAll(Items());
-    EXPECT_EQ(slow.state, ITEM_STOPPED);
-    EXPECT_EQ(waiting.state, ITEM_IDLE);
-    EXPECT_EQ(q.GetRunning(), 0);
-    // The script's target is no media: a stopped run leaves none rather than
-    // a file that cannot be played.
-    EXPECT_FALSE(wxFileExists(slow.target));
-    EXPECT_FALSE(slow.GetDriver()->IsChildRunning());
+    // The engine may also have ended on the stop request before the stop
+    // reaches its item.
+    for (const bool endedFirst : {false, true}) {
+        SCOPED_TRACE(endedFirst);
+        owned.clear();
+        auto profile = fx.Profile();
+        MediaItemData& slow = Add(wxT("slow.avi"), *profile);
+        MediaItemData& waiting = Add(wxT("w.avi"), *profile);
+        CConvertQueue q(1);
+        q.Starter().SetOverwrite(true);
+        q.QueueAll(Items(), false);
+        q.Tick(Items());
+        ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return wxFileExists(slow.target); }, 10000));
+        PumpEvents(300);
+        if (endedFirst) {
+            slow.GetDriver()->RequestStop();
+            ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return !slow.GetDriver()->IsChildRunning(); }, 10000));
+        }
+        q.StopAll(Items());
+        EXPECT_EQ(slow.state, ITEM_STOPPED);
+        EXPECT_EQ(waiting.state, ITEM_IDLE);
+        EXPECT_EQ(q.GetRunning(), 0);
+        // The script's target is no media: a stopped run leaves none rather
+        // than a file that cannot be played.
+        EXPECT_FALSE(wxFileExists(slow.target));
+        EXPECT_FALSE(slow.GetDriver()->IsChildRunning());
+    }
 }
 
 TEST_F(QueueTest, FailedEngineDeletesItsTarget)
