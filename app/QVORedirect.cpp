@@ -3,20 +3,19 @@
 #include "app/EngineMutex.h"
 #include "app/PropertyList.h"
 #include "app/QVOPipeReader.h"
-#include "app/QVORedirectProcess.h"
 #include "app/QVORunLink.h"
 #include "app/QVOStdThread.h"
 #include "app/QVOTerminateThread.h"
 #include "app/wxQVOExecute.h"
 
 #include <wx/utils.h>
-#include <wx/wfstream.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,16 +33,9 @@ wxString& SystemVersionPath()
     return path;
 }
 
-// The descriptor behind one of the library's pipe streams, or -1.
-int PipeFd(wxInputStream* stream)
-{
-    auto* file = dynamic_cast<wxFileInputStream*>(stream);
-    return file && file->GetFile() ? file->GetFile()->fd() : -1;
-}
-
 // Whether the child `pid` has ended (or is collected already), waiting for
-// it until `deadline`. The child is only observed, never collected: the GUI
-// library collects it.
+// it until `deadline`. The child is only observed, never collected: its
+// waiting thread collects it once the end has been reported.
 bool WaitForChildEnd(long pid, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
@@ -116,11 +108,11 @@ int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch
     m_manual = (arch == wxT("i386") || shouldManuallyTerminate()) ? 1 : 0;
     m_exitCode.store(0);
     m_link = std::make_shared<QVORunLink>(this);
-    auto process = std::make_unique<QVORedirectProcess>(m_link);
     m_running.store(1);
     m_run.store(1);
 
-    m_pid = wxQVOExecute(command, wxEXEC_ASYNC, process.get());
+    int outFd = -1, errFd = -1;
+    m_pid = QVOSpawn(command, outFd, errFd);
     if (m_pid == 0) {
         // Nothing runs, so nothing would ever report an end: the run ends
         // here, failed, instead of showing as running for ever.
@@ -135,26 +127,30 @@ int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch
         return 0;
     }
 
-    int earlyStatus = 0;
-    const bool endedAtOnce = process->FinishStart(earlyStatus);
-    m_reader = std::make_unique<QVOPipeReader>(PipeFd(process->GetInputStream()),
-                                               PipeFd(process->GetErrorStream()));
+    m_reader = std::make_unique<QVOPipeReader>(outFd, errFd);
+    close(outFd);
+    close(errFd);
     // Before the reader starts, so no early line is wiped by the reset.
     OnChildStarted(command);
     StartReader();
-    if (endedAtOnce) {
-        // The library collected the child while starting it: report the end
-        // here, once the reader has taken what is in the pipes.
-        m_link->ReportEnd(earlyStatus);
-        return 1;
-    }
-    // From here the library owns the process object and deletes it once it
-    // has collected the child.
-    process.release();
-    if (m_manual) {
-        auto waiter = std::make_unique<QVOTerminateThread>(staticTerminateThread, m_link, static_cast<int>(m_pid));
-        if (waiter->Run() == wxTHREAD_NO_ERROR)
-            m_waiter = std::move(waiter);  // else the library's end report still comes
+    auto waiter = std::make_unique<QVOTerminateThread>(staticTerminateThread, m_link, static_cast<int>(m_pid),
+                                                       m_manual == 0);
+    if (waiter->Run() == wxTHREAD_NO_ERROR) {
+        m_waiter = std::move(waiter);
+    } else {
+        // Nobody would learn of the end: the engine is ended now, and the
+        // run with it.
+        m_link->Detach();
+        kill(static_cast<pid_t>(m_pid), SIGKILL);
+        waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+        m_drain.store(true);
+        wxMutexLocker lock(m_mutex);
+        m_run.store(0);
+        OnChildTerminate(-1);
+        StopReader();
+        m_running.store(0);
+        if (m_onEnded)
+            m_onEnded();
     }
     return 1;
 }

@@ -7,20 +7,18 @@
 // continue signal, in case it is paused) and a short grace to finish its
 // target; only an engine still running after the grace is killed.
 //
-// The end of the process becomes known in one of two ways, chosen per start:
-// the GUI library collects the child and reports on the GUI thread, or (the
-// manual mode) a waiting thread of our own reports as soon as the child has
-// ended, holding g_mutex. In manual mode the library's report still arrives
-// later; whichever report comes first counts.
+// A waiting thread of our own learns of the end of the process; the end is
+// reported in one of two ways, chosen per start: on the GUI thread, from its
+// event loop, or (the manual mode) by the waiting thread itself as soon as
+// the child has ended, holding g_mutex.
 //
 // Threads:
 // - GUI thread: construction, StartChildProcess, RequestStop,
 //   TerminateChildProcess, Suspend/ResumeChildProcess, IsChildRunning,
-//   SetOnEnded, destruction; the library's end report
-//   (QVORedirectProcess::OnTerminate).
+//   SetOnEnded, destruction; the end report outside manual mode.
 // - reader thread (QVOStdThread): StdOutThread, and through it
 //   OnChildStdOutWrite / OnChildStdErrWrite.
-// - waiting thread (QVOTerminateThread, manual mode): the end report.
+// - waiting thread (QVOTerminateThread): the end report in manual mode.
 // Both threads are joined by the driver: before a new start, and when the
 // driver goes (after its engine has ended), so none outlives it.
 // Locks: g_mutex (waiting threads, and destruction) is taken before m_mutex,

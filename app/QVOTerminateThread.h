@@ -1,13 +1,15 @@
-// The waiting thread of manual termination mode: a joinable thread that
-// blocks until the engine process has ended and then, holding g_mutex,
-// reports the end through a callback. The driver waits for it (Wait) before
-// it goes; the wait is short, since the driver ends its engine first.
+// The waiting thread of an engine run: a joinable thread that blocks until
+// the engine process has ended and reports the end. In manual termination
+// mode it reports itself, holding g_mutex, through a callback; otherwise it
+// hands the report to the GUI thread, which gets it from its event loop.
+// The driver waits for it (Wait) before it goes; the wait is short, since
+// the driver ends its engine first.
 //
-// It only observes the end (the child is not collected here): the GUI library
-// stays the one that collects the child, so the process id cannot be reused
-// while the driver may still signal it. When the library has collected the
-// child first, the wait fails and the library's own end report, which carries
-// the true exit code, is left to stand.
+// The child is collected only after its end has been reported, so its
+// process id cannot be reused while the driver may still signal it.
+//
+// Threads: Entry runs on the waiting thread; the report handed on runs on
+// the GUI thread. No member is shared after the start.
 #pragma once
 
 #include <wx/thread.h>
@@ -20,8 +22,10 @@ class QVOTerminateThread : public wxThread {
 public:
     using Callback = int (*)(std::shared_ptr<QVORunLink> link, int pid, int status);
 
-    QVOTerminateThread(Callback callback, std::shared_ptr<QVORunLink> link, int pid)
-        : wxThread(wxTHREAD_JOINABLE), m_callback(callback), m_link(std::move(link)), m_pid(pid) {}
+    // `onGuiThread`: the end is reported from the GUI thread's event loop.
+    QVOTerminateThread(Callback callback, std::shared_ptr<QVORunLink> link, int pid, bool onGuiThread)
+        : wxThread(wxTHREAD_JOINABLE), m_callback(callback), m_link(std::move(link)), m_pid(pid),
+          m_onGuiThread(onGuiThread) {}
 
 protected:
     ExitCode Entry() override;
@@ -30,5 +34,5 @@ private:
     Callback m_callback;
     std::shared_ptr<QVORunLink> m_link;
     int m_pid;
-    int m_status = 0;
+    bool m_onGuiThread;
 };

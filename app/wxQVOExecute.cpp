@@ -4,6 +4,13 @@
 #include <wx/utils.h>
 
 #include <cctype>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <utility>
+
+extern char** environ;
 
 namespace {
 
@@ -95,22 +102,91 @@ bool QVOSplitCommand(const wxString& command, std::vector<wxString>& args)
     return true;
 }
 
+namespace {
+
+// The arguments of a command line as the file system spells them: a file
+// name that is not valid in the locale's encoding keeps its exact bytes.
+class ArgumentBytes {
+public:
+    bool Split(const wxString& command)
+    {
+        std::vector<wxString> args;
+        if (!QVOSplitCommand(command, args))
+            return false;
+        m_bytes.reserve(args.size());
+        for (const wxString& a : args)
+            m_bytes.push_back(a.fn_str());
+        m_argv.reserve(args.size() + 1);
+        for (const wxCharBuffer& b : m_bytes)
+            m_argv.push_back(const_cast<char*>(b.data()));
+        m_argv.push_back(nullptr);
+        return true;
+    }
+    char** Argv() { return m_argv.data(); }
+
+private:
+    std::vector<wxCharBuffer> m_bytes;
+    std::vector<char*> m_argv;
+};
+
+// A pipe's two ends, closed when it goes unless taken.
+struct Pipe {
+    int fd[2] = {-1, -1};
+    bool Open() { return pipe2(fd, O_CLOEXEC) == 0; }
+    int TakeReadEnd() { return std::exchange(fd[0], -1); }
+    ~Pipe()
+    {
+        for (int f : fd)
+            if (f >= 0)
+                close(f);
+    }
+};
+
+} // namespace
+
 long wxQVOExecute(wxString command, int flags, wxProcess* process)
 {
-    std::vector<wxString> args;
-    if (!QVOSplitCommand(command, args))
+    ArgumentBytes args;
+    if (!args.Split(command))
         return 0;
-    // Every argument goes out as the file system spells it: a file name
-    // that is not valid in the locale's encoding keeps its exact bytes.
-    std::vector<wxCharBuffer> bytes;
-    bytes.reserve(args.size());
-    for (const wxString& a : args)
-        bytes.push_back(a.fn_str());
-    std::vector<const char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const wxCharBuffer& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const long pid = wxExecute(argv.data(), flags, process);
+    const long pid = wxExecute(args.Argv(), flags, process);
     return pid > 0 ? pid : 0;
+}
+
+long QVOSpawn(const wxString& command, int& outFd, int& errFd)
+{
+    outFd = errFd = -1;
+    ArgumentBytes args;
+    Pipe out, err;
+    if (!args.Split(command) || !out.Open() || !err.Open())
+        return 0;
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, out.fd[1], 1);
+    posix_spawn_file_actions_adddup2(&files, err.fd[1], 2);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The engine's stop request is a signal: whatever this process blocks
+    // or ignores, the engine starts with the defaults.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, args.Argv()[0], &files, &attr, args.Argv(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&files);
+    if (rc != 0 || pid <= 0)
+        return 0;
+    outFd = out.TakeReadEnd();
+    errFd = err.TakeReadEnd();
+    return pid;
 }

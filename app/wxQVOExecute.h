@@ -25,3 +25,13 @@ bool QVOSplitCommand(const wxString& command, std::vector<wxString>& args);
 // Splits `command` and starts it with wxExecute(flags, process). Returns the
 // process id, or 0 when nothing was started (the caller keeps `process`).
 long wxQVOExecute(wxString command, int flags, wxProcess* process);
+
+// Splits `command` and starts it without copying the calling process (a
+// fork of a large GUI process costs tens of milliseconds and slows the
+// process after it): standard input reads nothing, standard output and
+// error go into two pipes whose reading ends are returned in `outFd` and
+// `errFd` (close-on-exec, the caller's), every other descriptor is closed,
+// and signals start with their default handling and none blocked. The
+// child is the caller's to collect. Returns the process id, or 0 when
+// nothing was started (both descriptors are then -1).
+long QVOSpawn(const wxString& command, int& outFd, int& errFd);

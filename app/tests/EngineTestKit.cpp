@@ -2,6 +2,8 @@
 
 #include <wx/filename.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <filesystem>
 #include <sys/wait.h>
@@ -46,7 +48,9 @@ bool WaitForExit(long pid, int timeoutMs)
 {
     return SleepUntil([pid] {
         siginfo_t info{};
-        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid;
+        // Ended and not collected yet, or collected already.
+        const int rc = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG);
+        return (rc == 0 && info.si_pid == pid) || (rc == -1 && errno == ECHILD);
     }, timeoutMs);
 }
 

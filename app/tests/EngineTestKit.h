@@ -25,7 +25,8 @@ public:
     wxString Command(const std::string& args) const;
     std::string operator/(const std::string& name) const { return m_dir / name; }
     // Makes the next starts use `mode`: a system version of "10.4.11" lets
-    // the GUI library report the end, "10.5.8" asks for the waiting thread.
+    // the end be reported on the GUI thread, "10.5.8" asks for the waiting
+    // thread to report it.
     void UseMode(EndMode mode);
 
 private:

@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
 #include <mutex>
 #include <utility>
 #include <thread>
@@ -70,7 +77,7 @@ bool WaitForEnd(QVORedirect& driver, EndMode mode)
     const bool ended = mode == EndMode::Manual
         ? SleepUntil([&] { return !driver.IsChildRunning(); }, 10000)
         : PumpEventsUntil([&] { return !driver.IsChildRunning(); }, 10000);
-    PumpEvents(50);  // let the library collect the child and free its process object
+    PumpEvents(50);  // let a report on the GUI thread collect the child
     return ended;
 }
 
@@ -153,9 +160,7 @@ protected:
 
 TEST_P(QVORedirectModes, ReportsExitCodes)
 {
-    // The GUI library hands on exit codes above 127 as negative numbers, as
-    // it does deaths by signals; both read as -1 (a failure either way).
-    const bool library = GetParam() == EndMode::Library;
+    // Deaths by signals read as -1; every exit code is handed on as it is.
     struct Case {
         const char* script;
         int code;
@@ -163,15 +168,14 @@ TEST_P(QVORedirectModes, ReportsExitCodes)
     const Case cases[] = {
         {"--exit=0", 0},
         {"--exit=3", 3},
-        {"--exit=255", library ? -1 : 255},
+        {"--exit=255", 255},
         {"--die=11", -1},
         {"--ignore=15 --die=9", -1},
     };
     int n = 0;
     for (const Case& c : cases) {
-        // The engine waits for a gate opened once the start has returned: an
-        // engine that ended during the start would be collected by the
-        // library there, in either mode (see AnEngineThatEndsAtOnceIsReportedOnce).
+        // The engine waits for a gate opened once the start has returned, so
+        // every case ends while the driver is waiting for it.
         const std::string gate = stage / ("gate" + std::to_string(n++));
         RecordingDriver driver;
         ASSERT_EQ(driver.StartChildProcess(stage.Command("--await=" + gate + " " + c.script), wxT("ppc")), 1);
@@ -188,10 +192,8 @@ TEST_P(QVORedirectModes, ReportsExitCodes)
 
 TEST_P(QVORedirectModes, AnEngineThatEndsAtOnceIsReportedOnce)
 {
-    // Such an engine may end while it is being started: the library then
-    // collects it during the start and the end is reported there (on the
-    // GUI thread, whatever the mode); otherwise as the mode says. Either
-    // way it is reported once, as a failure when the engine failed.
+    // Such an engine may end while it is being started: its end is still
+    // reported once, as the mode says, as a failure when the engine failed.
     for (int n = 0; n < 10; ++n) {
         RecordingDriver driver;
         ASSERT_EQ(driver.StartChildProcess(stage.Command("--exit=3"), wxT("ppc")), 1);
@@ -241,7 +243,7 @@ TEST_P(QVORedirectModes, KillWithEndReportPendingEndsWithFFFF)
     const std::string gate = stage / "gate";
     ASSERT_EQ(driver.StartChildProcess(stage.Command("--await=" + gate + " --exit=0"), wxT("ppc")), 1);
     {
-        // The GUI library's report waits for the event loop; the waiting
+        // The GUI thread's report waits for the event loop; the waiting
         // thread's waits for g_mutex.
         wxMutexLocker hold(g_mutex);
         ASSERT_TRUE(WriteFile(gate, "1"));
@@ -328,7 +330,7 @@ TEST(QVORedirect, AnEngineThatCannotStartEndsFailed)
 
 TEST(QVORedirect, ArchI386AsksForTheWaitingThread)
 {
-    EngineStage stage;  // the system version alone would let the library report
+    EngineStage stage;  // the system version alone would ask for the GUI thread
     RecordingDriver driver;
     ASSERT_EQ(driver.StartChildProcess(stage.Command("--exit=7"), wxT("i386")), 1);
     EXPECT_TRUE(driver.IsManualTermination());
@@ -346,7 +348,52 @@ TEST(QVORedirect, DestroyingARunningDriverKillsItsEngine)
         pid = driver.GetProcessId();
     }
     EXPECT_TRUE(WaitForExit(pid, 10000));
-    PumpEvents(200);  // the library's end report finds no driver
+    PumpEvents(200);  // a late end report finds no driver
+}
+
+namespace {
+// One "Name:\t<hex>" mask line of /proc/<pid>/status.
+unsigned long long StatusMask(long pid, const std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stoull(line.substr(name.size() + 1), nullptr, 16);
+    return ~0ull;
+}
+} // namespace
+
+TEST(QVORedirect, TheEngineStartsWithDefaultSignalsAndOnlyItsOwnDescriptors)
+{
+    // Whatever the application blocks, ignores or leaves open, the engine
+    // must hear its stop request and hold nothing of ours.
+    EngineStage stage;
+    sigset_t term, old;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, &old);
+    struct sigaction ignore {}, oldInt {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &oldInt);
+    const int leaked = open("/dev/null", O_RDONLY);  // not closed on exec
+
+    RecordingDriver driver;
+    const int started = driver.StartChildProcess(stage.Command("--out=ready --idle"), wxT("ppc"));
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+    close(leaked);
+    ASSERT_EQ(started, 1);
+    ASSERT_TRUE(SleepUntil([&] { return !driver.Out().empty(); }, 10000));
+
+    const long pid = driver.GetProcessId();
+    EXPECT_EQ(StatusMask(pid, "SigBlk"), 0u);
+    EXPECT_EQ(StatusMask(pid, "SigIgn") & ((1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1))), 0u);
+    std::vector<std::string> fds;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        fds.push_back(entry.path().filename().string());
+    std::sort(fds.begin(), fds.end());
+    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"}));
+    driver.TerminateChildProcess();
 }
 
 TEST(QVORedirect, SystemVersionChoosesTheTerminationMode)
