@@ -60,6 +60,11 @@ protected:
     {
         fs::permissions(m_dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                           fs::perms::others_read | fs::perms::others_exec);
+        // Root runs the stand-in as "nobody", who may not reach the build
+        // folder (a home folder, a private temporary one): it runs from here.
+        fs::copy_file(mvx::test::BuildDir() + "/testbin/mvx_settings_saver", Saver());
+        fs::permissions(Saver(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
         fs::create_directories(Resources());
         fs::create_directories(m_dir / "xdg");
         if (geteuid() == 0 && chown((m_dir / "xdg").c_str(), kNobody, kNobody) != 0)
@@ -71,6 +76,7 @@ protected:
     }
     ~SettingsSave() override { mvx::test::RunQuiet("chmod -R u+w '" + m_dir.Path() + "'"); }
 
+    std::string Saver() const { return m_dir / "mvx_settings_saver"; }
     std::string Resources() const { return m_dir / "Movadrix.app/Contents/Resources"; }
     std::string Config() const { return Resources() + "/config.ini"; }
     std::string List() const { return Resources() + "/preferences.ini"; }
@@ -123,7 +129,7 @@ protected:
         if (geteuid() == 0 && readOnlyBundle)
             saver.RunAs(kNobody, kNobody);
         const long size = writer == Writer::Settings ? static_cast<long>(kNoteSize) : kListLines;
-        std::vector<std::string> argv = {mvx::test::BuildDir() + "/testbin/mvx_settings_saver", ModeOf(writer),
+        std::vector<std::string> argv = {Saver(), ModeOf(writer),
                                          "--size=" + std::to_string(size)};
         argv.insert(argv.end(), options.begin(), options.end());
         return saver.Start(argv, m_dir.Path(), output);
