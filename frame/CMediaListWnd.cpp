@@ -621,6 +621,8 @@ void CMediaListWnd::RunTick()
     MediaItemData* shown = m_list->GetMediaItemData(m_shownRow);
     const MediaItemState shownBefore = shown ? shown->state : ITEM_IDLE;
     const bool busy = m_queue.Tick(items);
+    if (m_onTick)
+        m_onTick();
     for (const wxTreeItemId& row : rows)
         RefreshItemStatus(row);
     // The shown row failed before any engine ran: say why.

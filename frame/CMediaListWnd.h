@@ -20,6 +20,7 @@
 #include <wx/treebase.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class AButton;
@@ -128,6 +129,10 @@ public:
     wxTreeItemId FindProcessIndex(const QVORedir* driver) const;
     mvx::CConvertQueue& GetQueue() { return m_queue; }
     wxTimer& GetTimer() { return m_timer; }
+    // Called after the scheduler's step of every tick, whatever started the
+    // tick (the timer, Encode, an engine's end): the queue's states change
+    // only there, so a watcher misses none of them.
+    void SetOnTick(std::function<void()> onTick) { m_onTick = std::move(onTick); }
 
     // The same commands for the selected rows only.
     void OnFileEncodeSelected(wxCommandEvent& event);
@@ -177,6 +182,7 @@ private:
     wxTreeItemId m_shownRow;        // the row whose log and status are shown
     mvx::CConvertQueue m_queue;
     wxTimer m_timer;
+    std::function<void()> m_onTick;
     CMediaListCtrl* m_list = nullptr;  // child window
     CProfile* m_profile = nullptr;     // not owned
     AButton* m_btnAdd = nullptr;       // the six buttons are child windows

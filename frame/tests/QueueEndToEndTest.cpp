@@ -135,18 +135,18 @@ TEST_F(RealEngineTest, ConvertsThreeClipsTwoAtATime)
     ASSERT_EQ(queue->GetItemCount(), 3u);
     const CConvertQueue::Items items = queue->GetItems();
 
-    // What the queue did, seen at every tick of its timer (the engine count
-    // changes only in ticks): the most engines at once, whether the third
-    // clip waited while two converted, and the overall bar. However slow
-    // this thread is, no state is missed.
-    queue->Bind(wxEVT_TIMER, [this, items](wxTimerEvent& e) {
+    // What the queue did, seen at every tick (the engine count changes only
+    // in ticks, and a tick also comes at once on Encode and on an engine's
+    // end, not only from the timer): the most engines at once, whether the
+    // third clip waited while two converted, and the overall bar. However
+    // fast the clips convert or slow this thread is, no state is missed.
+    queue->SetOnTick([this, items] {
         const int running = queue->GetQueue().GetRunning();
         if (running == 2 && !seen.thirdWaited)
             SaveScreenshot(frame, mvx::test::BuildDir() + "/screenshots/queue-converting.png");
         seen.most = std::max(seen.most, running);
         seen.thirdWaited = seen.thirdWaited || (running == 2 && items[2]->state == ITEM_QUEUED);
         seen.gaugeShown = seen.gaugeShown || frame->GetGauge()->IsShown();
-        e.Skip();
     });
 
     wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
