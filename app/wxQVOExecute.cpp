@@ -1,8 +1,5 @@
 #include "app/wxQVOExecute.h"
 
-#include <wx/process.h>
-#include <wx/utils.h>
-
 #include <cctype>
 #include <csignal>
 #include <fcntl.h>
@@ -143,15 +140,6 @@ struct Pipe {
 };
 
 } // namespace
-
-long wxQVOExecute(wxString command, int flags, wxProcess* process)
-{
-    ArgumentBytes args;
-    if (!args.Split(command))
-        return 0;
-    const long pid = wxExecute(args.Argv(), flags, process);
-    return pid > 0 ? pid : 0;
-}
 
 long QVOSpawn(const wxString& command, int& outFd, int& errFd)
 {

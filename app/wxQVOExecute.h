@@ -9,8 +9,6 @@
 
 #include <vector>
 
-class wxProcess;
-
 // The most arguments a command line may hold (the engine path included).
 constexpr size_t kQVOMaxArguments = 126;
 
@@ -21,10 +19,6 @@ constexpr size_t kQVOMaxArguments = 126;
 // emptied, for an empty command or one of more than kQVOMaxArguments
 // arguments.
 bool QVOSplitCommand(const wxString& command, std::vector<wxString>& args);
-
-// Splits `command` and starts it with wxExecute(flags, process). Returns the
-// process id, or 0 when nothing was started (the caller keeps `process`).
-long wxQVOExecute(wxString command, int flags, wxProcess* process);
 
 // Splits `command` and starts it without copying the calling process (a
 // fork of a large GUI process costs tens of milliseconds and slows the
