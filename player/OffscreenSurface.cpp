@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <cstring>
+
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
@@ -11,22 +15,46 @@ namespace mvx::player {
 
 const int kScaleFlags = SWS_BILINEAR;
 
+void BufferUnref::operator()(AVBufferRef* buffer) const
+{
+    av_buffer_unref(&buffer);
+}
+
 std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || width > (INT_MAX - 3) / 3)
         return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurface(0, width, height, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    if (!s)
+    const int pitch = (width * 3 + 3) & ~3;
+    if (height > INT_MAX / pitch)
         return nullptr;
-    SDL_memset(s->pixels, 0, static_cast<size_t>(s->pitch) * s->h);
-    return std::unique_ptr<OffscreenSurface>(new OffscreenSurface(s));
+    // New pool buffers come zeroed, so the first image is black.
+    AVBufferPool* pool = av_buffer_pool_init(static_cast<size_t>(pitch) * height, av_buffer_allocz);
+    if (!pool)
+        return nullptr;
+    SurfaceImage front(av_buffer_pool_get(pool));
+    SDL_Surface* s = front ? SDL_CreateRGBSurfaceFrom(front->data, width, height, 24, pitch,
+                                                      0xFF0000, 0x00FF00, 0x0000FF, 0)
+                           : nullptr;
+    if (!s) {
+        front.reset();
+        av_buffer_pool_uninit(&pool);
+        return nullptr;
+    }
+    return std::unique_ptr<OffscreenSurface>(new OffscreenSurface(s, pool, std::move(front)));
+}
+
+OffscreenSurface::OffscreenSurface(SDL_Surface* surface, AVBufferPool* pool, SurfaceImage front)
+    : m_surface(surface), m_pool(pool), m_front(std::move(front))
+{
 }
 
 OffscreenSurface::~OffscreenSurface()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     sws_freeContext(m_scaler);
-    SDL_FreeSurface(m_surface);
+    SDL_FreeSurface(m_surface);  // the pixels are the pool's, not SDL's
+    m_front.reset();
+    av_buffer_pool_uninit(&m_pool);  // freed once every image is back
 }
 
 int OffscreenSurface::Width() const { return m_surface->w; }
@@ -43,23 +71,60 @@ void OffscreenSurface::Unlock()
     m_lock.unlock();
 }
 
+SurfaceImage OffscreenSurface::Prepare(const AVFrame* picture, const Rect& rect)
+{
+    const int width = m_surface->w;
+    const int height = m_surface->h;
+    const int pitch = m_surface->pitch;
+    if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.w > width ||
+        rect.y + rect.h > height)
+        return nullptr;
+    m_scaler = sws_getCachedContext(m_scaler, picture->width, picture->height,
+                                    static_cast<AVPixelFormat>(picture->format), rect.w, rect.h,
+                                    AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
+    SurfaceImage image(m_scaler ? av_buffer_pool_get(m_pool) : nullptr);
+    if (!image)
+        return nullptr;
+    uint8_t* pixels = image->data;
+    const size_t left = static_cast<size_t>(rect.x) * 3;
+    const size_t right = static_cast<size_t>(rect.x + rect.w) * 3;
+    uint8_t* dst[4] = {pixels + static_cast<ptrdiff_t>(rect.y) * pitch + left, nullptr, nullptr,
+                       nullptr};
+    int dstStride[4] = {pitch, 0, 0, 0};
+    sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
+    // Black all around the rectangle, after the scaling: the scaler writes
+    // whole blocks of pixels, a few past the rectangle's right edge, and a
+    // pooled image still holds an earlier picture.
+    for (int y = 0; y < height; y++) {
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        if (y < rect.y || y >= rect.y + rect.h) {
+            std::memset(row, 0, pitch);
+        } else {
+            std::memset(row, 0, left);
+            std::memset(row + right, 0, pitch - right);
+        }
+    }
+    return image;
+}
+
+void OffscreenSurface::Show(SurfaceImage image)
+{
+    if (!image)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_front.swap(image);
+        m_surface->pixels = m_front->data;
+    }
+    // `image` now holds the picture shown before; it goes back to the pool.
+}
+
 bool OffscreenSurface::Draw(const AVFrame* picture, const Rect& rect)
 {
-    if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 ||
-        rect.x + rect.w > m_surface->w || rect.y + rect.h > m_surface->h)
+    SurfaceImage image = Prepare(picture, rect);
+    if (!image)
         return false;
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_scaler = sws_getCachedContext(m_scaler, picture->width, picture->height,
-                                    static_cast<AVPixelFormat>(picture->format),
-                                    rect.w, rect.h, AV_PIX_FMT_BGR24, kScaleFlags,
-                                    nullptr, nullptr, nullptr);
-    if (!m_scaler)
-        return false;
-    uint8_t* dst[4] = {static_cast<uint8_t*>(m_surface->pixels) +
-                           static_cast<ptrdiff_t>(rect.y) * m_surface->pitch + rect.x * 3,
-                       nullptr, nullptr, nullptr};
-    int dstStride[4] = {m_surface->pitch, 0, 0, 0};
-    sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
+    Show(std::move(image));
     return true;
 }
 

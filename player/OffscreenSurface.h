@@ -1,11 +1,18 @@
 // The player's off-screen picture: a 24-bit SDL surface (bytes blue, green,
 // red; rows top to bottom, pitch width * 3 rounded up to 4), black when made.
-// Pictures are converted and scaled into a rectangle of it with libswscale.
 //
-// Threads: the player thread draws; the GUI thread copies between Lock and
-// Unlock; the owner releases it after both are done. `m_lock` serialises a
-// draw, a copy and the release. `m_scaler` is used only by the drawing
-// thread (under `m_lock`).
+// A picture is scaled into a whole surface-sized image ahead of its showing
+// (Prepare, on the thread that decoded it, while the decoded picture is
+// still in that core's cache), and showing it only makes that image the
+// surface's pixels (Show). The images come from a pool, so playing
+// allocates nothing per picture.
+//
+// Threads: one thread at a time prepares (the video thread while playing);
+// the player thread shows; the GUI thread copies between Lock and Unlock;
+// the owner releases the surface after all of them are done. `m_lock`
+// guards the surface's pixels and `m_front` (a show, a copy and the
+// release). `m_scaler` belongs to the preparing thread; the pool is
+// thread-safe.
 #pragma once
 
 #include "player/Letterbox.h"
@@ -14,6 +21,8 @@
 #include <memory>
 #include <mutex>
 
+struct AVBufferPool;
+struct AVBufferRef;
 struct AVFrame;
 struct SDL_Surface;
 struct SwsContext;
@@ -23,6 +32,12 @@ namespace mvx::player {
 // Scaler flags shared by the screen and the snapshot writer, so that a
 // snapshot of a picture shown at its own size matches the screen exactly.
 extern const int kScaleFlags;
+
+struct BufferUnref {
+    void operator()(AVBufferRef* buffer) const;
+};
+// One whole surface's pixels, ready to be shown.
+using SurfaceImage = std::unique_ptr<AVBufferRef, BufferUnref>;
 
 class OffscreenSurface {
 public:
@@ -39,16 +54,22 @@ public:
     uint8_t* Lock();
     void Unlock();
 
-    // Converts `picture` (YUV 4:2:0) into `rect`, scaled to its size; the
-    // rest of the surface keeps what it held. False when the conversion
-    // cannot be set up.
+    // An image of the surface's size holding `picture` scaled into `rect`
+    // and black around it. Null when `rect` does not lie inside the surface
+    // or the conversion cannot be set up.
+    SurfaceImage Prepare(const AVFrame* picture, const Rect& rect);
+    // Makes `image` the surface's pixels.
+    void Show(SurfaceImage image);
+    // Prepare and Show in one; false when nothing could be prepared.
     bool Draw(const AVFrame* picture, const Rect& rect);
 
 private:
-    explicit OffscreenSurface(SDL_Surface* surface) : m_surface(surface) {}
+    OffscreenSurface(SDL_Surface* surface, AVBufferPool* pool, SurfaceImage front);
 
     SDL_Surface* m_surface;
+    AVBufferPool* m_pool;
     std::mutex m_lock;
+    SurfaceImage m_front;
     SwsContext* m_scaler = nullptr;
 };
 

@@ -1,6 +1,9 @@
 // One decoded picture on its way to the screen: planar YUV 4:2:0 (a counted
-// reference, so handing it on copies no pixels), its time and its aspect.
+// reference, so handing it on copies no pixels), its time and its aspect,
+// and the surface image made of it.
 #pragma once
+
+#include "player/OffscreenSurface.h"
 
 #include <memory>
 
@@ -23,6 +26,8 @@ struct Picture {
     FramePtr frame;               // YUV 4:2:0, the stream's width and height
     double pts = 0.0;             // seconds
     AVRational sampleAspect{0, 1};
+    float aspect = 1.0f;          // display aspect, as letterboxed
+    SurfaceImage image;           // the picture in the surface (null: none)
     bool afterSeek = false;       // the first picture decoded after a seek
     int seek = 0;                 // the number of the seek it follows
 };

@@ -26,7 +26,7 @@ void PictureQueue::Pop()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_slot.frame.reset();
+        m_slot = Picture{};
         m_size = 0;
     }
     m_changed.notify_one();
@@ -44,7 +44,7 @@ void PictureQueue::Abort()
 void PictureQueue::Start()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_slot.frame.reset();
+    m_slot = Picture{};
     m_size = 0;
     m_abort = false;
 }

@@ -25,7 +25,7 @@ public:
 
     bool Empty() const;
     // The queued picture; only while !Empty(), on the player thread.
-    const Picture& Front() const { return m_slot; }
+    Picture& Front() { return m_slot; }
     // Empties the slot and wakes the video thread.
     void Pop();
 

@@ -1,5 +1,8 @@
 #include "player/VideoDecoder.h"
 
+#include "player/Letterbox.h"
+#include "player/OffscreenSurface.h"
+
 #include <cstdio>
 
 extern "C" {
@@ -8,8 +11,10 @@ extern "C" {
 
 namespace mvx::player {
 
-VideoDecoder::VideoDecoder(PauseGate& pause, PictureQueue& pictures, const SyncMaster& master)
-    : m_pause(pause), m_master(master), m_pictures(pictures)
+VideoDecoder::VideoDecoder(PauseGate& pause, PictureQueue& pictures, const SyncMaster& master,
+                           OffscreenSurface* surface, const std::atomic<int>& dvdSwitch)
+    : m_pause(pause), m_master(master), m_pictures(pictures), m_surface(surface),
+      m_dvdSwitch(dvdSwitch)
 {
 }
 
@@ -123,14 +128,22 @@ bool VideoDecoder::queue_picture(const AVFrame* picture, bool timed, double pts,
     const double frameDelay = m_frameDelay.load();
     m_videoClock += frameDelay + repeatFields * frameDelay * 0.5;
 
-    if (!m_pictures.WaitForRoom())
-        return false;
+    // The picture is made ready for the screen before the wait for the
+    // slot: now, right after decoding, its pixels are still in this core's
+    // cache, and it is ready the moment the slot empties.
     Picture p;
     p.frame = m_converter.ToYuv420(picture);
     if (!p.frame)
         return true;  // dropped
     p.pts = pts;
     p.sampleAspect = av_guess_sample_aspect_ratio(m_ic, m_stream, const_cast<AVFrame*>(picture));
+    p.aspect = DisplayAspect(p.sampleAspect, p.frame->width, p.frame->height,
+                             m_dvdSwitch.load() != 0);
+    if (m_surface)
+        p.image = m_surface->Prepare(
+            p.frame.get(), ComputeLetterbox(p.aspect, m_surface->Width(), m_surface->Height()));
+    if (!m_pictures.WaitForRoom())
+        return false;
     p.afterSeek = m_afterSeek;
     p.seek = m_seek;  // of every picture: one from before the latest seek is stale
     m_afterSeek = false;

@@ -1,13 +1,16 @@
 // The picture side of a stream: the video thread takes packets from the
 // video packet queue, decodes them (raw-video packets are taken as they
-// are), times each picture and hands it to the one-slot picture queue.
+// are), times each picture, scales it into a surface image and hands it to
+// the one-slot picture queue.
 //
 // Threads: Open and Close run on the demux thread; Close aborts both
 // queues and joins the video thread. The video thread alone uses the
-// decoder, the converter and the clock prediction; it sleeps through a
-// pause on the stream's PauseGate.
+// decoder, the converter, the clock prediction and the surface's Prepare;
+// it sleeps through a pause on the stream's PauseGate. The DVD switch is
+// an atomic the GUI thread sets.
 #pragma once
 
+#include "player/OffscreenSurface.h"
 #include "player/PacketQueue.h"
 #include "player/PauseGate.h"
 #include "player/PictureConverter.h"
@@ -28,7 +31,10 @@ namespace mvx::player {
 
 class VideoDecoder {
 public:
-    VideoDecoder(PauseGate& pause, PictureQueue& pictures, const SyncMaster& master);
+    // `surface` (may be null: pictures are only timed) and `dvdSwitch`
+    // outlive the decoder.
+    VideoDecoder(PauseGate& pause, PictureQueue& pictures, const SyncMaster& master,
+                 OffscreenSurface* surface, const std::atomic<int>& dvdSwitch);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -56,6 +62,8 @@ private:
     PauseGate& m_pause;
     const SyncMaster& m_master;
     PictureQueue& m_pictures;
+    OffscreenSurface* const m_surface;
+    const std::atomic<int>& m_dvdSwitch;
     PacketQueue m_queue;
     std::unique_ptr<Decoder> m_decoder;
     PictureConverter m_converter;

@@ -2,7 +2,6 @@
 
 #include "player/Demuxer.h"
 #include "player/KeptPicture.h"
-#include "player/Letterbox.h"
 #include "player/OffscreenSurface.h"
 
 #include <algorithm>
@@ -36,7 +35,7 @@ VideoState::VideoState(const std::string& path, const AVInputFormat* forced, Lin
       m_links(std::move(links)),
       m_serial(g_nextSerial.fetch_add(1)),
       m_audio(*this, m_pause.Flag(), *m_links.volume),
-      m_video(m_pause, m_pictures, *this)
+      m_video(m_pause, m_pictures, *this, m_links.surface, *m_links.dvdSwitch)
 {
 }
 
@@ -52,10 +51,6 @@ std::unique_ptr<VideoState> VideoState::stream_open(const std::string& path,
     if (!links.kept)
         links.kept = &KeptPicture::Process();
     std::unique_ptr<VideoState> vs(new VideoState(path, forced, std::move(links)));
-    if (vs->m_links.surface) {
-        vs->m_surfaceW = vs->m_links.surface->Width();
-        vs->m_surfaceH = vs->m_links.surface->Height();
-    }
     try {
         vs->m_demux = std::thread([s = vs.get()] { Demuxer(*s).decode_thread(); });
     } catch (const std::system_error&) {
@@ -146,7 +141,7 @@ int VideoState::Refresh()
     if (m_pause.Paused() || m_pictures.Empty())
         return kMinRefreshMs;
 
-    const Picture& picture = m_pictures.Front();
+    Picture& picture = m_pictures.Front();
     const int64_t nowUs = av_gettime_relative();
     const double now = nowUs / 1e6;
     if (!m_frontTimed) {
@@ -208,7 +203,7 @@ double VideoState::DueTime(const Picture& picture, double now)
     return m_frameTimer + delay;
 }
 
-void VideoState::ShowPicture(const Picture& picture, int64_t nowUs)
+void VideoState::ShowPicture(Picture& picture, int64_t nowUs)
 {
     {
         // The clock never steps back while the pictures follow each other:
@@ -226,11 +221,9 @@ void VideoState::ShowPicture(const Picture& picture, int64_t nowUs)
     const AVFrame* f = picture.frame.get();
     if (!f)
         return;
-    const float aspect =
-        DisplayAspect(picture.sampleAspect, f->width, f->height, m_links.dvdSwitch->load() != 0);
     if (m_links.surface)
-        m_links.surface->Draw(f, ComputeLetterbox(aspect, m_surfaceW, m_surfaceH));
-    m_links.kept->Keep(f, aspect);
+        m_links.surface->Show(std::move(picture.image));
+    m_links.kept->Keep(f, picture.aspect);
 }
 
 } // namespace mvx::player

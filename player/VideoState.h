@@ -108,7 +108,7 @@ private:
     VideoState(const std::string& path, const AVInputFormat* forced, Links links);
     // When the front picture is due; may restart the frame timer.
     double DueTime(const Picture& picture, double now);
-    void ShowPicture(const Picture& picture, int64_t nowUs);
+    void ShowPicture(Picture& picture, int64_t nowUs);
     static int ToMs(double seconds);
 
     const std::string m_fileName;
@@ -116,8 +116,6 @@ private:
     Links m_links;
     const uint32_t m_serial;
     const int m_syncType = kSyncVideo;
-    int m_surfaceW = 0;
-    int m_surfaceH = 0;
 
     std::atomic<bool> m_abort{false};
     PauseGate m_pause;

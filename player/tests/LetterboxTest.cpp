@@ -114,6 +114,32 @@ TEST(OffscreenSurface, IsBlackBgrWithRowsPaddedToFourBytes)
     EXPECT_GT(p[2], 235);
 }
 
+TEST(OffscreenSurface, ANarrowPictureAfterWideOnesLeavesNoTraceOfThem)
+{
+    // Images are reused; one that held a whole-surface picture must come
+    // back with its bars black.
+    auto surface = OffscreenSurface::Create(40, 30);
+    ASSERT_TRUE(surface);
+    FramePtr white = SolidPicture(16, 16, 235, 128, 128);
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(surface->Draw(white.get(), Rect{0, 0, 40, 30}));
+    // 20 pixels wide: the scaler writes whole blocks, past the right edge.
+    // The second rectangle ends in the image's very last pixel, so those
+    // blocks must still land in its memory (AddressSanitizer watches that).
+    for (const Rect narrow : {Rect{10, 0, 20, 30}, Rect{20, 10, 20, 20}}) {
+        ASSERT_TRUE(surface->Draw(white.get(), narrow));
+        SDL_Surface* s = surface->Sdl();
+        for (int y = 0; y < 30; y++) {
+            for (int x = 0; x < 40; x++) {
+                const bool inside = x >= narrow.x && x < narrow.x + narrow.w &&
+                                    y >= narrow.y && y < narrow.y + narrow.h;
+                ASSERT_TRUE(inside ? IsWhite(Pixel(s, x, y)) : IsBlack(Pixel(s, x, y)))
+                    << "pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(OffscreenSurface, RefusesRectanglesOutsideIt)
 {
     auto surface = OffscreenSurface::Create(40, 30);
