@@ -1,5 +1,7 @@
 #include "BareConvertLoop.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -27,7 +29,7 @@ AVCodecContext* OpenDecoder(const AVStream* st)
 
 } // namespace
 
-bool BareConvertLoop(const std::string& clip, double seconds, int width, int height)
+bool BareConvertLoop(const std::string& clip, double seconds, int width, int height, Pace pace)
 {
     AVFormatContext* ic = nullptr;
     if (avformat_open_input(&ic, clip.c_str(), nullptr, nullptr) < 0)
@@ -48,6 +50,7 @@ bool BareConvertLoop(const std::string& clip, double seconds, int width, int hei
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     bool ok = vdec && adec;
+    const auto start = std::chrono::steady_clock::now();
     while (ok && av_read_frame(ic, pkt) >= 0) {
         AVStream* st = ic->streams[pkt->stream_index];
         const bool inTime = pkt->pts == AV_NOPTS_VALUE || pkt->pts * av_q2d(st->time_base) < seconds;
@@ -62,6 +65,10 @@ bool BareConvertLoop(const std::string& clip, double seconds, int width, int hei
                     uint8_t* dst[4] = {picture.data()};
                     int stride[4] = {width * 3};
                     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+                    const int64_t ts = frame->best_effort_timestamp;
+                    if (pace == Pace::ClipTime && ts != AV_NOPTS_VALUE)
+                        std::this_thread::sleep_until(
+                            start + std::chrono::duration<double>(ts * av_q2d(st->time_base)));
                 } else {
                     if (!swr) {
                         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;

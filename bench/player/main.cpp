@@ -2,11 +2,17 @@
 // 640x360 picture with the player, and beside it decodes the same 10 s with
 // a bare loop that converts every picture and sound frame (libswscale,
 // libswresample) and does nothing else. Prints, per pair and as the median,
-// the CPU-time ratio player / bare loop (goal: at most 1.3), the sound's
-// distance from the picture when the position reaches 10 s, in frames (goal:
-// at most 1), and the player's CPU while paused (goal: below 1% of a core).
+// the CPU-time ratio player / bare loop at full speed (goal: at most 1.3),
+// the sound's distance from the picture when the position reaches 10 s, in
+// frames (goal: at most 1), and the player's CPU while paused (goal: below
+// 1% of a core).
 //
-//   bench_player [pairs]   (default 3; each pair plays 10 s in real time)
+// For comparison it also runs the bare loop held to the clip's pace, as the
+// player must go: a thread that wakes for each picture finds its caches
+// cold, which costs CPU time that no player can avoid. The ratio against
+// that loop shows what the player itself adds.
+//
+//   bench_player [pairs]   (default 3; each pair plays 10 s twice in real time)
 #include "BareConvertLoop.h"
 
 #include "player/PlayerInternal.h"
@@ -118,8 +124,10 @@ int main(int argc, char** argv)
     freopen("/dev/null", "w", stderr);
 
     std::vector<double> ratios;
+    std::vector<double> pacedRatios;
     std::vector<double> drifts;
-    std::printf("%-5s %12s %12s %8s %14s\n", "pair", "player cpu s", "bare cpu s", "ratio", "drift frames");
+    std::printf("%-5s %12s %12s %8s %12s %8s %14s\n", "pair", "player cpu s", "bare cpu s",
+                "ratio", "paced cpu s", "ratio", "drift frames");
     for (int i = 0; i < pairs; ++i) {
         double drift = 0.0;
         const double c0 = CpuSeconds();
@@ -130,15 +138,20 @@ int main(int argc, char** argv)
                 drift = (s->AudioClock() - s->VideoClock()) / kFrameSeconds;
         }
         const double c1 = CpuSeconds();
-        if (!bench::BareConvertLoop(clip, kSeconds, 640, 360)) {
+        if (!bench::BareConvertLoop(clip, kSeconds, 640, 360, bench::Pace::FullSpeed)) {
             std::printf("the bare loop cannot decode the clip\n");
             return 1;
         }
         const double c2 = CpuSeconds();
+        bench::BareConvertLoop(clip, kSeconds, 640, 360, bench::Pace::ClipTime);
+        const double c3 = CpuSeconds();
         const double ratio = (c1 - c0) / std::max(1e-6, c2 - c1);
+        const double pacedRatio = (c1 - c0) / std::max(1e-6, c3 - c2);
         ratios.push_back(ratio);
+        pacedRatios.push_back(pacedRatio);
         drifts.push_back(std::fabs(drift));
-        std::printf("%-5d %12.3f %12.3f %8.3f %14.2f\n", i + 1, c1 - c0, c2 - c1, ratio, drift);
+        std::printf("%-5d %12.3f %12.3f %8.3f %12.3f %8.3f %14.2f\n", i + 1, c1 - c0, c2 - c1,
+                    ratio, c3 - c2, pacedRatio, drift);
         std::fflush(stdout);
     }
 
@@ -158,6 +171,7 @@ int main(int argc, char** argv)
     dup2(savedErr, 2);
 
     std::printf("\nCPU time player / bare loop (median of %d): %.3f   (goal <= 1.3)\n", pairs, Median(ratios));
+    std::printf("  ... / bare loop at the clip's pace:      %.3f   (for comparison)\n", Median(pacedRatios));
     std::printf("sound-to-picture drift at 10 s (median):   %.2f frames   (goal <= 1)\n", Median(drifts));
     std::printf("CPU while paused:                          %.2f%% of a core   (goal < 1%%)\n", pausedPercent);
     std::error_code ec;
