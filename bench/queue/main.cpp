@@ -25,11 +25,13 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,14 +60,30 @@ double TickMicros(CProfile& profile, int rows)
     frame->Show();
     mvx::test::PumpEvents(200);
 
+    // A tick over 100 rows takes a few microseconds, less than one
+    // interruption of the process: time batches of at least 5 ms and take
+    // the median batch, so the ratio is the ticks' and not the noise's.
     wxTimerEvent tick(panel->GetTimer());
-    const int rounds = 40;
     panel->OnTimer(tick);  // warm up
-    const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i)
-        panel->OnTimer(tick);
-    const double micros =
-        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+    int rounds = 1;
+    for (;;) {
+        const auto start = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            panel->OnTimer(tick);
+        if (Clock::now() - start >= std::chrono::milliseconds(5))
+            break;
+        rounds *= 2;
+    }
+    std::vector<double> batches;
+    for (int b = 0; b < 9; ++b) {
+        const auto start = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            panel->OnTimer(tick);
+        batches.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                          rounds);
+    }
+    std::nth_element(batches.begin(), batches.begin() + 4, batches.end());
+    const double micros = batches[4];
     frame->Destroy();
     mvx::test::PumpEvents(100);
     return micros;
@@ -172,7 +190,7 @@ int main(int argc, char** argv)
 
     const double t100 = TickMicros(*profile, 100);
     const double t1000 = TickMicros(*profile, 1000);
-    std::printf("timer tick: 100 rows %.0f us, 1000 rows %.0f us, ratio %.2f (goal <= 12)\n", t100, t1000,
+    std::printf("timer tick: 100 rows %.1f us, 1000 rows %.1f us, ratio %.2f (goal <= 12)\n", t100, t1000,
                 t1000 / t100);
 
     std::vector<wxString> sources;
