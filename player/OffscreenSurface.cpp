@@ -119,13 +119,4 @@ void OffscreenSurface::Show(SurfaceImage image)
     // `image` now holds the picture shown before; it goes back to the pool.
 }
 
-bool OffscreenSurface::Draw(const AVFrame* picture, const Rect& rect)
-{
-    SurfaceImage image = Prepare(picture, rect);
-    if (!image)
-        return false;
-    Show(std::move(image));
-    return true;
-}
-
 } // namespace mvx::player

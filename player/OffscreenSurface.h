@@ -60,8 +60,6 @@ public:
     SurfaceImage Prepare(const AVFrame* picture, const Rect& rect);
     // Makes `image` the surface's pixels.
     void Show(SurfaceImage image);
-    // Prepare and Show in one; false when nothing could be prepared.
-    bool Draw(const AVFrame* picture, const Rect& rect);
 
 private:
     OffscreenSurface(SDL_Surface* surface, AVBufferPool* pool, SurfaceImage front);

@@ -1,6 +1,6 @@
 // One decoded picture on its way to the screen: planar YUV 4:2:0 (a counted
-// reference, so handing it on copies no pixels), its time and its aspect,
-// and the surface image made of it.
+// reference, so handing it on copies no pixels), its time, its display
+// aspect and the surface image made of it.
 #pragma once
 
 #include "player/OffscreenSurface.h"
@@ -9,7 +9,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/rational.h>
 }
 
 namespace mvx::player {
@@ -25,7 +24,6 @@ FramePtr RefFrame(const AVFrame* frame);
 struct Picture {
     FramePtr frame;               // YUV 4:2:0, the stream's width and height
     double pts = 0.0;             // seconds
-    AVRational sampleAspect{0, 1};
     float aspect = 1.0f;          // display aspect, as letterboxed
     SurfaceImage image;           // the picture in the surface (null: none)
     bool afterSeek = false;       // the first picture decoded after a seek

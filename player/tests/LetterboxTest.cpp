@@ -32,6 +32,17 @@ FramePtr SolidPicture(int w, int h, uint8_t y, uint8_t u, uint8_t v)
     return f;
 }
 
+// Prepares the picture's image and shows it, as the player does; false
+// when nothing could be prepared.
+bool Draw(OffscreenSurface& surface, const AVFrame* picture, const Rect& rect)
+{
+    SurfaceImage image = surface.Prepare(picture, rect);
+    if (!image)
+        return false;
+    surface.Show(std::move(image));
+    return true;
+}
+
 const uint8_t* Pixel(SDL_Surface* s, int x, int y)
 {
     return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 3;
@@ -62,7 +73,7 @@ TEST_P(LetterboxTable, PictureLandsInTheComputedRectangleAndTheRestStaysBlack)
     auto surface = OffscreenSurface::Create(c.surfaceW, c.surfaceH);
     ASSERT_TRUE(surface);
     FramePtr white = SolidPicture(c.streamW, c.streamH, 235, 128, 128);
-    ASSERT_TRUE(surface->Draw(white.get(), r));
+    ASSERT_TRUE(Draw(*surface, white.get(), r));
     SDL_Surface* s = surface->Sdl();
     for (int y = 0; y < c.surfaceH; y++) {
         for (int x = 0; x < c.surfaceW; x++) {
@@ -107,7 +118,7 @@ TEST(OffscreenSurface, IsBlackBgrWithRowsPaddedToFourBytes)
 
     // Pure red lands as the bytes blue, green, red.
     FramePtr red = SolidPicture(16, 16, 81, 90, 240);
-    ASSERT_TRUE(surface->Draw(red.get(), Rect{0, 0, 100, 6}));
+    ASSERT_TRUE(Draw(*surface, red.get(), Rect{0, 0, 100, 6}));
     const uint8_t* p = Pixel(s, 50, 3);
     EXPECT_LT(p[0], 16);
     EXPECT_LT(p[1], 16);
@@ -122,12 +133,12 @@ TEST(OffscreenSurface, ANarrowPictureAfterWideOnesLeavesNoTraceOfThem)
     ASSERT_TRUE(surface);
     FramePtr white = SolidPicture(16, 16, 235, 128, 128);
     for (int i = 0; i < 3; i++)
-        ASSERT_TRUE(surface->Draw(white.get(), Rect{0, 0, 40, 30}));
+        ASSERT_TRUE(Draw(*surface, white.get(), Rect{0, 0, 40, 30}));
     // 20 pixels wide: the scaler writes whole blocks, past the right edge.
     // The second rectangle ends in the image's very last pixel, so those
     // blocks must still land in its memory (AddressSanitizer watches that).
     for (const Rect narrow : {Rect{10, 0, 20, 30}, Rect{20, 10, 20, 20}}) {
-        ASSERT_TRUE(surface->Draw(white.get(), narrow));
+        ASSERT_TRUE(Draw(*surface, white.get(), narrow));
         SDL_Surface* s = surface->Sdl();
         for (int y = 0; y < 30; y++) {
             for (int x = 0; x < 40; x++) {
@@ -144,8 +155,8 @@ TEST(OffscreenSurface, RefusesRectanglesOutsideIt)
 {
     auto surface = OffscreenSurface::Create(40, 30);
     FramePtr pic = SolidPicture(16, 16, 235, 128, 128);
-    EXPECT_FALSE(surface->Draw(pic.get(), Rect{30, 0, 20, 10}));
-    EXPECT_FALSE(surface->Draw(pic.get(), Rect{0, 0, 0, 10}));
+    EXPECT_FALSE(Draw(*surface, pic.get(), Rect{30, 0, 20, 10}));
+    EXPECT_FALSE(Draw(*surface, pic.get(), Rect{0, 0, 0, 10}));
     EXPECT_FALSE(OffscreenSurface::Create(0, 10));
 }
 
