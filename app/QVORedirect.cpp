@@ -139,18 +139,10 @@ int QVORedirect::StartChildProcess(const wxString& command, const wxString& arch
         m_waiter = std::move(waiter);
     } else {
         // Nobody would learn of the end: the engine is ended now, and the
-        // run with it.
-        m_link->Detach();
+        // run with it, as a failure.
         kill(static_cast<pid_t>(m_pid), SIGKILL);
         waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
-        m_drain.store(true);
-        wxMutexLocker lock(m_mutex);
-        m_run.store(0);
-        OnChildTerminate(-1);
-        StopReader();
-        m_running.store(0);
-        if (m_onEnded)
-            m_onEnded();
+        OnProcessEnded(*m_link, -1);
     }
     return 1;
 }
