@@ -64,24 +64,19 @@ double TickMicros(CProfile& profile, int rows)
     // interruption of the process: time batches of at least 5 ms and take
     // the median batch, so the ratio is the ticks' and not the noise's.
     wxTimerEvent tick(panel->GetTimer());
-    panel->OnTimer(tick);  // warm up
+    const auto timeTicks = [&](int rounds) {
+        const auto start = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            panel->OnTimer(tick);
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
+    timeTicks(1);  // warm up
     int rounds = 1;
-    for (;;) {
-        const auto start = Clock::now();
-        for (int i = 0; i < rounds; ++i)
-            panel->OnTimer(tick);
-        if (Clock::now() - start >= std::chrono::milliseconds(5))
-            break;
+    while (timeTicks(rounds) < 5000.0)
         rounds *= 2;
-    }
     std::vector<double> batches;
-    for (int b = 0; b < 9; ++b) {
-        const auto start = Clock::now();
-        for (int i = 0; i < rounds; ++i)
-            panel->OnTimer(tick);
-        batches.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
-                          rounds);
-    }
+    for (int b = 0; b < 9; ++b)
+        batches.push_back(timeTicks(rounds) / rounds);
     std::nth_element(batches.begin(), batches.begin() + 4, batches.end());
     const double micros = batches[4];
     frame->Destroy();

@@ -45,9 +45,10 @@ public:
 
     // Replaces the engine with a script: it writes the target a byte per
     // step, one "|Time>>> " line per step of 0.2 s (8 steps, "slow" sources
-    // 40, "long" ones 600: they run until the test stops them), fails for "fail" sources after writing part of the target, writes
-    // a thumbnail at once (fails to for "nothumb" sources, hangs for
-    // "hangthumb" ones), and appends "source|target" to the call log. Every
+    // 40, "long" ones 600: they run until the test stops them), fails for
+    // "fail" sources after writing part of the target, writes a thumbnail
+    // at once (fails to for "nothumb" sources, hangs for "hangthumb" ones),
+    // and appends "source|target" to the call log. Every
     // run shows the engine's path in its command line, so the process table
     // tells whether one is left.
     void UseScriptEngine()
