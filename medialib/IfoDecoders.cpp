@@ -1,5 +1,6 @@
 #include "medialib/IfoDecoders.h"
 
+#include "medialib/DiscAccessHelper/PackedYuv420.h"
 #include "medialib/IfoInput.h"
 
 #include <cstring>
@@ -77,9 +78,8 @@ public:
 protected:
     int Fill(const AVPacket& packet, AVFrame* frame) override
     {
-        const int64_t luma = int64_t(m_width) * m_height;
-        const int64_t chroma = luma / 4;
-        if (m_width <= 0 || m_height <= 0 || packet.size < luma + 2 * chroma)
+        const dah::PackedYuv420 layout{m_width, m_height};
+        if (!layout.Valid() || size_t(packet.size) < layout.TotalBytes())
             return 0;  // too short for a picture: none
         frame->format = AV_PIX_FMT_YUV420P;
         frame->width = m_width;
@@ -87,8 +87,8 @@ protected:
         if (av_frame_get_buffer(frame, 0) < 0)
             return AVERROR(ENOMEM);
         const uint8_t* src = packet.data;
-        const int widths[3] = {m_width, m_width / 2, m_width / 2};
-        const int heights[3] = {m_height, m_height / 2, m_height / 2};
+        const int widths[3] = {m_width, layout.ChromaWidth(), layout.ChromaWidth()};
+        const int heights[3] = {m_height, layout.ChromaHeight(), layout.ChromaHeight()};
         for (int p = 0; p < 3; ++p)
             for (int row = 0; row < heights[p]; ++row, src += widths[p])
                 std::memcpy(frame->data[p] + int64_t(row) * frame->linesize[p], src, size_t(widths[p]));

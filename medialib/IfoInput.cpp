@@ -1,5 +1,6 @@
 #include "medialib/IfoInput.h"
 
+#include "medialib/DiscAccessHelper/PackedYuv420.h"
 #include "medialib/DiscAccessLibrary.h"
 #include "medialib/FormatRegistry.h"
 #include "medialib/IfoDecoders.h"
@@ -299,14 +300,15 @@ int ifo_read_packet(AVFormatContext* s, AVPacket* pkt)
     for (;;) {
         if (st.dvd_video_decoded) {
             st.dvd_video_decoded = false;
-            const int w = st.dvd_width, h = st.dvd_height;
-            const int luma = w * h, chroma = w * h / 4;
+            const dah::PackedYuv420 layout{st.dvd_width, st.dvd_height};
+            if (!layout.Valid())
+                continue;  // no picture can have that size: none
             const int64_t duration = static_cast<int64_t>(1000000.0 / st.dvd_video_frame);
-            if (MakePacket(pkt, w * h * 3 / 2, 0, st.next_video_pts, duration) < 0)
+            if (MakePacket(pkt, static_cast<int>(layout.TotalBytes()), 0, st.next_video_pts, duration) < 0)
                 return kMediaErrIo;
-            std::memcpy(pkt->data, st.dvd_frame.y, size_t(luma));
-            std::memcpy(pkt->data + luma, st.dvd_frame.u, size_t(chroma));
-            std::memcpy(pkt->data + luma + chroma, st.dvd_frame.v, size_t(chroma));
+            std::memcpy(pkt->data, st.dvd_frame.y, layout.LumaBytes());
+            std::memcpy(pkt->data + layout.UOffset(), st.dvd_frame.u, layout.ChromaBytes());
+            std::memcpy(pkt->data + layout.VOffset(), st.dvd_frame.v, layout.ChromaBytes());
             return pkt->size;
         }
         if (st.dvd_audio_decoded && st.audio_samples && st.nb_smp) {

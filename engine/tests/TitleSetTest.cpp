@@ -4,6 +4,7 @@
 
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TitleSetEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,14 @@ protected:
         ASSERT_TRUE(MakeDvdTitleSet(s_dir->Path(), s_set));
     }
     static void TearDownTestSuite() { delete s_dir; }
+    // A copy of the title set's folder under `name`, for tests that change it.
+    static std::string CopySet(const std::string& name)
+    {
+        const std::string to = *s_dir / name;
+        std::filesystem::remove_all(to);
+        std::filesystem::copy(s_set.folder, to, std::filesystem::copy_options::recursive);
+        return to;
+    }
     static TempDir* s_dir;
     static DvdTitleSet s_set;
 };
@@ -58,6 +67,31 @@ TEST_F(TitleSetConversion, StartPointLandsWhereItWasAsked)
     const ProbedMedia m = ProbeMedia(target);
     ASSERT_NE(m.Find("video"), nullptr);
     EXPECT_NEAR(m.Find("video")->seconds, 1.0, 0.1);
+}
+
+TEST_F(TitleSetConversion, OddPictureSizesConvertWholePictures)
+{
+    // Chroma planes of an odd-sized picture are half the size rounded up: a
+    // rounded-down plane stopped the engine (width) or overran its buffer
+    // and lost the picture (height).
+    const struct { int width, height; } sizes[] = {{719, 576}, {720, 575}, {719, 575}};
+    for (const auto& size : sizes) {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        const std::string folder = CopySet(name);
+        TitleSetEditor edit(folder);
+        ASSERT_TRUE(edit.Loaded());
+        ASSERT_GT(edit.SetPictureSize(size.width, size.height), 0);
+        ASSERT_TRUE(edit.Save());
+        const std::string target = *s_dir / (name + ".mp4");
+        const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", edit.IfoPath(), "-r", "25", target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const ProbedMedia m = ProbeMedia(target);
+        const ProbedStream* v = m.Find("video");
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR(v->seconds, 4.0, 0.1);
+        EXPECT_NEAR(v->packets, 100, 2);
+    }
 }
 
 TEST_F(TitleSetConversion, MissingBackEndFailsWithoutAnOutput)

@@ -50,7 +50,8 @@ typedef struct DAH_PGC_INFO {
 } DAH_PGC_INFO;
 
 /* A decoded picture: planar YUV 4:2:0, tightly packed (luma rows of width
- * bytes, chroma rows of half the width). `a` is always null. */
+ * bytes; chroma planes of half the width and half the height, each rounded
+ * up, see PackedYuv420.h). `a` is always null. */
 typedef struct FRAME {
     uint8_t* y;
     uint8_t* u;

@@ -83,13 +83,18 @@ std::unique_ptr<TitleDecoder> TitleDecoder::Open(const std::vector<std::string>&
     const AVStream* vst = d->m_fmt->streams[d->m_videoStream];
     d->m_width = vst->codecpar->width;
     d->m_height = vst->codecpar->height;
+    d->m_layout = PackedYuv420{d->m_width, d->m_height};
+    if (!d->m_layout.Valid()) {
+        error = "the title set's pictures have no usable size";
+        return nullptr;
+    }
     AVRational rate = vst->avg_frame_rate.num > 0 ? vst->avg_frame_rate : vst->r_frame_rate;
     if (rate.num > 0 && rate.den > 0)
         d->m_inRate = av_q2d(rate);
     const bool ownRate = options.downsampling == 2 || options.downsampling == 4;
     const int sourceRate = d->m_audioStream >= 0 ? d->m_fmt->streams[d->m_audioStream]->codecpar->sample_rate : 48000;
     d->m_outRate = ownRate ? sourceRate : 44100;
-    d->m_picture.resize(size_t(d->m_width) * d->m_height * 3 / 2);
+    d->m_picture.resize(d->m_layout.TotalBytes());
     d->m_pkt = av_packet_alloc();
     d->m_frame = av_frame_alloc();
     if (!d->m_pkt || !d->m_frame) {
@@ -319,9 +324,9 @@ void TitleDecoder::TakeSound(const AVFrame* frame, double at)
 
 void TitleDecoder::TakePicture(const AVFrame* f)
 {
-    uint8_t* dst[4] = {m_picture.data(), m_picture.data() + size_t(m_width) * m_height,
-                       m_picture.data() + size_t(m_width) * m_height * 5 / 4, nullptr};
-    int lines[4] = {m_width, m_width / 2, m_width / 2, 0};
+    uint8_t* dst[4] = {m_picture.data(), m_picture.data() + m_layout.UOffset(),
+                       m_picture.data() + m_layout.VOffset(), nullptr};
+    int lines[4] = {m_width, m_layout.ChromaWidth(), m_layout.ChromaWidth(), 0};
     if (f->format == AV_PIX_FMT_YUV420P && f->width == m_width && f->height == m_height) {
         av_image_copy(dst, lines, const_cast<const uint8_t**>(f->data), f->linesize, AV_PIX_FMT_YUV420P,
                       m_width, m_height);
@@ -376,8 +381,8 @@ bool TitleDecoder::Fetch(FRAME* frame, int* width, int* height, int16_t** sample
     m_samplesOut = target;
 
     frame->y = m_picture.data();
-    frame->u = frame->y + size_t(m_width) * m_height;
-    frame->v = frame->u + size_t(m_width) * m_height / 4;
+    frame->u = frame->y + m_layout.UOffset();
+    frame->v = frame->y + m_layout.VOffset();
     frame->a = nullptr;
     frame->id = static_cast<int32_t>(m_frameIndex);
     frame->pts = t;

@@ -12,6 +12,7 @@
 // decodes; CurrentTime() may be called from any thread at any time.
 #pragma once
 
+#include "medialib/DiscAccessHelper/PackedYuv420.h"
 #include "medialib/DiscAccessHelper/TitleSetReader.h"
 
 #include <atomic>
@@ -89,6 +90,7 @@ private:
     AVFrame* m_frame = nullptr;
 
     int m_width = 0, m_height = 0;
+    PackedYuv420 m_layout;  // of m_picture
     double m_inRate = 25.0;
     AVRational m_outFps{25, 1};
     int m_outRate = 44100;
