@@ -1,5 +1,7 @@
 #include "medialib/IfoTiming.h"
 
+#include <algorithm>
+
 namespace mvx {
 
 namespace {
@@ -68,8 +70,11 @@ bool DvdSectorForTime(const DAH_PGC_INFO* info, int pgc, double seconds, int32_t
             // end > seconds >= start here, so the duration is above zero;
             // a time before the chain's start lies at the first sector.
             const double into = seconds > start ? (seconds - start) / cell.duration : 0.0;
-            sector = cell.first_sector +
-                     static_cast<int32_t>(into * double(cell.last_sector - cell.first_sector));
+            // In 64 bits: the sector numbers come from a file and may lie
+            // anywhere in their range.
+            const int64_t span = std::max<int64_t>(0, int64_t(cell.last_sector) - cell.first_sector);
+            const int64_t at = cell.first_sector + static_cast<int64_t>(into * double(span));
+            sector = static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX));
             return true;
         }
         start = end;

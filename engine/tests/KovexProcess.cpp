@@ -131,6 +131,14 @@ bool KovexProcess::WaitForOutLine(const std::string& prefix, int timeoutMs)
     return false;
 }
 
+bool KovexProcess::WaitForEnd(int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while ((m_out >= 0 || m_err >= 0) && std::chrono::steady_clock::now() < end)
+        Pump(100);
+    return m_out < 0 && m_err < 0;
+}
+
 void KovexProcess::Signal(int sig)
 {
     if (m_pid > 0)

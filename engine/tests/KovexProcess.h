@@ -31,6 +31,9 @@ public:
     // Reads lines until a standard-output line starts with `prefix`, or the
     // process ends, or `timeoutMs` passes; true when the line came.
     bool WaitForOutLine(const std::string& prefix, int timeoutMs);
+    // Reads output until the process has closed both streams (it has
+    // ended) or `timeoutMs` passes; true when it ended in time.
+    bool WaitForEnd(int timeoutMs);
     void Signal(int sig);
     pid_t Pid() const { return m_pid; }
     KovexResult Wait();

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 using namespace mvx::test;
 
@@ -91,6 +93,60 @@ TEST_F(TitleSetConversion, OddPictureSizesConvertWholePictures)
         ASSERT_NE(v, nullptr);
         EXPECT_NEAR(v->seconds, 4.0, 0.1);
         EXPECT_NEAR(v->packets, 100, 2);
+    }
+}
+
+// Runs the engine on a title set with a guard against hangs far beyond its
+// seconds of work; the result has exitCode -1 and signal SIGKILL when the
+// guard ended it.
+KovexResult ConvertWithin(const std::string& ifo, const std::string& target, int guardMs = 120000)
+{
+    KovexProcess p;
+    if (!p.Start({"-@", "-y", "-t", "0.00", "-i", ifo, "-r", "25", target}))
+        return {};
+    if (!p.WaitForEnd(guardMs))
+        p.Signal(SIGKILL);
+    return p.Wait();
+}
+
+TEST_F(TitleSetConversion, CellsThatClaimTooMuchEndWithWhatTheyHold)
+{
+    // Cells whose playback time claims far more than their pictures hold,
+    // cells past the VOB's end and sector numbers past what 32 bits hold:
+    // every run ends with what could be read (the chain holds 4 s: cells of
+    // 1.2, 1.2 and 1.64 s).
+    const struct Case {
+        const char* name;
+        std::function<bool(TitleSetEditor&)> edit;
+        double atLeast;
+    } cases[] = {
+        {"last cell claims 30 minutes", [](TitleSetEditor& e) { return e.SetCellSeconds(0, 2, 1800); }, 3.9},
+        {"middle cell claims 30 minutes", [](TitleSetEditor& e) { return e.SetCellSeconds(0, 1, 1800); }, 3.9},
+        {"first cell claims 99:59:59", [](TitleSetEditor& e) { return e.SetCellSeconds(0, 0, 359999); }, 3.9},
+        {"cell past the VOB's end, then a repeated cell",
+         [](TitleSetEditor& e) {
+             const uint32_t end = uint32_t(e.Vob().size() / 2048);
+             return e.SetCellSectors(0, 1, end + 100, end + 200) && e.CopyCell(0, 0, 2);
+         },
+         1.1},
+        {"middle cell at sectors 0x80000000..0xffffffff",
+         [](TitleSetEditor& e) { return e.SetCellSectors(0, 1, 0x80000000u, 0xffffffffu); }, 2.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = CopySet("cells");
+        TitleSetEditor edit(folder);
+        ASSERT_TRUE(edit.Loaded());
+        ASSERT_TRUE(c.edit(edit));
+        ASSERT_TRUE(edit.Save());
+        const std::string target = *s_dir / "cells.mp4";
+        const KovexResult r = ConvertWithin(edit.IfoPath(), target);
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const ProbedMedia m = ProbeMedia(target);
+        const ProbedStream* v = m.Find("video");
+        ASSERT_NE(v, nullptr);
+        EXPECT_GE(v->seconds, c.atLeast);
+        EXPECT_LE(v->seconds, 4.1);
     }
 }
 

@@ -342,6 +342,17 @@ void TitleDecoder::TakePicture(const AVFrame* f)
 
 bool TitleDecoder::Fetch(FRAME* frame, int* width, int* height, int16_t** samples, int* count)
 {
+    m_seekMovesOn = false;
+    if (!FetchNext(frame, width, height, samples, count)) {
+        m_failedAt = std::max(m_failedAt, m_reader->Position());
+        return false;
+    }
+    m_failedAt = -1;
+    return true;
+}
+
+bool TitleDecoder::FetchNext(FRAME* frame, int* width, int* height, int16_t** samples, int* count)
+{
     const double fps = av_q2d(m_outFps);
     const double t = m_start + double(m_frameIndex) / fps;
     const double half = 0.5 / fps;
@@ -403,7 +414,9 @@ bool TitleDecoder::Reinit(int64_t timeUs)
     int cell = 0;
     double cellStart = 0;
     const double t = double(timeUs) / 1e6;
-    if (!m_reader->PositionOfTime(t, pos, cell, cellStart))
+    // The sector seek that follows moves on too.
+    m_seekMovesOn = m_failedAt >= 0;
+    if (!m_reader->PositionOfTime(t, pos, cell, cellStart) || pos <= m_failedAt)
         return false;
     Restart(t, pos);
     return true;
@@ -411,9 +424,15 @@ bool TitleDecoder::Reinit(int64_t timeUs)
 
 bool TitleDecoder::SeekSector(int32_t sector)
 {
-    const int64_t pos = m_reader->PositionOfSector(sector);
+    // After a failure, the sector counts only where the chain holds it
+    // beyond what was read (a cell played twice holds it twice).
+    const bool movesOn = m_seekMovesOn;
+    m_seekMovesOn = false;
+    const int64_t pos = m_reader->PositionOfSector(sector, movesOn ? m_failedAt + 1 : 0);
     if (pos < 0)
         return false;
+    if (!movesOn)
+        m_failedAt = -1;  // a seek of the reader's own starts afresh
     Restart(m_reader->TimeOfPosition(pos), pos);
     return true;
 }

@@ -56,8 +56,14 @@ public:
     int SampleRate() const { return m_outRate; }
     int Aspect() const { return m_reader->Aspect(); }
 
+    // The next picture; false at the end of the chain or where nothing more
+    // can be read.
     bool Fetch(FRAME* frame, int* width, int* height, int16_t** samples, int* count);
     double CurrentTime() const { return m_currentTime.load(); }
+    // Restarts near a time: the way on after a failed fetch. Such a restart,
+    // and the sector seek that follows it, only ever move on past what was
+    // read before the failure, so that a way on never plays a stretch again;
+    // past the chain's last sector there is no way on.
     bool Reinit(int64_t timeUs);
     bool SeekSector(int32_t sector);
 
@@ -74,6 +80,7 @@ private:
     void TakePicture(const AVFrame* frame);
     void TakeSound(const AVFrame* frame, double at);
     void AppendSilence(int64_t frames);
+    bool FetchNext(FRAME* frame, int* width, int* height, int16_t** samples, int* count);
     static int ReadPacket(void* opaque, uint8_t* buf, int size);
     static int64_t Seek(void* opaque, int64_t offset, int whence);
 
@@ -103,6 +110,11 @@ private:
     int64_t m_samplesOut = 0;  // sample frames delivered
     bool m_dataEnded = false;
     std::atomic<double> m_currentTime{0.0};
+    // Where reading had got to when a fetch failed (-1 after a fetch that
+    // succeeded), and whether the next sector seek belongs to a restart
+    // after such a failure.
+    int64_t m_failedAt = -1;
+    bool m_seekMovesOn = false;
 
     struct Picture {
         double time;

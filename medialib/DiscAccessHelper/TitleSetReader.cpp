@@ -21,6 +21,19 @@ const dvd_logger_cb kLogger = {LogDvdRead};
 
 int Bcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0f); }
 
+int32_t ClampSector(uint32_t sector)
+{
+    return static_cast<int32_t>(std::min<uint32_t>(sector, uint32_t(INT32_MAX)));
+}
+
+int64_t SectorCount(const DAH_CELL& cell) { return int64_t(cell.last_sector) - cell.first_sector + 1; }
+
+// A cell's playback time may exceed what its navigation packs span by this
+// much (rounding to frames); a longer one is not what the cell holds.
+constexpr double kCellTimeSlack = 1.0;
+// The longest a unit between two navigation packs plays.
+constexpr double kMaxUnitSeconds = 1.0;
+
 // Byte offset of the PCI data in a navigation pack: pack header (14 bytes),
 // system header (24), the private-stream-2 packet header (6) and its
 // substream byte.
@@ -77,6 +90,7 @@ std::unique_ptr<TitleSetReader> TitleSetReader::Open(const std::string& firstPar
         error = "cannot open the title set's VOB files in " + folder;
         return nullptr;
     }
+    r->m_vobSectors = std::max<int64_t>(0, DVDFileSize(r->m_vobs));
     const int dar = r->m_ifo->vtsi_mat->vts_video_attr.display_aspect_ratio;
     r->m_aspect = dar == 3 ? 2 : 1;
     if (!r->LoadChains(error) || !r->SelectChain(0))
@@ -108,14 +122,17 @@ bool TitleSetReader::LoadChains(std::string& error)
             if (cp.block_type == 1 && cp.block_mode != 1)
                 continue;
             DAH_CELL cell{};
-            cell.first_sector = static_cast<int32_t>(cp.first_sector);
-            cell.last_sector = static_cast<int32_t>(cp.last_sector);
-            cell.duration = DvdTimeSeconds(cp.playback_time.hour, cp.playback_time.minute,
-                                           cp.playback_time.second, cp.playback_time.frame_u);
+            // A sector number past what the record can hold lies past every
+            // VOB file: it is kept as the last number, and reading it fails.
+            cell.first_sector = ClampSector(cp.first_sector);
+            cell.last_sector = ClampSector(cp.last_sector);
             if (cell.last_sector < cell.first_sector) {
                 error = "the IFO file names a cell that ends before it starts";
                 return false;
             }
+            cell.duration = CellSeconds(cell, ClampSector(cp.last_vobu_start_sector),
+                                        DvdTimeSeconds(cp.playback_time.hour, cp.playback_time.minute,
+                                                       cp.playback_time.second, cp.playback_time.frame_u));
             m_cells[i].push_back(cell);
         }
     }
@@ -134,18 +151,42 @@ bool TitleSetReader::LoadChains(std::string& error)
     return true;
 }
 
-int64_t TitleSetReader::ReadNavPts(int32_t sector)
+bool TitleSetReader::ReadNav(int32_t sector, uint32_t& start, uint32_t& end)
 {
     unsigned char buf[kSectorSize];
-    if (DVDReadBlocks(m_vobs, sector, 1, buf) != 1)
-        return -1;
+    if (sector < 0 || sector >= m_vobSectors || DVDReadBlocks(m_vobs, sector, 1, buf) != 1)
+        return false;
     const bool pack = buf[0] == 0 && buf[1] == 0 && buf[2] == 1 && buf[3] == 0xba;
     const bool nav = buf[0x26] == 0 && buf[0x27] == 0 && buf[0x28] == 1 && buf[0x29] == 0xbf && buf[0x2c] == 0;
     if (!pack || !nav)
-        return -1;
+        return false;
     pci_t pci{};
     navRead_PCI(&pci, buf + kPciOffset);
-    return pci.pci_gi.vobu_s_ptm;
+    start = pci.pci_gi.vobu_s_ptm;
+    end = pci.pci_gi.vobu_e_ptm;
+    return true;
+}
+
+int64_t TitleSetReader::ReadNavPts(int32_t sector)
+{
+    uint32_t start = 0, end = 0;
+    return ReadNav(sector, start, end) ? int64_t(start) : -1;
+}
+
+double TitleSetReader::CellSeconds(const DAH_CELL& cell, int32_t lastVobu, double claimed)
+{
+    // What the cell's navigation packs span, from its first unit's start to
+    // its last unit's end.
+    uint32_t firstStart = 0, firstEnd = 0, lastStart = 0, lastEnd = 0;
+    if (lastVobu >= cell.first_sector && lastVobu <= cell.last_sector &&
+        ReadNav(cell.first_sector, firstStart, firstEnd) && ReadNav(lastVobu, lastStart, lastEnd) &&
+        lastEnd > firstStart) {
+        const double spanned = double(lastEnd - firstStart) / 90000.0;
+        return claimed > spanned + kCellTimeSlack ? spanned : claimed;
+    }
+    // Without them: each unit of a cell takes one sector at least and plays
+    // a second at most.
+    return std::min(claimed, double(SectorCount(cell)) * kMaxUnitSeconds);
 }
 
 bool TitleSetReader::SelectChain(int index)
@@ -160,7 +201,7 @@ bool TitleSetReader::SelectChain(int index)
     for (int c = 0; c < chain.cell_count; ++c) {
         const DAH_CELL& cell = chain.cells[c];
         m_cellStart.push_back(m_cellStart.back() + std::max(0.0, cell.duration));
-        m_cellOffset.push_back(m_cellOffset.back() + (cell.last_sector - cell.first_sector + 1));
+        m_cellOffset.push_back(m_cellOffset.back() + SectorCount(cell));
         m_cellPts.push_back(ReadNavPts(cell.first_sector));
     }
     m_totalSectors = m_cellOffset.back();
@@ -185,23 +226,26 @@ int TitleSetReader::Read(uint8_t* buf, int size)
     while (done < size && m_pos < Size()) {
         const int cell = CellAt(m_pos);
         const int64_t inStream = m_pos / kSectorSize;
-        const int32_t vobSector = Chain().cells[cell].first_sector +
-                                  static_cast<int32_t>(inStream - m_cellOffset[cell]);
+        const int64_t vobSector = Chain().cells[cell].first_sector + (inStream - m_cellOffset[cell]);
+        // A cell that names sectors past the VOB files cannot be read there.
+        if (vobSector >= m_vobSectors)
+            return done > 0 ? done : -1;
         const int inSector = static_cast<int>(m_pos % kSectorSize);
         const int want = std::min(size - done, kSectorSize - inSector);
         if (inSector == 0 && want == kSectorSize) {
             // Whole sectors go straight into the caller's buffer, as many
-            // as the cell and the buffer hold.
-            const int64_t cellLeft = m_cellOffset[cell + 1] - inStream;
+            // as the cell, the VOB files and the buffer hold.
+            const int64_t cellLeft = std::min(m_cellOffset[cell + 1] - inStream, m_vobSectors - vobSector);
             const int count = static_cast<int>(std::min<int64_t>(cellLeft, (size - done) / kSectorSize));
-            const ssize_t got = DVDReadBlocks(m_vobs, vobSector, static_cast<size_t>(count), buf + done);
+            const ssize_t got =
+                DVDReadBlocks(m_vobs, static_cast<int>(vobSector), static_cast<size_t>(count), buf + done);
             if (got <= 0)
                 return done > 0 ? done : -1;
             done += static_cast<int>(got) * kSectorSize;
             m_pos += got * kSectorSize;
             continue;
         }
-        if (DVDReadBlocks(m_vobs, vobSector, 1, sector) != 1)
+        if (DVDReadBlocks(m_vobs, static_cast<int>(vobSector), 1, sector) != 1)
             return done > 0 ? done : -1;
         std::copy(sector + inSector, sector + inSector + want, buf + done);
         done += want;
@@ -218,12 +262,18 @@ bool TitleSetReader::SeekBytes(int64_t pos)
     return true;
 }
 
-int64_t TitleSetReader::PositionOfSector(int32_t sector) const
+int64_t TitleSetReader::PositionOfSector(int32_t sector, int64_t from) const
 {
     const DAH_PGC& chain = Chain();
-    for (int c = 0; c < chain.cell_count; ++c)
-        if (sector >= chain.cells[c].first_sector && sector <= chain.cells[c].last_sector)
-            return (m_cellOffset[c] + (sector - chain.cells[c].first_sector)) * kSectorSize;
+    if (sector < 0 || sector >= m_vobSectors)
+        return -1;
+    for (int c = 0; c < chain.cell_count; ++c) {
+        if (sector < chain.cells[c].first_sector || sector > chain.cells[c].last_sector)
+            continue;
+        const int64_t pos = (m_cellOffset[c] + (int64_t(sector) - chain.cells[c].first_sector)) * kSectorSize;
+        if (pos >= from)
+            return pos;
+    }
     return -1;
 }
 

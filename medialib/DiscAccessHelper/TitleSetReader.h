@@ -63,8 +63,10 @@ public:
     bool SeekBytes(int64_t pos);
     // The cell holding byte `pos` of the stream (clamped to the chain).
     int CellAt(int64_t pos) const;
-    // The stream position of a VOB sector; -1 when no cell of the chain holds it.
-    int64_t PositionOfSector(int32_t sector) const;
+    // The stream position of a VOB sector in the first cell, at or after
+    // stream position `from`, that holds it; -1 when no such cell holds it or
+    // it lies past the VOB files.
+    int64_t PositionOfSector(int32_t sector, int64_t from = 0) const;
     // The time in the chain (seconds) at which stream position `pos` plays,
     // from the cells' playback times.
     double TimeOfPosition(int64_t pos) const;
@@ -75,11 +77,19 @@ public:
 private:
     TitleSetReader() = default;
     bool LoadChains(std::string& error);
+    // The start and end time (90 kHz) of the unit whose navigation pack is
+    // at `sector`; false when there is none.
+    bool ReadNav(int32_t sector, uint32_t& start, uint32_t& end);
     int64_t ReadNavPts(int32_t sector);
+    // The playback time of a cell: the IFO file's `claimed` time, unless
+    // the cell's own navigation packs (its last unit's at `lastVobu`) show
+    // it holds clearly less, or, without them, its sectors cannot hold it.
+    double CellSeconds(const DAH_CELL& cell, int32_t lastVobu, double claimed);
 
     dvd_reader_t* m_dvd = nullptr;
     ifo_handle_t* m_ifo = nullptr;
     dvd_file_t* m_vobs = nullptr;
+    int64_t m_vobSectors = 0;  // of the VOB files together; sectors past them are refused
     int m_aspect = 0;
 
     std::vector<std::vector<DAH_CELL>> m_cells;  // per chain
