@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,7 +153,9 @@ KovexResult KovexProcess::Wait()
     TakeLines(m_outBuf, m_result.out, true);
     TakeLines(m_errBuf, m_result.err, true);
     int status = 0;
-    if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid) {
+    rusage usage {};
+    if (m_pid > 0 && wait4(m_pid, &status, 0, &usage) == m_pid) {
+        m_result.peakKb = usage.ru_maxrss;
         if (WIFEXITED(status)) {
             m_result.exitCode = WEXITSTATUS(status);
         } else if (WIFSIGNALED(status)) {

@@ -11,6 +11,7 @@ namespace mvx::test {
 struct KovexResult {
     int exitCode = -1;  // -1 when it died from a signal
     int signal = 0;
+    long peakKb = 0;  // the process's peak resident memory
     std::vector<std::string> out;  // standard output lines
     std::vector<std::string> err;  // standard error lines
     std::string ErrText() const;

@@ -1,6 +1,7 @@
 // The engine converts a DVD title set, opened by its IFO file, like any input.
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/MediaProbe.h"
+#include "engine/tests/SyncProbe.h"
 
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
@@ -147,6 +148,38 @@ TEST_F(TitleSetConversion, CellsThatClaimTooMuchEndWithWhatTheyHold)
         ASSERT_NE(v, nullptr);
         EXPECT_GE(v->seconds, c.atLeast);
         EXPECT_LE(v->seconds, 4.1);
+    }
+}
+
+TEST(TitleSetSound, JumpsInTheSoundsTimesKeepTheLaterSound)
+{
+    // One sound packet's time moved far away, or every one from there on:
+    // a break in the sound's times, not a stretch without sound to fill. The
+    // sound goes on, every second's burst in it, and no run holds the
+    // jump's length of silence in memory.
+    TempDir dir;
+    DvdTitleSet set;
+    ASSERT_TRUE(MakeMarkedDvdTitleSet(dir.Path(), set));
+    // Packet 40 plays at about 1.3 s.
+    const struct { int count; double seconds; } jumps[] = {{1, 2000}, {1, 20000}, {1, -2000}, {-1, 2000}};
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(std::to_string(jump.count) + " moved by " + std::to_string(jump.seconds));
+        const std::string folder = dir / "jump";
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(set.folder, folder);
+        TitleSetEditor edit(folder);
+        ASSERT_TRUE(edit.Loaded());
+        ASSERT_GT(edit.ShiftSoundTime(40, jump.seconds, jump.count), 0);
+        ASSERT_TRUE(edit.Save());
+        const std::string target = dir / "jump.mp4";
+        const KovexResult r = ConvertWithin(edit.IfoPath(), target);
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        EXPECT_LT(r.peakKb, 400 * 1024);
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.audio.present);
+        EXPECT_NEAR(m.audio.Length(), 4.0, 0.1);
+        ASSERT_EQ(m.bursts.size(), 3u);
+        EXPECT_NEAR(m.bursts.back(), 3.0, 0.1);
     }
 }
 

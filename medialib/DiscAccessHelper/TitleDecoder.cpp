@@ -21,6 +21,13 @@ constexpr int kChannels = 2;
 constexpr double kSoundSlack = 0.04;
 // Decoded pictures kept waiting while the sound is read ahead.
 constexpr size_t kMaxPendingPictures = 120;
+// The longest stretch the sound's own times may leave without sound, filled
+// with silence. A jump in its times further than this, forward or back, is a
+// break in the times (a damaged or rewritten timestamp), not a stretch
+// without sound: the sound goes on where it was, and its clock from there.
+constexpr double kMaxSoundGap = 10.0;
+// Sound read ahead while looking for the next picture, at most.
+constexpr double kMaxPendingSound = 2 * kMaxSoundGap;
 constexpr double kPtsClock = 90000.0;
 
 bool IsTrackId(int id, int track)
@@ -205,6 +212,7 @@ void TitleDecoder::Restart(double seconds, int64_t pos)
         av_frame_free(&p.frame);
     m_pictures.clear();
     m_sound.clear();
+    m_soundShift = 0;
     m_havePicture = false;
     m_lastPictureTime = -1;
     m_dataEnded = false;
@@ -313,7 +321,11 @@ void TitleDecoder::TakeSound(const AVFrame* frame, double at)
         // Where the sound already gathered ends on the timeline, against where
         // this frame belongs: fill a gap with silence, drop an overlap.
         const double end = m_start + double(m_samplesOut + int64_t(m_sound.size() / kChannels)) / m_outRate;
-        const double gap = at - end;
+        double gap = at + m_soundShift - end;
+        if (std::fabs(gap) > kMaxSoundGap) {
+            m_soundShift -= gap;
+            gap = 0;
+        }
         if (gap > kSoundSlack)
             AppendSilence(std::llround(gap * m_outRate));
         else if (gap < -kSoundSlack)
@@ -360,7 +372,8 @@ bool TitleDecoder::FetchNext(FRAME* frame, int* width, int* height, int16_t** sa
         return false;
 
     // The picture due at t: the last decoded one that starts by then.
-    while (!m_dataEnded && (m_pictures.empty() || m_pictures.back().time <= t + half))
+    while (!m_dataEnded && (m_pictures.empty() || m_pictures.back().time <= t + half) &&
+           double(m_sound.size() / kChannels) < kMaxPendingSound * m_outRate)
         PumpOne();
     auto take = [this] {
         Picture p = m_pictures.front();

@@ -125,6 +125,7 @@ private:
     bool m_havePicture = false;
     double m_lastPictureTime = -1;
     std::vector<int16_t> m_sound;   // decoded sound not yet delivered, interleaved stereo
+    double m_soundShift = 0;        // seconds added to the sound's times since its last break
     std::vector<int16_t> m_out;     // the sound of the last fetch
 };
 

@@ -54,6 +54,11 @@ bool Step(bool ok, const char* what)
     return ok;
 }
 
+bool Found(const DvdTitleSet& set)
+{
+    return Step(std::ifstream(set.ifo).good() && std::ifstream(set.vob).good(), "finding the title set");
+}
+
 } // namespace
 
 bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out)
@@ -86,7 +91,27 @@ bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out)
     out.ifo = out.folder + "/VTS_01_0.IFO";
     out.vob = out.folder + "/VTS_01_1.VOB";
     out.lateSoundIfo = out.folder + "/VTS_02_0.IFO";
-    return Step(std::ifstream(out.ifo).good() && std::ifstream(out.vob).good(), "finding the title set");
+    return Found(out);
+}
+
+bool MakeMarkedDvdTitleSet(const std::string& dir, DvdTitleSet& out)
+{
+    const std::string kovex = BundleExecutableDir() + "/kovex";
+    if (!Step(RunQuiet({MVX_FIXTURE_TOOL, "mpg", dir + "/m.mpg", "-t", "4", "-s", "720x576", "-r", "25", "-ar",
+                        "48000", "-marks"}),
+              "generating the marked clip") ||
+        !Step(RunQuiet({kovex, "-i", dir + "/m.mpg", "-target", "pal-dvd", "-y", dir + "/m.vob"}),
+              "the engine's marked DVD stream"))
+        return false;
+    const std::string xml = dir + "/marked.xml";
+    std::ofstream(xml) << "<dvdauthor dest=\"" << dir << "/disc\">\n"
+                       << "  <vmgm />\n  <titleset>\n    <titles>\n"
+                       << "      <pgc><vob file=\"" << dir << "/m.vob\" chapters=\"0,00:00:01.000,00:00:02.500\" /></pgc>\n"
+                       << "    </titles>\n  </titleset>\n</dvdauthor>\n";
+    if (!Step(RunQuiet({"dvdauthor", "-x", xml}, {"VIDEO_FORMAT=PAL"}), "dvdauthor"))
+        return false;
+    return Found(out = DvdTitleSet{dir + "/disc/VIDEO_TS", dir + "/disc/VIDEO_TS/VTS_01_0.IFO",
+                                   dir + "/disc/VIDEO_TS/VTS_01_1.VOB", ""});
 }
 
 } // namespace mvx::test

@@ -23,6 +23,12 @@ struct DvdTitleSet {
 // error stream) when a step fails.
 bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out);
 
+// Builds under `dir` a title set of one chain that plays a 4-second clip
+// with the generator's sync marks (a white picture and a loud burst at every
+// whole second) in three cells (cut at 1 s and 2.5 s); `lateSoundIfo` stays
+// empty.
+bool MakeMarkedDvdTitleSet(const std::string& dir, DvdTitleSet& out);
+
 // The bundle's executable folder, where libDiscAccessHelper.so is built.
 std::string BundleExecutableDir();
 

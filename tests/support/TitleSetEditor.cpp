@@ -1,5 +1,6 @@
 #include "tests/support/TitleSetEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -190,12 +191,12 @@ std::vector<size_t> TitleSetEditor::SoundPtsFields() const
 
 int TitleSetEditor::SoundPacketCount() const { return static_cast<int>(SoundPtsFields().size()); }
 
-int TitleSetEditor::ShiftSoundTime(int index, double seconds)
+int TitleSetEditor::ShiftSoundTime(int first, double seconds, int count)
 {
     const std::vector<size_t> fields = SoundPtsFields();
     const int64_t shift = std::llround(seconds * 90000.0);
     int changed = 0;
-    for (size_t i = index < 0 ? 0 : size_t(index); i < fields.size(); ++i) {
+    for (size_t i = std::max(first, 0); i < fields.size() && (count < 0 || changed < count); ++i) {
         uint8_t* b = m_vob.data() + fields[i];
         int64_t pts = int64_t(b[0] >> 1 & 0x07) << 30 | int64_t(b[1]) << 22 | int64_t(b[2] >> 1) << 15 |
                       int64_t(b[3]) << 7 | int64_t(b[4] >> 1);
@@ -206,8 +207,6 @@ int TitleSetEditor::ShiftSoundTime(int index, double seconds)
         b[3] = static_cast<uint8_t>(pts >> 7);
         b[4] = static_cast<uint8_t>((pts << 1 & 0xfe) | 1);
         ++changed;
-        if (index >= 0)
-            break;
     }
     return changed;
 }

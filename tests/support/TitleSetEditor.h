@@ -46,10 +46,10 @@ public:
     // Writes the picture size into every MPEG-2 sequence header of the VOB;
     // the number of headers changed.
     int SetPictureSize(int width, int height);
-    // Moves the presentation time of sound packet `index` (counted in the
-    // VOB from 0; -1: every sound packet from the first) by `seconds`; the
-    // number of packets changed.
-    int ShiftSoundTime(int index, double seconds);
+    // Moves the presentation times of `count` sound packets (-1: all that
+    // follow), from packet `first` on (counted in the VOB from 0), by
+    // `seconds`; the number of packets changed.
+    int ShiftSoundTime(int first, double seconds, int count = 1);
     // Number of sound packets that carry a presentation time.
     int SoundPacketCount() const;
 
