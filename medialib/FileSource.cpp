@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +16,15 @@ namespace mvx {
 
 namespace {
 constexpr int kDefaultBufferSize = 32768;
+// How often a read that waits for data asks the interrupt callback.
+constexpr int kInterruptPollMs = 50;
 }
 
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path, int bufferSize)
+std::unique_ptr<FileSource> FileSource::Open(const std::string& path, int bufferSize,
+                                             const AVIOInterruptCB* interrupt)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that the open of a pipe without a writer returns.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     struct stat st {};
@@ -27,13 +32,20 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& path, int buffer
         ::close(fd);
         return nullptr;
     }
+    const bool regular = S_ISREG(st.st_mode);
+    if (regular)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::unique_ptr<FileSource> source(new FileSource(fd));
+    if (interrupt) {
+        source->m_interrupt = interrupt->callback;
+        source->m_interruptOpaque = interrupt->opaque;
+    }
     const int size = bufferSize > 0 ? bufferSize : kDefaultBufferSize;
     auto* buffer = static_cast<unsigned char*>(av_malloc(size));
     if (!buffer)
         return nullptr;
     source->m_io = avio_alloc_context(buffer, size, 0, source.get(), &FileSource::Read, nullptr,
-                                      &FileSource::Seek);
+                                      regular ? &FileSource::Seek : nullptr);
     if (!source->m_io) {
         av_free(buffer);
         return nullptr;
@@ -50,17 +62,29 @@ FileSource::~FileSource()
     ::close(m_fd);
 }
 
+bool FileSource::Interrupted() const
+{
+    return m_interrupt && m_interrupt(m_interruptOpaque) != 0;
+}
+
 int FileSource::Read(void* opaque, uint8_t* buf, int size)
 {
     auto* self = static_cast<FileSource*>(opaque);
     for (;;) {
+        if (self->Interrupted())
+            return AVERROR_EXIT;
         const ssize_t n = ::read(self->m_fd, buf, static_cast<size_t>(size));
         if (n > 0)
             return static_cast<int>(n);
         if (n == 0)
             return AVERROR_EOF;
-        if (errno != EINTR)
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
             return AVERROR(errno);
+        // A pipe or device with nothing to read yet.
+        struct pollfd wait {self->m_fd, POLLIN, 0};
+        ::poll(&wait, 1, self->m_interrupt ? kInterruptPollMs : -1);
     }
 }
 

@@ -1,6 +1,10 @@
 // A local file opened for reading, with the AVIOContext that libavformat and
 // our own readers read it through. Only plain local paths are opened: no
 // protocol prefix of the name is interpreted, and a directory is refused.
+// A named pipe, socket or device is opened without waiting for a writer,
+// read as it comes and not seekable; while such an input has no data, the
+// read waits in short steps and gives up (AVERROR_EXIT) as soon as the
+// interrupt callback, when one is given, says so.
 //
 // Threads: one FileSource is used by one thread at a time (whoever reads the
 // input it belongs to).
@@ -11,6 +15,7 @@
 #include <string>
 
 struct AVIOContext;
+struct AVIOInterruptCB;
 
 namespace mvx {
 
@@ -19,7 +24,9 @@ public:
     // Opens `path`; `bufferSize` > 0 sets the I/O buffer size, else the
     // default is used. Returns null when the file cannot be opened for
     // reading (missing, permission denied, a directory).
-    static std::unique_ptr<FileSource> Open(const std::string& path, int bufferSize);
+    // `interrupt` (may be null) is copied.
+    static std::unique_ptr<FileSource> Open(const std::string& path, int bufferSize,
+                                            const AVIOInterruptCB* interrupt = nullptr);
 
     ~FileSource();
     FileSource(const FileSource&) = delete;
@@ -31,9 +38,12 @@ private:
     explicit FileSource(int fd) : m_fd(fd) {}
     static int Read(void* opaque, uint8_t* buf, int size);
     static int64_t Seek(void* opaque, int64_t offset, int whence);
+    bool Interrupted() const;
 
     int m_fd;
     AVIOContext* m_io = nullptr;
+    int (*m_interrupt)(void*) = nullptr;
+    void* m_interruptOpaque = nullptr;
 };
 
 } // namespace mvx

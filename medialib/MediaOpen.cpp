@@ -66,7 +66,7 @@ void SetContextIfoPgc(AVFormatContext* ctx, int32_t pgc)
 
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
-                       FormatParameters* params)
+                       FormatParameters* params, const AVIOInterruptCB* interrupt)
 {
     ic.reset();
     av_register_all();
@@ -88,7 +88,7 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
     if (params)
         state->params = params;
     if (!format || !(format->flags & AVFMT_NOFILE)) {
-        state->file = FileSource::Open(filename, bufferSize);
+        state->file = FileSource::Open(filename, bufferSize, interrupt);
         if (!state->file)
             return kMediaErrIo;
     }
@@ -105,6 +105,8 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
     if (!ctx)
         return kMediaErrNoMem;
     ctx->opaque = state.get();
+    if (interrupt)
+        ctx->interrupt_callback = *interrupt;
     if (state->file) {
         ctx->pb = state->file->Io();
         ctx->flags |= AVFMT_FLAG_CUSTOM_IO;

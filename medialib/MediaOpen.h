@@ -51,9 +51,12 @@ using InputContextPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 // no format is found, kMediaErrNumExpected when the format needs a frame
 // number the name lacks, else the error of the stream open.
 // Registers the formats first when that has not happened yet.
+// `interrupt` (may be null) is in force from the start of the open: the
+// context gets it, and so do the reads of the file, so that a stalled pipe
+// or device gives up as soon as it says so.
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
-                       FormatParameters* params);
+                       FormatParameters* params, const AVIOInterruptCB* interrupt = nullptr);
 
 // The parameters the context is opened with: during the header read the
 // caller's own record (writable), afterwards the context's copy of it.

@@ -66,11 +66,11 @@ void Demuxer::decode_thread()
 bool Demuxer::OpenFile()
 {
     const char* name = m_s.m_fileName.c_str();
-    if (av_open_input_file(m_ic, m_s.m_fileName, m_s.m_forced, 0, &m_s.m_links.params) < 0)
+    // The abort ends a read that waits for a stalled input, from the open on.
+    const AVIOInterruptCB interrupt{&Demuxer::decode_interrupt_cb, &m_s};
+    if (av_open_input_file(m_ic, m_s.m_fileName, m_s.m_forced, 0, &m_s.m_links.params, &interrupt) < 0)
         return false;
     AVFormatContext* ic = m_ic.get();
-    ic->interrupt_callback.callback = &Demuxer::decode_interrupt_cb;
-    ic->interrupt_callback.opaque = &m_s;
     const bool rtsp = ic->iformat && std::string(ic->iformat->name) == "rtsp";
     if (!rtsp && avformat_find_stream_info(ic, nullptr) < 0) {
         std::fprintf(stderr, "%s: could not find codec parameters\n", name);

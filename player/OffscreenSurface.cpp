@@ -20,7 +20,8 @@ void BufferUnref::operator()(AVBufferRef* buffer) const
     av_buffer_unref(&buffer);
 }
 
-std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height)
+std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height,
+                                                           ImageAllocator allocate)
 {
     if (width <= 0 || height <= 0 || width > (INT_MAX - 3) / 3)
         return nullptr;
@@ -28,7 +29,8 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height
     if (height > INT_MAX / pitch)
         return nullptr;
     // New pool buffers come zeroed, so the first image is black.
-    AVBufferPool* pool = av_buffer_pool_init(static_cast<size_t>(pitch) * height, av_buffer_allocz);
+    AVBufferPool* pool =
+        av_buffer_pool_init(static_cast<size_t>(pitch) * height, allocate ? allocate : av_buffer_allocz);
     if (!pool)
         return nullptr;
     SurfaceImage front(av_buffer_pool_get(pool));
@@ -40,18 +42,19 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height
         av_buffer_pool_uninit(&pool);
         return nullptr;
     }
-    return std::unique_ptr<OffscreenSurface>(new OffscreenSurface(s, pool, std::move(front)));
+    return std::unique_ptr<OffscreenSurface>(
+        new OffscreenSurface(s, pool, std::move(front), allocate));
 }
 
-OffscreenSurface::OffscreenSurface(SDL_Surface* surface, AVBufferPool* pool, SurfaceImage front)
-    : m_surface(surface), m_pool(pool), m_front(std::move(front))
+OffscreenSurface::OffscreenSurface(SDL_Surface* surface, AVBufferPool* pool, SurfaceImage front,
+                                   ImageAllocator allocate)
+    : m_surface(surface), m_pool(pool), m_front(std::move(front)), m_scaler(allocate)
 {
 }
 
 OffscreenSurface::~OffscreenSurface()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    sws_freeContext(m_scaler);
     SDL_FreeSurface(m_surface);  // the pixels are the pool's, not SDL's
     m_front.reset();
     av_buffer_pool_uninit(&m_pool);  // freed once every image is back
@@ -79,22 +82,17 @@ SurfaceImage OffscreenSurface::Prepare(const AVFrame* picture, const Rect& rect)
     if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.w > width ||
         rect.y + rect.h > height)
         return nullptr;
-    m_scaler = sws_getCachedContext(m_scaler, picture->width, picture->height,
-                                    static_cast<AVPixelFormat>(picture->format), rect.w, rect.h,
-                                    AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
-    SurfaceImage image(m_scaler ? av_buffer_pool_get(m_pool) : nullptr);
+    SurfaceImage image(av_buffer_pool_get(m_pool));
     if (!image)
         return nullptr;
     uint8_t* pixels = image->data;
     const size_t left = static_cast<size_t>(rect.x) * 3;
     const size_t right = static_cast<size_t>(rect.x + rect.w) * 3;
-    uint8_t* dst[4] = {pixels + static_cast<ptrdiff_t>(rect.y) * pitch + left, nullptr, nullptr,
-                       nullptr};
-    int dstStride[4] = {pitch, 0, 0, 0};
-    sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
-    // Black all around the rectangle, after the scaling: the scaler writes
-    // whole blocks of pixels, a few past the rectangle's right edge, and a
-    // pooled image still holds an earlier picture.
+    if (!m_scaler.Scale(picture, rect.w, rect.h,
+                        pixels + static_cast<ptrdiff_t>(rect.y) * pitch + left, pitch))
+        return nullptr;
+    // Black all around the rectangle: a pooled image still holds an earlier
+    // picture.
     for (int y = 0; y < height; y++) {
         uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         if (y < rect.y || y >= rect.y + rect.h) {

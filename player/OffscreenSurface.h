@@ -15,6 +15,7 @@
 // thread-safe.
 #pragma once
 
+#include "player/BgrScaler.h"
 #include "player/Letterbox.h"
 
 #include <cstdint>
@@ -25,7 +26,6 @@ struct AVBufferPool;
 struct AVBufferRef;
 struct AVFrame;
 struct SDL_Surface;
-struct SwsContext;
 
 namespace mvx::player {
 
@@ -42,7 +42,9 @@ using SurfaceImage = std::unique_ptr<AVBufferRef, BufferUnref>;
 class OffscreenSurface {
 public:
     // Null when SDL cannot make the surface (or the size is not positive).
-    static std::unique_ptr<OffscreenSurface> Create(int width, int height);
+    // `allocate` (null: the media library's) gives every image its memory.
+    static std::unique_ptr<OffscreenSurface> Create(int width, int height,
+                                                    ImageAllocator allocate = nullptr);
     ~OffscreenSurface();
     OffscreenSurface(const OffscreenSurface&) = delete;
     OffscreenSurface& operator=(const OffscreenSurface&) = delete;
@@ -62,13 +64,14 @@ public:
     void Show(SurfaceImage image);
 
 private:
-    OffscreenSurface(SDL_Surface* surface, AVBufferPool* pool, SurfaceImage front);
+    OffscreenSurface(SDL_Surface* surface, AVBufferPool* pool, SurfaceImage front,
+                     ImageAllocator allocate);
 
     SDL_Surface* m_surface;
     AVBufferPool* m_pool;
     std::mutex m_lock;
     SurfaceImage m_front;
-    SwsContext* m_scaler = nullptr;
+    BgrScaler m_scaler;
 };
 
 } // namespace mvx::player

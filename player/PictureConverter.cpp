@@ -1,5 +1,6 @@
 #include "player/PictureConverter.h"
 
+#include "player/BgrScaler.h"
 #include "player/OffscreenSurface.h"
 
 extern "C" {
@@ -29,7 +30,8 @@ FramePtr PictureConverter::ToYuv420(const AVFrame* in)
         return nullptr;
     if (!m_pool || bytes != m_poolBytes) {
         av_buffer_pool_uninit(&m_pool);
-        m_pool = av_buffer_pool_init(bytes, nullptr);
+        // Room after the last row for the converter's whole blocks.
+        m_pool = av_buffer_pool_init(bytes + BgrScaler::kSlack, nullptr);
         m_poolBytes = bytes;
     }
     m_scaler = sws_getCachedContext(m_scaler, in->width, in->height,

@@ -5,7 +5,10 @@
 // only after the player thread has ended. `current` and `surfaceView` are
 // atomics read by the GUI thread; the stream record they point to is
 // released only by avp_deinit (or by the next avp_open), so a GUI call never
-// meets a released record. `optionsMutex` guards the DVD options.
+// meets a released record. An avp_open while a run plays is refused: it
+// would release the record the run uses (`runMutex` makes the check and
+// avp_run's start exclude each other). `optionsMutex` guards the DVD
+// options.
 #include "player/avp.h"
 
 #include "player/DvdInputLink.h"
@@ -40,6 +43,10 @@ struct Player {
     std::unique_ptr<VideoState> record;       // the current or last closed stream
     std::atomic<VideoState*> current{nullptr};
     std::atomic<int> exitEventLoop{0};
+    // A run is going (avp_run has taken the current stream and not yet
+    // closed it); guarded by `runMutex` together with the taking.
+    bool running = false;
+    std::mutex runMutex;
     std::atomic<int> volume{1};
     std::atomic<int> ifoEnable{0};
     std::atomic<bool> sdlStarted{false};
@@ -76,6 +83,9 @@ int OpenStream(const char* path, const AVInputFormat* forced)
 {
     Player& p = ThePlayer();
     if (!path)
+        return 0;
+    std::lock_guard<std::mutex> lock(p.runMutex);
+    if (p.running)
         return 0;
     CloseCurrent();
     p.record.reset();
@@ -140,9 +150,20 @@ int avp_open(const char* path)
 int avp_run(void (*callback)(void*), void* argument)
 {
     Player& p = ThePlayer();
-    VideoState* vs = p.current.load();
+    VideoState* vs = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(p.runMutex);
+        if (p.running)
+            return 0;  // one run at a time
+        p.running = true;
+        vs = p.current.load();
+    }
     event_loop(p.exitEventLoop, vs, callback, argument);
     const bool ok = CloseCurrent();
+    {
+        std::lock_guard<std::mutex> lock(p.runMutex);
+        p.running = false;
+    }
     // SDL keeps per-thread data (its error text) for the player thread,
     // which is the caller's own and not one of SDL's: released here, or
     // every preview's thread would leave it behind.

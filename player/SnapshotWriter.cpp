@@ -1,5 +1,6 @@
 #include "player/SnapshotWriter.h"
 
+#include "player/BgrScaler.h"
 #include "player/KeptPicture.h"
 #include "player/OffscreenSurface.h"
 
@@ -11,7 +12,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libswscale/swscale.h>
 }
 
 namespace mvx::player {
@@ -80,18 +80,15 @@ bool MakeBgrImage(const AVFrame* picture, float aspect, int width, int height,
     const int w = BitmapWidth(height, aspect);
     if (w <= 0 || height <= 0 || width <= 0)
         return false;
-    SwsContext* sws = sws_getContext(width, height, format, w, height, AV_PIX_FMT_BGR24,
-                                     kScaleFlags, nullptr, nullptr, nullptr);
-    if (!sws)
-        return false;
+    // The picture as the caller describes it (a shallow view, nothing owned).
+    AVFrame view = *picture;
+    view.width = width;
+    view.height = height;
+    view.format = format;
     out.width = w;
     out.height = height;
     out.pixels.assign(static_cast<size_t>(w) * height * 3, 0);
-    uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {w * 3, 0, 0, 0};
-    sws_scale(sws, picture->data, picture->linesize, 0, height, dst, dstStride);
-    sws_freeContext(sws);
-    return true;
+    return BgrScaler().Scale(&view, w, height, out.pixels.data(), static_cast<ptrdiff_t>(w) * 3);
 }
 
 int WriteBmpFile(const char* name, const BgrImage& image)
