@@ -15,6 +15,7 @@ struct FormatAlias {
     const char* audio;
     const char* writer = nullptr;  // the MP4-family writer's mode for this format
     bool dvdLimits = false;        // a DVD player's rates and buffer
+    bool squarePixels = false;     // its players ignore the pixel shape the stream says
 };
 
 // A DVD player reads at most 10.08 Mbit/s, of which video may take 9.8;
@@ -24,36 +25,38 @@ constexpr int64_t kDvdVideoBuffer = 224 * 1024 * 8;
 constexpr int64_t kDvdMuxRate = 10080000;
 
 // Formats whose muxer, or whose default codecs, differ from the library's.
+// The devices' formats (and the pictures and video discs for them) are shown
+// with square pixels; desktop players honour the stream's pixel shape.
 const FormatAlias kAliases[] = {
     {"avi", "avi", "mpeg4", "mp3"},
     {"mp4", "mp4", "mpeg4", "aac", "mp4"},
     {"m4a", "ipod", "", "aac", "ipod"},
     {"mov", "mov", "mpeg4", "aac", "mov"},
-    {"psp", "psp", "mpeg4", "aac", "psp"},
-    {"ipod", "ipod", "h264", "aac", "ipod"},
-    {"m4v", "ipod", "h264", "aac", "ipod"},
-    {"3gp", "3gp", "h263", "amr_nb", "3gp"},
-    {"3g2", "3g2", "h263", "amr_nb", "3g2"},
-    {"kddi", "3g2", "mpeg4", "amr_nb", "kddi"},
-    {"docomo", "3gp", "mpeg4", "amr_nb", "docomo"},
+    {"psp", "psp", "mpeg4", "aac", "psp", false, true},
+    {"ipod", "ipod", "h264", "aac", "ipod", false, true},
+    {"m4v", "ipod", "h264", "aac", "ipod", false, true},
+    {"3gp", "3gp", "h263", "amr_nb", "3gp", false, true},
+    {"3g2", "3g2", "h263", "amr_nb", "3g2", false, true},
+    {"kddi", "3g2", "mpeg4", "amr_nb", "kddi", false, true},
+    {"docomo", "3gp", "mpeg4", "amr_nb", "docomo", false, true},
     {"aac", "adts", "", "aac"},
     {"amr", "amr", "", "amr_nb"},
     {"mp3", "mp3", "", "mp3"},
-    {"mpeg", "mpeg", "mpeg1video", "mp2"},
-    {"mpg", "mpeg", "mpeg1video", "mp2"},
-    {"vcd", "vcd", "mpeg1video", "mp2"},
+    {"mpeg", "mpeg", "mpeg1video", "mp2", nullptr, false, true},
+    {"mpg", "mpeg", "mpeg1video", "mp2", nullptr, false, true},
+    {"vcd", "vcd", "mpeg1video", "mp2", nullptr, false, true},
     {"svcd", "svcd", "mpeg2video", "mp2"},
     {"vob", "vob", "mpeg2video", "mp2", nullptr, true},
     {"dvd", "dvd", "mpeg2video", "ac3", nullptr, true},
-    {"flv", "flv", "flv", "mp3"},
-    {"wmv", "asf", "wmv2", "wmav2"},
+    {"flv", "flv", "flv", "mp3", nullptr, false, true},
+    {"wmv", "asf", "wmv2", "wmav2", nullptr, false, true},
     {"wma", "asf", "", "wmav2"},
-    {"asf", "asf", "wmv2", "wmav2"},
+    {"asf", "asf", "wmv2", "wmav2", nullptr, false, true},
     {"ogg", "ogg", "", "vorbis"},
-    {"singlejpeg", "mjpeg", "mjpeg", ""},
-    {"jpg", "mjpeg", "mjpeg", ""},
-    {"thm", "mjpeg", "mjpeg", ""},
-    {"rm", "rm", "rv10", "ac3"},
+    {"singlejpeg", "mjpeg", "mjpeg", "", nullptr, false, true},
+    {"jpg", "mjpeg", "mjpeg", "", nullptr, false, true},
+    {"thm", "mjpeg", "mjpeg", "", nullptr, false, true},
+    {"rm", "rm", "rv10", "ac3", nullptr, false, true},
     {"dv", "dv", "dvvideo", "pcm_s16le"},
     {"mkv", "matroska", "mpeg4", "mp3"},
 };
@@ -99,6 +102,7 @@ bool Resolve(const std::string& name, const std::string& target, OutputFormat& o
             out.videoCodec = a.video;
             out.audioCodec = a.audio;
             out.singlePicture = std::strcmp(a.muxer, "mjpeg") == 0;
+            out.squarePixels = a.squarePixels;
             if (mvx::FindMovOutputFormat(a.writer ? a.writer : ""))
                 out.writerMode = a.writer;
             if (a.dvdLimits) {

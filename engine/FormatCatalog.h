@@ -18,6 +18,7 @@ struct OutputFormat {
     std::string audioCodec;
     bool singlePicture = false;  // writes one picture (the thumbnail run)
     std::string writerMode;      // one of our MP4-family writer's modes; empty: a libavformat muxer
+    bool squarePixels = false;   // its players show every stream with square pixels
     // What the format's players can take, where the format sets limits:
     // the video's peak rate and decoder buffer, and the multiplex rate
     // (0: no limit). Profiles that give none of their own get these.

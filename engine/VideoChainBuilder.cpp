@@ -4,7 +4,9 @@
 #include "engine/EngineLog.h"
 #include "engine/FilterChain.h"
 #include "engine/PictureFormatter.h"
+#include "engine/PictureLayout.h"
 #include "engine/VideoEncoderOpener.h"
+#include "medialib/DisplayTurn.h"
 
 #include <vector>
 
@@ -80,6 +82,27 @@ bool ChoosePixelFormat(const AVCodec* codec, const std::string& asked, AVPixelFo
     return true;
 }
 
+// How the target shows a picture whose shape differs from its frame's. Our
+// H.264 wrapper always says square pixels.
+AspectCarriage Carriage(const AVCodec* codec, const OutputFormat& format, bool ourWriter)
+{
+    if (codec->id == AV_CODEC_ID_MPEG2VIDEO || codec->id == AV_CODEC_ID_DVVIDEO)
+        return AspectCarriage::WideOrNarrow;
+    const bool ourH264 = ourWriter && codec->id == AV_CODEC_ID_H264;
+    return format.squarePixels || ourH264 ? AspectCarriage::SquarePixels : AspectCarriage::PixelShape;
+}
+
+// The filter that turns pictures `degrees` clockwise; null for none.
+const char* TurnFilter(int degrees)
+{
+    switch (degrees) {
+    case 90: return "transpose=clock";
+    case 180: return "hflip,vflip";
+    case 270: return "transpose=cclock";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
@@ -104,29 +127,28 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
         error = "The input's video has no picture size";
         return {};
     }
-    const int cropW = srcW - v.cropLeft - v.cropRight;
-    const int cropH = srcH - v.cropTop - v.cropBottom;
-    const bool cropped = cropW != srcW || cropH != srcH;
-    if (cropped && (cropW < 2 || cropH < 2)) {
-        error = Format("Cropping leaves no picture of the %dx%d input", srcW, srcH);
-        return {};
-    }
-    const int outW = v.width > 0 ? v.width : cropW;
-    const int outH = v.height > 0 ? v.height : cropH;
-    if (outW < 2 || outH < 2) {
-        error = Format("The input's picture (%dx%d) is too small to convert; choose a picture size (option -s)",
-                       srcW, srcH);
-        return {};
-    }
-    const int fullW = outW + v.padLeft + v.padRight;
-    const int fullH = outH + v.padTop + v.padBottom;
-
     AVRational srcSar = st->sample_aspect_ratio.num > 0 ? st->sample_aspect_ratio : decoder->sample_aspect_ratio;
     if (srcSar.num <= 0 || srcSar.den <= 0)
         srcSar = AVRational{1, 1};
-    AVRational dar = v.aspect.num > 0 ? v.aspect : av_mul_q(srcSar, AVRational{cropW, cropH});
-    AVRational sar = av_mul_q(dar, AVRational{outH, outW});
-    av_reduce(&sar.num, &sar.den, sar.num, sar.den, 65535);
+
+    LayoutRequest want;
+    want.width = srcW;
+    want.height = srcH;
+    want.sar = srcSar;
+    want.turn = mvx::DisplayTurn(st);
+    want.cropTop = v.cropTop;
+    want.cropBottom = v.cropBottom;
+    want.cropLeft = v.cropLeft;
+    want.cropRight = v.cropRight;
+    want.askedWidth = v.width;
+    want.askedHeight = v.height;
+    want.askedAspect = v.aspect;
+    want.carriage = Carriage(codec, *rq.format, rq.plainFrameOrder);
+    PictureLayout layout;
+    if (!PictureLayout::Plan(want, layout, error))
+        return {};
+    const int fullW = layout.frameWidth + v.padLeft + v.padRight;
+    const int fullH = layout.frameHeight + v.padTop + v.padBottom;
 
     const AVRational rate = ChooseRate(codec, v.frameRate.num > 0 ? v.frameRate : SourceRate(st));
     AVPixelFormat pixFmt = AV_PIX_FMT_NONE;
@@ -134,17 +156,17 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
         return {};
 
     // Interlaced pictures stay interlaced where the target codes fields at a
-    // height that keeps them apart (MPEG-2 at DVD size): they are scaled
-    // field by field and flagged. Scaled for any other target, they are
-    // deinterlaced first: scaling mixes the two fields' lines into combs.
+    // height that keeps them apart (MPEG-2 at DVD size) and they are not
+    // turned: they are scaled field by field and flagged. Scaled or turned
+    // for any other target, they are deinterlaced first: scaling mixes the
+    // two fields' lines into combs.
     const AVFieldOrder fields = decoder->field_order != AV_FIELD_UNKNOWN ? decoder->field_order
                                                                           : st->codecpar->field_order;
     const bool interlaced = fields == AV_FIELD_TT || fields == AV_FIELD_BB || fields == AV_FIELD_TB ||
                             fields == AV_FIELD_BT;
-    const bool keepFields = interlaced && !v.deinterlace && codec->id == AV_CODEC_ID_MPEG2VIDEO && outH >= 480;
-    const bool resized = outW != cropW || outH != cropH;
-    const bool deinterlace = v.deinterlace || (interlaced && resized && !keepFields);
-    const VideoShape shape{fullW, fullH, sar, rate, pixFmt, keepFields ? fields : AV_FIELD_PROGRESSIVE};
+    const bool keepFields = interlaced && !v.deinterlace && codec->id == AV_CODEC_ID_MPEG2VIDEO &&
+                            layout.frameHeight >= 480 && want.turn == 0;
+    const VideoShape shape{fullW, fullH, layout.sar, rate, pixFmt, keepFields ? fields : AV_FIELD_PROGRESSIVE};
     std::unique_ptr<FrameEncoder> encoder = VideoEncoderOpener::Open(rq, codec, shape, error);
     if (!encoder)
         return {};
@@ -154,18 +176,23 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
     const std::string trim = CodecSetup::TrimFilter(true, s.start, s.length);
     if (!trim.empty())
         f.push_back(trim);
-    if (deinterlace)
+    if (v.deinterlace || (interlaced && !keepFields && (layout.Scaled() || want.turn != 0)))
         f.push_back("yadif");
-    if (cropW != srcW || cropH != srcH)
-        f.push_back(Format("crop=%d:%d:%d:%d", cropW, cropH, v.cropLeft, v.cropTop));
-    if (outW != cropW || outH != cropH)
-        f.push_back(Format("scale=%d:%d:flags=bicubic%s", outW, outH, keepFields ? ":interl=1" : ""));
+    if (const char* turn = TurnFilter(want.turn))
+        f.push_back(turn);
+    if (layout.Cropped())
+        f.push_back(Format("crop=%d:%d:%d:%d", layout.cropWidth, layout.cropHeight, v.cropLeft, v.cropTop));
+    if (layout.Scaled())
+        f.push_back(Format("scale=%d:%d:flags=bicubic%s", layout.pictureWidth, layout.pictureHeight,
+                           keepFields ? ":interl=1" : ""));
     // Filters that would change nothing are left out: every frame passes
     // each filter of the chain.
-    const bool reshaped = cropW != srcW || cropH != srcH || outW != cropW || outH != cropH;
-    if (reshaped || av_cmp_q(sar, srcSar) != 0)
-        f.push_back(Format("setsar=%d/%d", sar.num, sar.den));
-    if (fullW != outW || fullH != outH)
+    if (want.turn != 0 || layout.Cropped() || layout.Scaled() || av_cmp_q(layout.sar, srcSar) != 0)
+        f.push_back(Format("setsar=%d/%d", layout.sar.num, layout.sar.den));
+    if (layout.Boxed())
+        f.push_back(Format("pad=%d:%d:%d:%d:color=black", layout.frameWidth, layout.frameHeight, layout.x,
+                           layout.y));
+    if (fullW != layout.frameWidth || fullH != layout.frameHeight)
         f.push_back(Format("pad=%d:%d:%d:%d:color=%s", fullW, fullH, v.padLeft, v.padTop, v.padColour.c_str()));
     if (v.topFieldFirst >= 0)
         f.push_back(v.topFieldFirst ? "setfield=tff" : "setfield=bff");

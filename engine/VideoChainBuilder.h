@@ -1,6 +1,6 @@
-// Builds the video stream's chain: decoder, the filters that crop,
-// deinterlace, scale, pad and fix the frame rate, and the encoder with the
-// profile's rate control and codec options.
+// Builds the video stream's chain: decoder, the filters that deinterlace,
+// turn upright, crop, scale, letterbox, pad and fix the frame rate, and the
+// encoder with the profile's rate control and codec options.
 #pragma once
 
 #include "engine/ChainRequest.h"

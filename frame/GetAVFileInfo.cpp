@@ -1,6 +1,7 @@
 #include "frame/GetAVFileInfo.h"
 
 #include "medialib/Decoder.h"
+#include "medialib/DisplayTurn.h"
 #include "medialib/MediaOpen.h"
 
 extern "C" {
@@ -46,8 +47,12 @@ _VideoStreamInfo VideoInfo(const AVStream* st, const wxString& codec)
         v.codec += wxString(", ") + (pix ? pix : "none");
     }
     if (par->width != 0) {
+        // The size the pictures are shown at: the engine turns a phone's
+        // sideways pictures upright, and the queue asks it for this size
+        // when the profile leaves the size to the source.
         v.width = par->width;
         v.height = par->height;
+        ShownSize(DisplayTurn(st), v.width, v.height);
         v.frameRate = FrameRate(st);
     }
     v.bitRate = static_cast<int>(par->bit_rate);

@@ -46,6 +46,25 @@ protected:
 
 mvx::test::TempDir* ProbeTest::s_dir = nullptr;
 
+// A phone's clip filmed upright holds sideways pictures and a turn; it is
+// listed (and, with the size left to the source, converted) upright.
+TEST_F(ProbeTest, TurnedClipsProbeAtTheSizeTheyAreShown)
+{
+    const struct { const char* turn; int width, height; } cases[] = {
+        {"90", 144, 176}, {"180", 176, 144}, {"270", 144, 176},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        const std::string path = Path(std::string("turned") + c.turn + ".mp4");
+        ASSERT_TRUE(mvx::test::MakeFixture("mp4", path, {"-t", "1", "-s", "176x144", "-rotate", c.turn}));
+        _QVOFileInfo info;
+        ASSERT_TRUE(GetAVFileInfo(path, info));
+        ASSERT_EQ(info.videoStreams.size(), 1u);
+        EXPECT_EQ(info.videoStreams[0].width, c.width);
+        EXPECT_EQ(info.videoStreams[0].height, c.height);
+    }
+}
+
 TEST_F(ProbeTest, GeneratedClipsProbeWithTheirStreams)
 {
     struct Case { const char* file; const char* video; const char* audio; };

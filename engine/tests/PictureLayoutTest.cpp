@@ -1,0 +1,76 @@
+// Where the picture goes in the frame, for the shapes real sources come in.
+#include "engine/PictureLayout.h"
+
+#include <gtest/gtest.h>
+
+using mvx::engine::AspectCarriage;
+using mvx::engine::LayoutRequest;
+using mvx::engine::PictureLayout;
+
+namespace {
+
+TEST(PictureLayout, BoxesTurnsAndCarriesTheShape)
+{
+    const AspectCarriage square = AspectCarriage::SquarePixels, pixel = AspectCarriage::PixelShape,
+                         disc = AspectCarriage::WideOrNarrow;
+    struct Case {
+        const char* name;
+        LayoutRequest rq;
+        int pictureW, pictureH, frameW, frameH, x, y;
+        AVRational sar;
+    } cases[] = {
+        {"16:9 into a 4:3 device", {640, 360, {1, 1}, 0, 0, 0, 0, 0, 320, 240, {0, 0}, square},
+         320, 180, 320, 240, 0, 32, {1, 1}},
+        {"anamorphic 16:9 disc picture", {720, 576, {64, 45}, 0, 0, 0, 0, 0, 320, 240, {0, 0}, square},
+         320, 180, 320, 240, 0, 32, {1, 1}},
+        {"4:3 disc picture fills a 4:3 frame", {720, 576, {16, 15}, 0, 0, 0, 0, 0, 320, 240, {0, 0}, square},
+         320, 240, 320, 240, 0, 0, {1, 1}},
+        {"upright phone clip pillarboxed", {640, 360, {1, 1}, 90, 0, 0, 0, 0, 320, 240, {0, 0}, square},
+         136, 240, 320, 240, 96, 0, {1, 1}},
+        {"turned clip at its own size", {640, 360, {1, 1}, 270, 0, 0, 0, 0, 0, 0, {0, 0}, square},
+         360, 640, 360, 640, 0, 0, {1, 1}},
+        {"turned anamorphic pixels turn too", {640, 360, {4, 3}, 90, 0, 0, 0, 0, 0, 0, {0, 0}, pixel},
+         360, 640, 360, 640, 0, 0, {3, 4}},
+        {"a sliver of difference fills the frame", {856, 480, {1, 1}, 0, 0, 0, 0, 0, 640, 360, {0, 0}, square},
+         640, 360, 640, 360, 0, 0, {1, 1}},
+        {"the stream carries the shape", {640, 360, {1, 1}, 0, 0, 0, 0, 0, 320, 240, {0, 0}, pixel},
+         320, 240, 320, 240, 0, 0, {4, 3}},
+        {"an asked aspect is the picture's shape", {320, 240, {1, 1}, 0, 0, 0, 0, 0, 320, 240, {16, 9}, square},
+         320, 180, 320, 240, 0, 32, {1, 1}},
+        {"a disc says 16:9", {640, 360, {1, 1}, 0, 0, 0, 0, 0, 720, 576, {0, 0}, disc},
+         720, 576, 720, 576, 0, 0, {64, 45}},
+        {"a disc boxes wider than 16:9", {1280, 544, {1, 1}, 0, 0, 0, 0, 0, 720, 576, {0, 0}, disc},
+         720, 436, 720, 576, 0, 64, {64, 45}},
+        {"a disc says 4:3 for an upright clip", {640, 360, {1, 1}, 90, 0, 0, 0, 0, 720, 576, {0, 0}, disc},
+         304, 576, 720, 576, 208, 0, {16, 15}},
+        {"crop applies to the upright picture", {640, 360, {1, 1}, 90, 40, 40, 0, 0, 0, 0, {0, 0}, square},
+         360, 560, 360, 560, 0, 0, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureLayout l;
+        std::string error;
+        ASSERT_TRUE(PictureLayout::Plan(c.rq, l, error)) << error;
+        EXPECT_EQ(l.pictureWidth, c.pictureW);
+        EXPECT_EQ(l.pictureHeight, c.pictureH);
+        EXPECT_EQ(l.frameWidth, c.frameW);
+        EXPECT_EQ(l.frameHeight, c.frameH);
+        EXPECT_EQ(l.x, c.x);
+        EXPECT_EQ(l.y, c.y);
+        EXPECT_EQ(av_cmp_q(l.sar, c.sar), 0) << l.sar.num << "/" << l.sar.den;
+    }
+}
+
+TEST(PictureLayout, RefusesWhatLeavesNoPicture)
+{
+    std::string error;
+    PictureLayout l;
+    LayoutRequest cropAll{640, 360, {1, 1}, 90, 0, 0, 200, 200, 0, 0, {0, 0}, AspectCarriage::SquarePixels};
+    EXPECT_FALSE(PictureLayout::Plan(cropAll, l, error));
+    EXPECT_NE(error.find("Cropping leaves no picture of the 360x640 input"), std::string::npos) << error;
+    LayoutRequest tiny{1, 1, {1, 1}, 0, 0, 0, 0, 0, 0, 0, {0, 0}, AspectCarriage::SquarePixels};
+    EXPECT_FALSE(PictureLayout::Plan(tiny, l, error));
+    EXPECT_NE(error.find("too small"), std::string::npos) << error;
+}
+
+} // namespace
