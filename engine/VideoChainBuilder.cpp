@@ -157,9 +157,10 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
 
     // Interlaced pictures stay interlaced where the target codes fields at a
     // height that keeps them apart (MPEG-2 at DVD size) and they are not
-    // turned: they are scaled field by field and flagged. Scaled or turned
-    // for any other target, they are deinterlaced first: scaling mixes the
-    // two fields' lines into combs.
+    // turned: they are scaled field by field and flagged. For every other
+    // target they are deinterlaced first: a progressive stream shows the two
+    // fields' lines woven into combs wherever something moves. Only pictures
+    // flagged as interlaced are touched, unless the profile asks for all.
     const AVFieldOrder fields = decoder->field_order != AV_FIELD_UNKNOWN ? decoder->field_order
                                                                           : st->codecpar->field_order;
     const bool interlaced = fields == AV_FIELD_TT || fields == AV_FIELD_BB || fields == AV_FIELD_TB ||
@@ -176,8 +177,10 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
     const std::string trim = CodecSetup::TrimFilter(true, s.start, s.length);
     if (!trim.empty())
         f.push_back(trim);
-    if (v.deinterlace || (interlaced && !keepFields && (layout.Scaled() || want.turn != 0)))
+    if (v.deinterlace)
         f.push_back("yadif");
+    else if (interlaced && !keepFields)
+        f.push_back("yadif=deint=interlaced");
     if (const char* turn = TurnFilter(want.turn))
         f.push_back(turn);
     if (layout.Cropped())
