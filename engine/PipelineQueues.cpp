@@ -4,8 +4,13 @@ namespace mvx::engine {
 
 PipelineQueues::PipelineQueues(size_t lanes) : m_lanes(lanes) {}
 
-bool PipelineQueues::PushPacket(size_t lane, AVPacket* packet)
+bool PipelineQueues::PushPacket(size_t lane, const AVPacket* packet)
 {
+    PacketPtr copy = MakePacket();
+    if (av_packet_ref(copy.get(), packet) < 0) {
+        Abort("Out of memory while reading the input");
+        return false;
+    }
     std::unique_lock<std::mutex> lock(m_lock);
     Lane& l = m_lanes[lane];
     l.inputRoom.wait(lock, [&] {
@@ -15,8 +20,7 @@ bool PipelineQueues::PushPacket(size_t lane, AVPacket* packet)
         return false;
     Input in;
     in.tag = m_nextTag++;
-    in.packet = MakePacket();
-    av_packet_move_ref(in.packet.get(), packet);
+    in.packet = std::move(copy);
     l.inputBytes += static_cast<size_t>(in.packet->size);
     l.open.push_back(in.tag);
     l.inputs.push_back(std::move(in));

@@ -67,9 +67,10 @@ public:
     // Whether `tag` is a lane's end tag (what it makes after the input ended).
     static bool IsEndTag(int64_t tag) { return tag >= kEndTag; }
 
-    // Queues one input packet (its reference moves) for `lane`, waiting for
-    // room. False once aborted.
-    bool PushPacket(size_t lane, AVPacket* packet);
+    // Queues one input packet for `lane` (the lane gets a reference of its
+    // own; the caller's packet is left as it was), waiting for room. False
+    // once aborted or out of memory.
+    bool PushPacket(size_t lane, const AVPacket* packet);
     // Ends every lane's input. With `dropQueued` the packets still waiting
     // are left out (a stop on request ends quickly).
     void CloseInputs(bool dropQueued);

@@ -1,8 +1,9 @@
 // Sound and picture stay together: sources with the timing faults of real
-// recordings (holes, late starts, irregular frame times), each with a white
-// picture and a sound burst at every whole second, converted to every
-// family of targets and read back. Every track must last the source's
-// length and every mark must sit at its second, in both tracks.
+// recordings (holes, late starts, irregular frame times) and with their
+// streams in any order, each with a white picture and a sound burst at every
+// whole second, converted to every family of targets and read back. Every
+// track must last the source's length and every mark must sit at its second,
+// in both tracks.
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/SyncProbe.h"
 #include "engine/tests/EngineFixtures.h"
@@ -49,6 +50,13 @@ const Source kSources[] = {
     {"sound_late_ts", "ts", {"-adelay", "0.6"}, 0, 0.6},
     {"picture_late", "mkv", {"-vdelay", "1.3"}, 1.3, 0},
     {"variable_rate", "mkv", {"-vfr"}},
+    // The sound as the first stream, and a stream the engine leaves alone
+    // between picture and sound.
+    {"sound_first_flv", "flv", {"-soundfirst"}},
+    {"sound_first_mp4", "mp4", {"-soundfirst"}},
+    {"sound_first_mkv", "mkv", {"-soundfirst"}},
+    {"sound_first_avi", "avi", {"-soundfirst"}},
+    {"subtitles_between", "mkv", {"-subtitles"}},
 };
 
 const Target kTargets[] = {
