@@ -17,6 +17,8 @@ pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
 pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
 # Which weights the installed fonts really have (the queue list's font).
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Where texts may be broken into lines, by the Unicode rules (the comment box).
+pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pango)
 
 if(MVX_BUILD_TESTS)
   find_package(GTest REQUIRED)

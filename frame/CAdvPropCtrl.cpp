@@ -52,6 +52,12 @@ void CAdvPropCtrl::CreateChildren()
                                        wxDefaultValidator, wxT("commentctrl"));
     m_comment->SetHeaderHeight(10);
     m_grid->SetFont(GridFont());
+    // A scroll bar coming or going changes the rows' width, not the grid's.
+    m_grid->GetMainWindow()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_grid)
+            FitColumns();
+    });
 }
 
 void CAdvPropCtrl::InitListCtrl(CDRMListCtrl& grid)
@@ -69,25 +75,56 @@ void CAdvPropCtrl::PlaceChildren()
     if (!m_grid || !m_comment)
         return;
     const wxSize client = GetClientSize();
-    const int box = kCommentHeaders * m_comment->GetHeaderHeight();
+    const int box = CommentBoxHeight(client.GetHeight());
     const int gridHeight = client.GetHeight() - box;
     // GTK refuses sizes below 1.
     m_grid->SetSize(m_grid->GetPosition().x, m_grid->GetPosition().y, std::max(client.GetWidth(), 1),
                     std::max(gridHeight, 1));
     m_comment->SetSize(0, gridHeight, std::max(client.GetWidth(), 1), std::max(box, 1));
+    FitColumns();
     Refresh();
+}
+
+int CAdvPropCtrl::CommentBoxHeight(int height) const
+{
+    const int hh = m_comment->GetHeaderHeight();
+    const int most = kCommentHeaders * hh;
+    const int least = kLeastCommentHeaders * hh;
+    long cookie = 0;
+    const wxTreeItemId first = m_grid->GetFirstChild(m_grid->GetRootItem(), cookie);
+    if (!first.IsOk())
+        return most;
+    // The first group: its heading, its rows, and the row area's top gap.
+    const int rows = 1 + static_cast<int>(m_grid->GetChildrenCount(first, false));
+    const int group = rows * m_grid->GetMainWindow()->GetLineHeight() + 4;
+    return std::clamp(height - group, least, most);
+}
+
+void CAdvPropCtrl::FitColumns()
+{
+    const int width = m_grid->GetMainWindow()->GetClientSize().GetWidth();
+    if (width <= 2)
+        return;
+    const int longest = m_grid->GetMainWindow()->GetBestColumnWidth(0) + 6;
+    const int caption = std::clamp(longest, width * 35 / 100, width * 55 / 100);
+    if (m_grid->GetColumnWidth(0) != caption)
+        m_grid->SetColumnWidth(0, caption);
+    if (m_grid->GetColumnWidth(1) != width - caption)
+        m_grid->SetColumnWidth(1, width - caption);
 }
 
 void CAdvPropCtrl::SetProfile(CProfile* profile)
 {
     if (m_grid)
         m_grid->SetDummyProfile(profile);
+    PlaceChildren();
 }
 
 void CAdvPropCtrl::RefreshProfileList(const ProfileList* list)
 {
     if (m_grid)
         m_grid->RefreshProfileList(list);
+    PlaceChildren();
 }
 
 void CAdvPropCtrl::SetReadOnly(bool readOnly)
@@ -103,6 +140,7 @@ void CAdvPropCtrl::RefreshLanguage()
     m_grid->SetFont(GridFont());
     m_grid->Populate();
     m_comment->RefreshLanguage();
+    PlaceChildren();
 }
 
 void CAdvPropCtrl::OnSize(wxSizeEvent& event)

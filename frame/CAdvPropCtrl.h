@@ -57,8 +57,16 @@ public:
     mvx::wxCommentCtrl* GetCommentCtrl() const { return m_comment; }
     bool IsDragging() const { return m_dragging; }
 
-    // Header heights of the comment box after every resize.
+    // Header heights of the comment box after every resize, where the
+    // panel is tall enough: the box gives way until the grid shows its first
+    // group whole, down to kLeastCommentHeaders.
     static constexpr int kCommentHeaders = 12;
+    static constexpr int kLeastCommentHeaders = 7;
+    // The comment box's height in a panel `height` pixels high.
+    int CommentBoxHeight(int height) const;
+    // The two columns share the grid's width: the captions get what the
+    // longest of them needs, as long as the values keep 45 % of it.
+    void FitColumns();
 
     void OnSize(wxSizeEvent& event);
     void OnMove(wxMoveEvent& event);

@@ -3,6 +3,7 @@
 #include "app/CAppPref.h"
 #include "app/ProfileWhitelist.h"
 #include "app/QVOLanguage.h"
+#include "ui/MessageBox.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>
@@ -113,6 +114,6 @@ bool CAdvancePanel::IsNoneProfileChecked() const
 {
     if (!m_changed || m_writtenCount > 0)
         return false;
-    wxMessageBox(g_language.GetString(757), wxT("Message"), wxOK | wxCENTRE);
+    mvx::MessageBox(g_language.GetString(757), wxT("Message"), wxOK | wxCENTRE);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "frame/PropertyRowValue.h"
 #include "frame/QueueEvents.h"
 #include "ui/CSkinItem.h"
+#include "ui/Contrast.h"
 #include "ui/CSkinMgr.h"
 #include "ui/wxInputDialog.h"
 
@@ -132,7 +133,8 @@ void CDRMListCtrl::CreateCategory()
     for (int i = 0; i < kCategoryCount; ++i) {
         const wxTreeItemId row = AppendItem(root, g_language.GetString(captions[i]));
         SetItemData(row, new wxDRMItemData(g_language.GetString(comments[i]), wxEmptyString));
-        SetItemBackgroundColour(row, kCategoryColour);
+        // A dark desktop theme gets a heading band of its own kind.
+        SetItemBackgroundColour(row, mvx::BandOn(GetMainWindow()->GetBackgroundColour(), kCategoryColour, 14));
         m_categories[i] = row;
     }
 }
@@ -280,8 +282,14 @@ void CDRMListCtrl::OnBeginEdit(const wxTreeItemId& row)
         const wxArrayString names = choices->GetNameArray();
         m_choiceBox->Set(names);
         m_choiceBox->SetSelection(names.Index(data->GetText()));
-        const int left = cell.x - static_cast<int>(0.3 * cell.width);
-        const int width = std::max(static_cast<int>(1.3 * cell.width), m_choiceMinWidth);
+        // Wide enough for its longest entry (a custom value included), as
+        // far as the rows reach, and moved left to stay inside them.
+        m_choiceBox->InvalidateBestSize();
+        const int rows = GetMainWindow()->GetClientSize().GetWidth();
+        const int width = std::min(std::max({static_cast<int>(1.3 * cell.width), m_choiceMinWidth,
+                                             m_choiceBox->GetBestSize().GetWidth()}),
+                                   std::max(rows, 1));
+        const int left = std::max(0, std::min(cell.x - static_cast<int>(0.3 * cell.width), rows - width));
         m_choiceBox->SetSize(left, cell.y, width, cell.height);
         m_choiceBox->Show();
         m_choiceBox->SetFocus();

@@ -19,6 +19,7 @@
 #include "ui/CStatusBarWnd.h"
 #include "ui/CTitleBar.h"
 #include "ui/LaunchBrowser.h"
+#include "ui/MessageBox.h"
 
 #include <wx/display.h>
 #include <wx/gauge.h>
@@ -158,13 +159,19 @@ void CMainFrame::ReadMetrics()
     m_marginRight = m_skin.GetInt(wxT("MarginRight"), 0, main);
     m_width = m_skin.GetInt(wxT("Width"), 0, main);
     m_height = m_skin.GetInt(wxT("Height"), 0, main);
+    // Between the panels the skin's own colour shows, not the desktop
+    // theme's, which may be far from the skin's (a dark theme, a light skin).
+    const wxColour back = m_skin.GetColour(wxT("BackColour"), main);
+    SetBackgroundColour(back.IsOk() ? back : wxNullColour);
 }
 
 void CMainFrame::ApplySize()
 {
+    // The skin's size is the window's inside: a window manager's frame and
+    // the menu bar come on top of it, so the skin's layout gets its room.
     const wxSize size = AtLeastOne(m_width, m_height);
-    SetSize(size);
-    SetMinSize(size);
+    SetMinClientSize(size);
+    SetClientSize(size);
 }
 
 void CMainFrame::PlaceChildren()
@@ -238,7 +245,7 @@ void CMainFrame::OnClose(wxCloseEvent&)
         return;  // the frame is going already
     // Paused items are work in hand too: closing would end their engines.
     if (m_queue && m_queue->HasWorkInHand() &&
-        wxMessageBox(g_language.GetString(173), g_language.GetString(174),
+        mvx::MessageBox(g_language.GetString(173), g_language.GetString(174),
                      wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION, this) != wxYES)
         return;
     if (m_closingNow)

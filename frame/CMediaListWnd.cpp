@@ -25,6 +25,7 @@
 #include "ui/CSkinMgr.h"
 #include "ui/CStatusBarWnd.h"
 #include "ui/FontFaces.h"
+#include "ui/MessageBox.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -43,6 +44,8 @@ const long kListStyle = 0x2825;  // buttons, no lines, multiple, hidden root, fu
 const int kLabelAlign = 0xD00;
 const int kColumnBase[5] = {210, 80, 80, 80, 88};
 const int kColumnInitial[5] = {210, 80, 80, 80, 90};
+// A cell's text starts 2 pixels in and keeps 4 free before the column's end.
+const int kStatusTextRoom = 10;
 
 wxString Str(unsigned id) { return g_language.GetString(id); }
 wxString Dlg(unsigned id) { return g_language.GetDialogString(id); }
@@ -130,6 +133,9 @@ void CMediaListWnd::CreateChildren()
     m_btnStop = new AButton(this, ID_BTN_STOP, wxPoint(0, 0), buttonSize, false);
     m_btnTrim = new AButton(this, ID_BTN_TRIM, wxPoint(0, 0), buttonSize, false);
     m_btnEncode = new AButton(this, ID_BTN_ENCODE, wxPoint(0, 0), buttonSize, false);
+    // A label longer than the picture (another language) widens its button.
+    for (AButton* b : {m_btnAdd, m_btnRemove, m_btnClear, m_btnStop, m_btnTrim, m_btnEncode})
+        b->SetLabelPadding(5);
 
     m_list = new CMediaListCtrl(this, ID_MEDIA_LIST, wxDefaultPosition, wxDefaultSize, kListStyle);
     for (int i = 0; i < 5; ++i)
@@ -177,8 +183,25 @@ void CMediaListWnd::PlaceChildren()
 void CMediaListWnd::AdjustWidth()
 {
     const int extra = (GetClientSize().GetWidth() - 540) / 5;
+    int widths[5];
     for (int i = 0; i < 5; ++i)
-        m_list->SetColumnWidth(i, std::max(kColumnBase[i] + extra, 1));
+        widths[i] = std::max(kColumnBase[i] + extra, 1);
+    // The state column shows its longest text of the language in use whole;
+    // the name column gives up the room.
+    const wxFont font = m_list->GetMainWindow()->GetFont();
+    int longest = 0;
+    for (const wxString& text : {Str(104), Str(105), Str(122), Str(123), Str(124), Str(125), wxString(wxT("100%"))}) {
+        int w = 0, h = 0;
+        m_list->GetMainWindow()->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
+        longest = std::max(longest, w);
+    }
+    const int need = longest + kStatusTextRoom;
+    if (need > widths[4]) {
+        widths[0] = std::max(widths[0] - (need - widths[4]), 1);
+        widths[4] = need;
+    }
+    for (int i = 0; i < 5; ++i)
+        m_list->SetColumnWidth(i, widths[i]);
 }
 
 bool CMediaListWnd::LoadSkin(const wxString& folder)
@@ -220,6 +243,8 @@ void CMediaListWnd::RefreshLanguage()
         RefreshItemTargetName(row);
     }
     LoadSkin(g_skinMgr.GetCurrentSkinPath());
+    PlaceChildren();
+    AdjustWidth();
     Refresh();
 }
 
@@ -660,7 +685,7 @@ void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
     const CConvertQueue::Items items = GetItems();
     bool reencode = false;
     if (CConvertQueue::NeedsReencodeQuestion(items))
-        reencode = wxMessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+        reencode = mvx::MessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
 
     if (!CConvertQueue::IsEncoding(items, true)) {
         if (!MakeOutputFolder())
@@ -669,7 +694,7 @@ void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
     } else {
         for (MediaItemData* item : items) {
             if (!m_queue.PauseItem(*item))
-                wxMessageBox(Str(128), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+                mvx::MessageBox(Str(128), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
         }
     }
     for (const wxTreeItemId& row : Rows())
@@ -696,7 +721,7 @@ bool CMediaListWnd::MakeOutputFolder()
 bool CMediaListWnd::StopEncoding()
 {
     if (IsEncoding(true) &&
-        wxMessageBox(Str(177), Str(178), wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION, this) != wxYES)
+        mvx::MessageBox(Str(177), Str(178), wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION, this) != wxYES)
         return false;
     m_queue.StopAll(GetItems());
     for (const wxTreeItemId& row : Rows())
@@ -835,7 +860,7 @@ void CMediaListWnd::OnFileEncodeSelected(wxCommandEvent&)
     const bool anyDone = std::any_of(selected.begin(), selected.end(),
                                      [](const MediaItemData* i) { return i->state == ITEM_DONE; });
     if (anyDone)
-        reencode = wxMessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+        reencode = mvx::MessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
     StopPreview();
     if (!MakeOutputFolder())
         return;
@@ -849,7 +874,7 @@ void CMediaListWnd::OnFilePauseSelected(wxCommandEvent&)
 {
     for (MediaItemData* item : SelectedItems()) {
         if (!m_queue.PauseItem(*item))
-            wxMessageBox(Str(128), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+            mvx::MessageBox(Str(128), wxMessageBoxCaptionStr, wxOK | wxCENTRE);
     }
     RefreshAllStatus();
     if (!IsEncoding(true))

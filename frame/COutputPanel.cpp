@@ -11,6 +11,7 @@
 #include "ui/CSkinMgr.h"
 #include "ui/Contrast.h"
 #include "ui/NineSlice.h"
+#include "ui/MessageBox.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -160,7 +161,7 @@ bool COutputPanel::MakeOutputFolder()
     const bool made = mvx::MakeFolder(folder, &reason);
     ShowFolderState();
     if (!made)
-        wxMessageBox(mvx::FolderFailedMessage(folder, reason), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+        mvx::MessageBox(mvx::FolderFailedMessage(folder, reason), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
     return made;
 }
 
@@ -189,7 +190,7 @@ void COutputPanel::OnBrowse(wxCommandEvent&)
     if (!mvx::ChooseFolder(this, mvx::NearestExistingFolder(m_path->GetValue()), chosen))
         return;
     if (!mvx::IsWritableFolder(chosen)) {
-        wxMessageBox(g_language.GetString(912), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+        mvx::MessageBox(g_language.GetString(912), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
         return;
     }
     m_path->ChangeValue(chosen);

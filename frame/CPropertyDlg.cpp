@@ -8,8 +8,11 @@
 #include "frame/Choosers.h"
 #include "frame/InputRules.h"
 #include "ui/AButton.h"
+#include "ui/CSkinInfo.h"
 #include "ui/CSkinItem.h"
 #include "ui/CSkinMgr.h"
+#include "ui/TextOnPicture.h"
+#include "ui/MessageBox.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -17,8 +20,9 @@
 #include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
+#include <wx/dcbuffer.h>
 #include <wx/statline.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -48,9 +52,10 @@ wxEND_EVENT_TABLE()
 
 CPropertyDlg::CPropertyDlg(wxWindow* parent, int page)
     : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(500, 500),
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFULL_REPAINT_ON_RESIZE),
       m_requested(page)
 {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetSize(800, 600);
     const wxRect screen = wxDisplay(0u).GetGeometry();
     Move((screen.GetWidth() - 800) / 2, (screen.GetHeight() - 600) / 2);
@@ -67,19 +72,37 @@ void CPropertyDlg::CreateChildren()
 {
     SetTitle(g_language.GetString(kTabTexts[0]));
     const wxString skin = g_skinMgr.GetCurrentSkinPath();
-    m_background = new wxStaticBitmap(this, wxID_ANY,
-                                      mvx::LoadPicture(skin + wxT("/preferences-bg.bmp"), wxBITMAP_TYPE_BMP));
+    m_background = mvx::LoadPicture(skin + wxT("/preferences-bg.bmp"), wxBITMAP_TYPE_BMP);
     m_general = new CGeneralPanel(this);
     m_snap = new CSnapPanel(this);
     m_profiles = new CAdvancePanel(this);
+    ColourPageTexts();
     const int ids[3] = {ID_PREF_TAB_GENERAL, ID_PREF_TAB_SNAP, ID_PREF_TAB_PROFILES};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         m_tabs[i] = new AButton(this, ids[i], wxPoint(0, 0), wxSize(80, kBandHeight), false);
+        // A long page name (another language) widens its tab.
+        m_tabs[i]->SetLabelPadding(6);
+    }
     m_separator = new wxStaticLine(this, wxID_ANY, wxPoint(0, kBandHeight), wxSize(800, 1), wxLI_HORIZONTAL);
     for (int i = 0; i < 3; ++i) {
         m_tabs[i]->Load2Button(kTabPictures[i], i == 0);
         m_tabs[i]->SetLabel(g_language.GetString(kTabTexts[i]), kTabLabelAlign);
     }
+}
+
+void CPropertyDlg::ColourPageTexts()
+{
+    const wxImage picture = m_background.IsOk() ? m_background.ConvertToImage() : wxImage();
+    const wxRect below(0, kBandHeight, picture.IsOk() ? picture.GetWidth() : 0,
+                       picture.IsOk() ? picture.GetHeight() - kBandHeight : 0);
+    const wxColour text = mvx::TextColourOn(picture, below,
+                                            CSkinInfo(g_skinMgr.GetCurrentSkinPath()).GetTextColour(wxEmptyString),
+                                            GetBackgroundColour());
+    for (wxWindow* page : {static_cast<wxWindow*>(m_general), static_cast<wxWindow*>(m_snap),
+                           static_cast<wxWindow*>(m_profiles)})
+        for (wxWindow* child : page->GetChildren())
+            if (wxDynamicCast(child, wxStaticText))
+                child->SetForegroundColour(text);
 }
 
 void CPropertyDlg::PlaceChildren()
@@ -158,7 +181,18 @@ void CPropertyDlg::OnClose(wxCloseEvent&)
 
 void CPropertyDlg::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC dc(this);
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    // The picture is stretched to the dialog, which grows with its pages
+    // and with the texts of the language in use.
+    if (m_background.IsOk() && client.GetWidth() > 0 && client.GetHeight() > 0) {
+        if (!m_scaledBackground.IsOk() || m_scaledBackground.GetSize() != client)
+            m_scaledBackground = wxBitmap(m_background.ConvertToImage().Scale(client.GetWidth(), client.GetHeight(),
+                                                                              wxIMAGE_QUALITY_BILINEAR));
+        dc.DrawBitmap(m_scaledBackground, 0, 0, false);
+    }
     dc.SetPen(*wxWHITE_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(0, 0, GetClientSize().GetWidth(), kBandHeight);
@@ -195,7 +229,7 @@ void CPropertyDlg::OnBrowse(wxCommandEvent&)
     // Whether this process may write there is the file system's answer, not
     // the permission bits' (group and other rights, ACLs, read-only mounts).
     if (!mvx::IsWritableFolder(chosen)) {
-        wxMessageBox(g_language.GetString(kTextFolderRefused),
+        mvx::MessageBox(g_language.GetString(kTextFolderRefused),
                      g_pref.GetString(wxT("Package"), wxT("Application"), wxT("Movadrix")), wxOK, this);
         return;
     }

@@ -7,13 +7,13 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 
 class AButton;
 class CAdvancePanel;
 class CGeneralPanel;
 class CSnapPanel;
-class wxStaticBitmap;
 class wxStaticLine;
 
 enum {
@@ -49,10 +49,15 @@ public:
     CGeneralPanel* GetGeneralPage() const { return m_general; }
     CSnapPanel* GetSnapPage() const { return m_snap; }
     CAdvancePanel* GetProfilesPage() const { return m_profiles; }
+    // The page's tab button (0 general, 1 snapshot, 2 profiles).
+    AButton* GetTab(int page) const { return page >= 0 && page < 3 ? m_tabs[page] : nullptr; }
 
 private:
     void CreateChildren();
     void PlaceChildren();
+    // The pages show the background picture through: their captions take
+    // the skin's text colour, readable on the picture, not the theme's.
+    void ColourPageTexts();
     // Shows one page: title, size, layout and the tab pictures.
     void ShowPage(int page, unsigned title, const wxSize& size);
 
@@ -62,7 +67,9 @@ private:
     CSnapPanel* m_snap = nullptr;
     CAdvancePanel* m_profiles = nullptr;
     wxStaticLine* m_separator = nullptr;
-    wxStaticBitmap* m_background = nullptr;
+    // The skin's picture, painted over the whole dialog at every size.
+    wxBitmap m_background;
+    wxBitmap m_scaledBackground;
     AButton* m_tabs[3] = {};
 
     wxDECLARE_EVENT_TABLE();

@@ -15,6 +15,7 @@
 #include "ui/CLogWnd.h"
 #include "ui/CSkinMgr.h"
 #include "ui/NineSlice.h"
+#include "ui/MessageBox.h"
 
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
@@ -103,6 +104,8 @@ void CPropfileSet::CreateChildren()
     m_tabAdvance = new AButton(this, ID_TAB_ADVANCE, wxPoint(0, 0), wxSize(kTabWidth, kTabHeight), false);
     m_tabAdvance->SetLabel(Str(kTextAdvanceTab), kTabLabelAlign);
     m_tabGeneral->SetLabel(Str(kTextGeneralTab), kTabLabelAlign);
+    m_tabAdvance->SetLabelPadding(8);
+    m_tabGeneral->SetLabelPadding(8);
 
     const long readOnly = wxCB_READONLY;
     m_profileList = new wxComboBox(this, ID_PROFILE_LIST, wxEmptyString, wxPoint(0, 0), wxDefaultSize, 0, nullptr, readOnly);
@@ -141,7 +144,7 @@ void CPropfileSet::PlaceChildren()
     const int x = m_leftMargin;
     const int width = std::max(W - 2 * m_leftMargin, 1);
     m_tabGeneral->Move(0, 0);
-    m_tabAdvance->Move(W - kTabWidth, 0);
+    m_tabAdvance->Move(W - m_tabAdvance->GetSize().GetWidth(), 0);
 
     // Rows of label and control at fixed steps; GTK's controls can be taller
     // than a step, so a row never starts above the end of the one before.
@@ -195,9 +198,9 @@ void CPropfileSet::RefreshLanguage()
     const unsigned texts[4] = {kTextProfile, kTextVideoQuality, kTextAudioQuality, kTextOutputName};
     for (size_t i = 0; i < m_labels.size(); ++i)
         m_labels[i]->SetLabel(Str(texts[i]));
-    PlaceChildren();
     m_tabAdvance->SetLabel(Str(kTextAdvanceTab), kTabLabelAlign);
     m_tabGeneral->SetLabel(Str(kTextGeneralTab), kTabLabelAlign);
+    PlaceChildren();
     ShowQueueSelection();
     Refresh();
 }
@@ -448,7 +451,7 @@ void CPropfileSet::OnChangePath(wxCommandEvent& event)
     if (!mvx::IsValidOutputName(name)) {
         m_outputName->ChangeValue(m_lastGoodName);
         m_outputName->SetInsertionPointEnd();
-        wxMessageBox(Str(kTextBadOutputName), wxMessageBoxCaptionStr, wxOK | wxICON_WARNING, this);
+        mvx::MessageBox(Str(kTextBadOutputName), wxMessageBoxCaptionStr, wxOK | wxICON_WARNING, this);
         return;
     }
     m_lastGoodName = name;

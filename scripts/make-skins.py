@@ -25,6 +25,7 @@ PALETTES = {
         hover=(224, 233, 246), down=(200, 215, 238), disabled=(168, 172, 180),
         player_icon=(232, 236, 242), player_hover=(62, 68, 78), player_down=(36, 88, 160),
         note=(251, 248, 236), note_line=(236, 230, 208), tab=(226, 229, 234), tab_sel=(255, 255, 255),
+        mark=(30, 84, 168),
     ),
     "slate": dict(
         name="Slate",
@@ -36,9 +37,14 @@ PALETTES = {
         icon=(36, 42, 52), accent=(196, 106, 24), danger=(184, 60, 50),
         hover=(206, 212, 220), down=(222, 190, 150), disabled=(132, 138, 147),
         player_icon=(236, 238, 242), player_hover=(64, 69, 78), player_down=(150, 86, 24),
-        note=(222, 224, 216), note_line=(204, 206, 196), tab=(178, 184, 192), tab_sel=(214, 218, 224),
+        note=(222, 224, 216), note_line=(204, 206, 196), tab=(164, 170, 179), tab_sel=(240, 242, 246),
+        mark=(150, 78, 14),
     ),
 }
+
+
+def hexcolour(rgb):
+    return "#%02X%02X%02X" % rgb
 
 
 def canvas(w, h, colour):
@@ -125,12 +131,12 @@ def icon_encode(d, cx, cy, r, col):
                (S(cx - r * 0.1), S(cy + r * 0.45))], fill=col)
 
 
-def icon_trim(d, cx, cy, r, col):
+def icon_trim(d, cx, cy, r, col, width=2):
     # scissors
-    ring(d, cx - r * 0.5, cy + r * 0.55, r * 0.32, col, 2)
-    ring(d, cx + r * 0.5, cy + r * 0.55, r * 0.32, col, 2)
-    d.line([S(cx - r * 0.3), S(cy + r * 0.3), S(cx + r * 0.55), S(cy - r)], fill=col, width=round(S(2)))
-    d.line([S(cx + r * 0.3), S(cy + r * 0.3), S(cx - r * 0.55), S(cy - r)], fill=col, width=round(S(2)))
+    ring(d, cx - r * 0.5, cy + r * 0.55, r * 0.32, col, width)
+    ring(d, cx + r * 0.5, cy + r * 0.55, r * 0.32, col, width)
+    d.line([S(cx - r * 0.3), S(cy + r * 0.3), S(cx + r * 0.55), S(cy - r)], fill=col, width=round(S(width)))
+    d.line([S(cx + r * 0.3), S(cy + r * 0.3), S(cx - r * 0.55), S(cy - r)], fill=col, width=round(S(width)))
 
 
 def icon_snap(d, cx, cy, r, col):
@@ -262,7 +268,7 @@ def two_state(folder, p, stem, w, h, bg, icon=None):
         d = ImageDraw.Draw(img)
         rounded(d, (1, 1, w - 2, h + 6), 6, fill=fill, outline=p["panel_edge"], width=1)
         if suffix:
-            d.rectangle([S(4), S(1), S(w - 5), S(3)], fill=edge)
+            d.rectangle([S(4), S(1), S(w - 5), S(4)], fill=edge)
         if icon:
             draw_icon(d, icon, w / 2, h * 0.38, min(w, h) * 0.22, p["icon"], fill, p)
         save_bmp(finish(img, w, h), folder, stem + suffix + ".bmp")
@@ -319,9 +325,13 @@ def list_pictures(folder, p):
     box("checked_dis.png", True, p["disabled"])
     box("unchecked_dis.png", False, p["disabled"])
 
+    # The trimmed mark: the scissors on a white halo, so they read on plain,
+    # striped and selected (highlight-coloured) rows alike.
     img = Image.new("RGBA", (13 * SS, 13 * SS), (0, 0, 0, 0))
+    halo = ImageDraw.Draw(img)
+    icon_trim(halo, 6.5, 5.5, 6, (255, 255, 255, 255), width=4)
     d = ImageDraw.Draw(img)
-    icon_trim(d, 6.5, 5.5, 6, p["accent"] + (255,))
+    icon_trim(d, 6.5, 5.5, 6, p["mark"] + (255,))
     save_png(img.resize((13, 13), Image.LANCZOS), folder, "trimed.png")
 
     for name, vertical in (("plus.png", True), ("minus.png", False)):
@@ -388,6 +398,10 @@ BorderSpace=8
 MiddleSpaceX=8
 MiddleSpaceY=6
 MarginRight=8
+; Colours as #RRGGBB: text drawn on the skin's pictures (a panel section may
+; name its own), and the window's background between the panels.
+TextColour={text}
+BackColour={back}
 
 ; Panel sections: background picture, margins and spacings, painting mode.
 [TitleBar]
@@ -453,6 +467,7 @@ HSpacing=6
 PlayerButtonsHSpacing=6
 SliderSpace=8
 VideoSpace=6
+TextColour={player_text}
 BgMode=0
 """
 
@@ -461,7 +476,8 @@ def make_skin(stem, p):
     folder = os.path.join(ROOT, stem)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "skin_imac.ini"), "w", encoding="utf-8", newline="\n") as ini:
-        ini.write(INI.format(name=p["name"]))
+        ini.write(INI.format(name=p["name"], text=hexcolour(p["icon"]), back=hexcolour(p["frame"]),
+                             player_text=hexcolour(p["player_icon"])))
     panels(folder, p)
     # Queue buttons, 65 x 75: the icon above, the label below (drawn by the
     # program at the bottom).

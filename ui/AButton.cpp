@@ -1,7 +1,9 @@
 #include "ui/AButton.h"
 
 #include "ui/CSkinItem.h"
+#include "ui/CSkinInfo.h"
 #include "ui/CSkinMgr.h"
+#include "ui/TextOnPicture.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -81,6 +83,67 @@ void AButton::FitToPicture(const wxBitmap& up, const wxSize& extra)
     const int h = (up.IsOk() ? up.GetHeight() : -1) + extra.y;
     const wxSize now = GetSize();
     SetSize(w == -1 ? now.x : w, h == -1 ? now.y : h);
+    m_pictureWidth = GetSize().x;
+    FitLabel();
+}
+
+void AButton::SetLabelPadding(int padding)
+{
+    m_labelPadding = padding;
+    FitLabel();
+}
+
+void AButton::FitLabel()
+{
+    if (m_labelPadding < 0)
+        return;
+    const int base = m_pictureWidth > 0 ? m_pictureWidth : GetSize().x;
+    int need = base;
+    if (!m_label.empty()) {
+        const wxFont font = LabelFont();
+        int tw = 0, th = 0;
+        GetTextExtent(m_label, &tw, &th, nullptr, nullptr, &font);
+        need = std::max(base, tw + 2 * m_labelPadding);
+    }
+    const wxSize size(need, GetSize().y);
+    // The drawing and hit size follow: the whole button shows and clicks.
+    m_width = need - m_extra.x;
+    SetMinSize(size);
+    if (GetSize() != size) {
+        SetSize(size);
+        if (GetParent())
+            GetParent()->Refresh();
+    }
+    Refresh(false);
+}
+
+wxBitmap AButton::Widened(const wxBitmap& picture) const
+{
+    const int pw = picture.GetWidth();
+    const int width = m_width;
+    if (width <= pw)
+        return picture;
+    // The picture's middle stays whole in the middle; its sides are drawn
+    // at the ends, and the columns beside the middle fill the gaps.
+    const wxImage src = picture.ConvertToImage();
+    const int ph = src.GetHeight();
+    wxImage out(width, ph);
+    const int cap = std::min(8, pw / 4);
+    const int offset = (width - pw) / 2;
+    for (int x = 0; x < width; ++x) {
+        int sx;
+        if (x < cap) {
+            sx = x;
+        } else if (x >= width - cap) {
+            sx = x - (width - pw);
+        } else {
+            const int m = x - offset;
+            sx = m < cap ? cap : m >= pw - cap ? pw - cap - 1 : m;
+        }
+        for (int y = 0; y < ph; ++y)
+            out.SetRGB(x, y, src.GetRed(sx, y), src.GetGreen(sx, y), src.GetBlue(sx, y));
+    }
+    return wxBitmap(out);
 }
 
 void AButton::SetImages(const wxString& up, const wxString& over, const wxString& down,
@@ -119,8 +182,16 @@ void AButton::SetAlternateImages(wxImage* up, wxImage* over, wxImage* down, wxIm
         m_alt[i] = std::make_unique<wxBitmap>(FromImage(images[i]));
 }
 
+void AButton::TakeSkinLabelColour()
+{
+    const wxColour skin = CSkinInfo(g_skinMgr.GetCurrentSkinPath()).GetTextColour(wxEmptyString);
+    if (skin.IsOk())
+        m_labelColour = skin;
+}
+
 void AButton::LoadButtonSkin(const wxString& name, bool latchedLook, const wxSize& extra)
 {
+    TakeSkinLabelColour();
     const wxString stem = SkinFile(name);
     const wxString down = stem + wxT("_down.bmp");
     SetImages(latchedLook ? down : stem + wxT("_normal.bmp"), stem + wxT("_hover.bmp"), down,
@@ -129,6 +200,7 @@ void AButton::LoadButtonSkin(const wxString& name, bool latchedLook, const wxSiz
 
 void AButton::Load2Button(const wxString& name, bool selected)
 {
+    TakeSkinLabelColour();
     const wxString base = SkinFile(name);
     const wxString sel = base + wxT("_sel.bmp");
     const wxString look = selected ? sel : base + wxT(".bmp");
@@ -146,6 +218,7 @@ void AButton::LoadPNGButton(const wxString& name, bool latchedLook)
 void AButton::SetLabel(const wxString& label)
 {
     m_label = label;
+    FitLabel();
     Refresh(false);
 }
 
@@ -153,6 +226,12 @@ void AButton::SetLabel(const wxString& label, int alignment)
 {
     m_labelAlign = alignment;
     SetLabel(label);
+}
+
+void AButton::SetLabelColour(const wxColour& colour)
+{
+    m_labelColour = colour;
+    Refresh(false);
 }
 
 void AButton::SetLabelAlignment(int alignment)
@@ -289,30 +368,27 @@ void AButton::OnPaint(wxPaintEvent&)
     DrawButton(dc);
 }
 
-void AButton::DrawButton(wxDC& dc)
+const wxBitmap* AButton::ShownPicture() const
 {
-    dc.SetBackground(wxBrush(GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour()));
-    dc.Clear();
-
     const PictureSet& set = m_alternate && m_alt[0] ? m_alt : m_normal;
     const wxBitmap* picture = set[m_state].get();
-    if (picture && picture->IsOk()) {
-        wxMemoryDC src;
-        src.SelectObjectAsSource(*picture);
-        const int w = std::min(m_width, picture->GetWidth());
-        const int h = std::min(m_height, picture->GetHeight());
-        dc.Blit(m_extra.x / 2, 0, w, h, &src, 0, 0, wxCOPY, false);
-        src.SelectObject(wxNullBitmap);
-    }
+    return picture && picture->IsOk() ? picture : nullptr;
+}
 
-    if (m_label.empty())
-        return;
+wxFont AButton::LabelFont() const
+{
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(11);
-    dc.SetFont(font);
-    dc.SetTextForeground(GetForegroundColour());
-    wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(m_label, &tw, &th);
+    return font;
+}
+
+wxRect AButton::GetLabelRect() const
+{
+    if (m_label.empty())
+        return wxRect();
+    const wxFont font = LabelFont();
+    int tw = 0, th = 0;
+    GetTextExtent(m_label, &tw, &th, nullptr, nullptr, &font);
     const wxSize size = GetSize();
     int x = 0, y = 0;
     if (m_labelAlign & wxALIGN_CENTRE_HORIZONTAL)
@@ -323,5 +399,40 @@ void AButton::DrawButton(wxDC& dc)
         y = size.y - th - 4;
     else if (m_labelAlign & wxALIGN_CENTRE_VERTICAL)
         y = (size.y - th) / 2;
-    dc.DrawText(m_label, x, y);
+    return wxRect(x, y, tw, th);
+}
+
+wxColour AButton::GetDrawnLabelColour() const
+{
+    const wxColour parentBack = GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour();
+    const wxBitmap* picture = ShownPicture();
+    if (!picture)
+        return mvx::TextColourOn(wxImage(), wxRect(), m_labelColour, parentBack);
+    // The label's place on the picture, which is drawn half the extra width in.
+    wxRect area = GetLabelRect();
+    area.Offset(-(m_extra.x / 2), 0);
+    return mvx::TextColourOn(Widened(*picture).ConvertToImage(), area, m_labelColour, parentBack);
+}
+
+void AButton::DrawButton(wxDC& dc)
+{
+    dc.SetBackground(wxBrush(GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour()));
+    dc.Clear();
+
+    if (const wxBitmap* shown = ShownPicture()) {
+        const wxBitmap picture = Widened(*shown);
+        wxMemoryDC src;
+        src.SelectObjectAsSource(picture);
+        const int w = std::min(m_width, picture.GetWidth());
+        const int h = std::min(m_height, picture.GetHeight());
+        dc.Blit(m_extra.x / 2, 0, w, h, &src, 0, 0, wxCOPY, false);
+        src.SelectObject(wxNullBitmap);
+    }
+
+    if (m_label.empty())
+        return;
+    dc.SetFont(LabelFont());
+    dc.SetTextForeground(GetDrawnLabelColour());
+    const wxRect at = GetLabelRect();
+    dc.DrawText(m_label, at.x, at.y);
 }

@@ -64,6 +64,19 @@ public:
     wxString GetLabel() const override { return m_label; }
     void SetLabel(const wxString& label, int alignment);
     void SetLabelAlignment(int alignment);
+    // The colour the label is meant to have; it is drawn in it where that
+    // reads on the picture under the label, else in the nearest colour that
+    // does. Loading pictures from a skin sets the skin's text colour.
+    void SetLabelColour(const wxColour& colour);
+    // From now on the button is at least as wide as its label with
+    // `padding` pixels on either side: a longer label (another language)
+    // widens it, its picture stretched at the sides. A negative padding
+    // keeps the picture's width.
+    void SetLabelPadding(int padding);
+    // The label's place in the button, and its colour as drawn over the
+    // present state's picture.
+    wxRect GetLabelRect() const;
+    wxColour GetDrawnLabelColour() const;
 
     // Draws the current state's picture and the label; the paint handler's
     // work, callable on any device context.
@@ -87,8 +100,19 @@ private:
     bool Inside(const wxMouseEvent& event) const;
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
+    wxFont LabelFont() const;
+    const wxBitmap* ShownPicture() const;
+    void TakeSkinLabelColour();
+    // Widens the button to its label when a padding is set.
+    void FitLabel();
+    // The picture as wide as the button's drawing width.
+    wxBitmap Widened(const wxBitmap& picture) const;
+
     wxString m_label;
     int m_labelAlign = 0;
+    wxColour m_labelColour{*wxBLACK};
+    int m_labelPadding = -1;
+    int m_pictureWidth = -1;  // the up picture's width plus the extra, as last loaded
     int m_width = 0;   // the size at construction: drawing and hit size
     int m_height = 0;
     bool m_alternate = false;

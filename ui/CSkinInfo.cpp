@@ -89,3 +89,22 @@ void CSkinInfo::GetSpacingInfo(_SpacingInfo* info, const wxString& section) cons
     info->vspacing = GetInt(wxT("VSpacing"), 2, section);
     info->hspacing = GetInt(wxT("HSpacing"), 2, section);
 }
+
+wxColour CSkinInfo::GetColour(const wxString& key, const wxString& section) const
+{
+    wxString text;
+    if (!ReadValue(key, section, &text))
+        return wxNullColour;
+    wxColour colour;
+    // Only the numeric forms: a colour name would depend on the toolkit's table.
+    text.Trim(true).Trim(false);
+    if (!(text.StartsWith(wxT("#")) || text.StartsWith(wxT("rgb("))) || !colour.Set(text))
+        return wxNullColour;
+    return colour;
+}
+
+wxColour CSkinInfo::GetTextColour(const wxString& section) const
+{
+    const wxColour own = section.empty() ? wxNullColour : GetColour(wxT("TextColour"), section);
+    return own.IsOk() ? own : GetColour(wxT("TextColour"), wxT("Main"));
+}

@@ -6,6 +6,8 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class QVOLanguage;
@@ -47,6 +49,12 @@ public:
     // whatever defaultValue says (it is kept for the callers' sake).
     int GetInt(const wxString& key, int defaultValue, const wxString& section) const;
     void GetSpacingInfo(_SpacingInfo* info, const wxString& section) const;
+    // The key as a colour ("#RRGGBB" or "rgb(r, g, b)"); invalid when it is
+    // missing or unreadable. "" as section is "Main".
+    wxColour GetColour(const wxString& key, const wxString& section) const;
+    // The colour of text drawn on the skin's pictures in `section`, else
+    // the skin's [Main] "TextColour"; invalid when the skin names none.
+    wxColour GetTextColour(const wxString& section) const;
 
 private:
     bool ReadValue(const wxString& key, const wxString& section, wxString* value) const;

@@ -1,9 +1,11 @@
 #include "ui/CSkinPanel.h"
 
 #include "ui/CSkinMgr.h"
+#include "ui/TextOnPicture.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 
 wxBEGIN_EVENT_TABLE(CSkinPanel, wxPanel)
     EVT_PAINT(CSkinPanel::OnPaint)
@@ -39,9 +41,26 @@ bool CSkinPanel::LoadSkin(const wxString& folder)
     m_skinInfo.GetSpacingInfo(&m_spacing, section);
     m_strPicName = m_skinInfo.GetString(wxT("Background"), wxEmptyString, section);
     const bool result = CSkinItem::LoadSkin(folder);
+    ApplyTextColour();
     if (GetHandle())
         Refresh();
     return result;
+}
+
+void CSkinPanel::ApplyTextColour()
+{
+    wxImage picture;
+    if (m_pBitmap && m_pBitmap->IsOk())
+        picture = m_pBitmap->ConvertToImage();
+    // The picture's inside: its frame lines are not what text is drawn on.
+    wxRect inside(0, 0, picture.IsOk() ? picture.GetWidth() : 0, picture.IsOk() ? picture.GetHeight() : 0);
+    if (inside.width > 8 && inside.height > 8)
+        inside.Deflate(3);
+    m_textColour = mvx::TextColourOn(picture, inside, m_skinInfo.GetTextColour(GetIniSection()),
+                                     GetBackgroundColour());
+    for (wxWindow* child : GetChildren())
+        if (wxDynamicCast(child, wxStaticText))
+            child->SetForegroundColour(m_textColour);
 }
 
 void CSkinPanel::OnSize(wxSizeEvent& event)
@@ -70,6 +89,7 @@ void CSkinPanel::PaintBackground(wxDC& dc)
     // smaller than the panel's frame) shows the panel's own colour.
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
+    dc.SetTextForeground(m_textColour);
     if (m_bSolidColour && !m_pBitmap) {
         dc.SetBackground(wxBrush(m_solidColour));
         dc.Clear();

@@ -46,6 +46,11 @@ public:
     void OnErase(wxEraseEvent& event);
 
     const _SpacingInfo& GetSpacing() const { return m_spacing; }
+    // The colour of text drawn on this panel's picture: the skin's, made
+    // readable on the picture, whatever the desktop's theme. Static texts
+    // among the panel's children take it at every skin load, and painters
+    // find it set on the device context they are given.
+    const wxColour& GetSkinTextColour() const { return m_textColour; }
     const CSkinInfo& GetSkinInfo() const { return m_skinInfo; }
     // The panel's own section's "BgMode": 0 paints the background picture.
     int GetBgMode() { return m_skinInfo.GetInt(wxT("BgMode"), 0, GetIniSection()); }
@@ -90,8 +95,12 @@ protected:
     std::unique_ptr<wxBitmap> m_pSpareBitmap;
 
 private:
+    wxColour m_textColour{*wxBLACK};
+
+private:
     void InitMembers();
     void PaintBackground(wxDC& dc);
+    void ApplyTextColour();
     void OnPaint(wxPaintEvent& event);
 
     wxDECLARE_EVENT_TABLE();

@@ -52,6 +52,13 @@ wxColour Contrasting(const wxColour& colour, const wxColour& against, double rat
     return ContrastRatio(ends[0], against) >= ContrastRatio(ends[1], against) ? ends[0] : ends[1];
 }
 
+wxColour BandOn(const wxColour& background, const wxColour& onLight, int percent)
+{
+    if (!background.IsOk() || RelativeLuminance(background) >= 0.4)
+        return onLight;
+    return Blend(background, onLight, percent / 100.0);
+}
+
 void MakeReadable(wxColour& background, wxColour& text, double ratio)
 {
     background = Contrasting(background, text, ratio);

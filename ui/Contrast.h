@@ -29,4 +29,10 @@ wxColour Contrasting(const wxColour& colour, const wxColour& against, double rat
 // enough, the text moves too.
 void MakeReadable(wxColour& background, wxColour& text, double ratio = kReadableContrast);
 
+// The colour of a band drawn across a list (stripes, group headings):
+// `onLight` on a light list; on a dark one (a dark desktop theme) the list's
+// own colour moved `percent` of the way towards `onLight`, so the theme's
+// text colour reads on both.
+wxColour BandOn(const wxColour& background, const wxColour& onLight, int percent);
+
 } // namespace mvx

@@ -1,6 +1,7 @@
 #include "ui/LaunchBrowser.h"
 
 #include "app/QVOLanguage.h"
+#include "ui/MessageBox.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -63,7 +64,7 @@ bool OpenAddress(const wxString& url, wxWindow* parent)
         return true;
     wxString text = g_language.GetString(kCannotOpenText);
     text.Replace(wxT("%s"), url);
-    wxMessageBox(text, wxMessageBoxCaptionStr, wxOK | wxICON_ERROR, parent);
+    mvx::MessageBox(text, wxMessageBoxCaptionStr, wxOK | wxICON_ERROR, parent);
     return false;
 }
 

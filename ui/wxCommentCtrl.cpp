@@ -1,8 +1,10 @@
 #include "ui/wxCommentCtrl.h"
 
-#include "app/QVOLanguage.h"
+#include "ui/CSkinInfo.h"
 #include "ui/CSkinItem.h"
 #include "ui/CSkinMgr.h"
+#include "ui/LineBreaker.h"
+#include "ui/TextOnPicture.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -10,7 +12,6 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace mvx {
 
@@ -24,36 +25,6 @@ const wxColour kYellow(255, 255, 0);
 
 wxFont TitleFont() { return wxFont(wxFontInfo(12)); }
 wxFont CommentFont() { return wxFont(wxFontInfo(11).Light()); }
-
-// Breaks `text` into lines: a line takes one character more until it is
-// at least width - 10 pixels wide or the text ends. `finish` may change the
-// line's end and tells where the next line starts.
-using LineEnd = std::function<size_t(const wxString& text, wxString& line, size_t next)>;
-
-int SplitLines(const wxString& text, wxArrayString& lines, unsigned int width, wxDC* dc,
-               const LineEnd& finish)
-{
-    if (!dc)
-        return -1;
-    // Below 10 pixels there is no limit to reach: one line takes it all.
-    const long long limit = static_cast<long long>(width) - 10;
-    const size_t n = text.length();
-    size_t start = 0;
-    while (start < n) {
-        size_t len = 0;
-        while (start + len < n) {
-            ++len;
-            wxCoord w = 0, h = 0;
-            dc->GetTextExtent(text.Mid(start, len), &w, &h);
-            if (limit >= 0 && w >= limit)
-                break;
-        }
-        wxString line = text.Mid(start, len);
-        start = finish(text, line, start + len);
-        lines.Add(line);
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -81,6 +52,10 @@ bool wxCommentCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     const wxString folder = g_skinMgr.GetCurrentSkinPath();
     m_noteBg = LoadPicture(folder + wxT("/notebg.bmp"), wxBITMAP_TYPE_BMP);
     m_dragBar = LoadPicture(folder + wxT("/dragbar.bmp"), wxBITMAP_TYPE_BMP);
+    // The paper, not the desktop's theme, is what the texts must read on.
+    const wxImage paper = m_noteBg.IsOk() ? m_noteBg.ConvertToImage() : wxImage();
+    m_textColour = TextColourOn(paper, wxRect(0, 0, paper.IsOk() ? paper.GetWidth() : 0, paper.IsOk() ? paper.GetHeight() : 0),
+                                CSkinInfo(folder).GetTextColour(wxEmptyString), kYellow);
     return true;
 }
 
@@ -183,30 +158,10 @@ void wxCommentCtrl::PaintBody(wxDC& dc, const wxRect& client)
 
 wxArrayString wxCommentCtrl::LayOutComment(wxDC& dc) const
 {
-    wxArrayString lines;
     if (m_comment.empty())
-        return lines;
+        return wxArrayString();
     dc.SetFont(CommentFont());
-    const int width = GetClientSize().GetWidth() - 20;
-    wxCoord cw = 0, ch = 0;
-    dc.GetTextExtent(m_comment, &cw, &ch);
-    if (width > cw && !m_comment.Contains(wxT("\n"))) {
-        lines.Add(m_comment);
-        return lines;
-    }
-    const wxString code = g_language.GetLangCode();
-    const bool english = code.empty() || code == wxT("enu");
-    // Each paragraph of the comment starts on a line of its own.
-    wxStringTokenizer paragraphs(m_comment, wxT("\n"), wxTOKEN_RET_EMPTY_ALL);
-    while (paragraphs.HasMoreTokens()) {
-        const wxString paragraph = paragraphs.GetNextToken();
-        const unsigned int w = static_cast<unsigned int>(std::max(width, 0));
-        const int rc = english ? SplitStringFitCommentWidthEnglish(paragraph, lines, w, &dc)
-                               : SplitStringFitCommentWidth(paragraph, lines, w, &dc);
-        if (rc != 0)
-            return wxArrayString();
-    }
-    return lines;
+    return BreakLines(m_comment, GetClientSize().GetWidth() - 2 * kTextLeft, dc);
 }
 
 void wxCommentCtrl::Paint(wxDC& dc)
@@ -216,6 +171,7 @@ void wxCommentCtrl::Paint(wxDC& dc)
     PaintBody(dc, client);
 
     const int hh = m_headerHeight;
+    dc.SetTextForeground(m_textColour);
     dc.SetFont(TitleFont());
     dc.DrawText(m_title, client.x + kTextLeft, hh + kTitleTop);
 
@@ -231,27 +187,16 @@ void wxCommentCtrl::Paint(wxDC& dc)
 
 // ---- line breaking ----------------------------------------------------------
 
-int wxCommentCtrl::SplitStringFitCommentWidthEnglish(const wxString& text, wxArrayString& lines,
-                                                     unsigned int width, wxDC* dc)
+wxArrayString wxCommentCtrl::BreakLines(const wxString& text, int width, wxDC& dc)
 {
-    return SplitLines(text, lines, width, dc, [](const wxString& all, wxString& line, size_t next) {
-        const size_t len = line.length();
-        if (len < 2 || next >= all.length())
-            return next;
-        if (!wxIsalpha(line[len - 1]) || !wxIsalpha(all[next]))
-            return next;
-        // A word cut between two letters: the line's last letter moves to the
-        // next line, leaving a hyphen inside a word or a blank before it.
-        line[len - 1] = wxIsalpha(line[len - 2]) ? wxT('-') : wxT(' ');
-        return next - 1;
-    });
-}
-
-int wxCommentCtrl::SplitStringFitCommentWidth(const wxString& text, wxArrayString& lines,
-                                              unsigned int width, wxDC* dc)
-{
-    return SplitLines(text, lines, width, dc,
-                      [](const wxString&, wxString&, size_t next) { return next; });
+    const LineBreaker breaker([&dc](const wxString& line) { return dc.GetTextExtent(line).GetWidth(); });
+    wxArrayString lines;
+    // Each paragraph of the comment starts on a line of its own.
+    wxStringTokenizer paragraphs(text, wxT("\n"), wxTOKEN_RET_EMPTY_ALL);
+    while (paragraphs.HasMoreTokens())
+        for (const wxString& line : breaker.Break(paragraphs.GetNextToken(), width))
+            lines.Add(line);
+    return lines;
 }
 
 } // namespace mvx

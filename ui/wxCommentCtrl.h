@@ -45,6 +45,8 @@ public:
     void SetComment(const wxString& title, const wxString& comment);
     const wxString& GetCommentTitle() const { return m_title; }
     const wxString& GetCommentText() const { return m_comment; }
+    // The colour title and comment are drawn in.
+    const wxColour& GetTextColour() const { return m_textColour; }
     // Empties title and comment (their language changed).
     void RefreshLanguage();
 
@@ -55,15 +57,10 @@ public:
     // entry per drawn line.
     wxArrayString LayOutComment(wxDC& dc) const;
 
-    // Line breakers: split `text` into lines about `width` pixels wide,
-    // measured with `dc`'s font. A line grows one character at a time until
-    // it reaches width - 10 (a width under 10 puts everything on one line).
-    // The English breaker hyphenates a word cut between two letters. Both
-    // return 0, or -1 without a drawing context.
-    static int SplitStringFitCommentWidthEnglish(const wxString& text, wxArrayString& lines,
-                                                 unsigned int width, wxDC* dc);
-    static int SplitStringFitCommentWidth(const wxString& text, wxArrayString& lines,
-                                          unsigned int width, wxDC* dc);
+    // The lines of `text` for lines `width` pixels wide, measured with
+    // `dc`'s font: each paragraph on lines of its own, broken between words
+    // where they fit (see LineBreaker).
+    static wxArrayString BreakLines(const wxString& text, int width, wxDC& dc);
 
     // The title's and the comment's first baselines below the header.
     static constexpr int kTitleTop = 5;
@@ -79,6 +76,8 @@ private:
     void PaintBody(wxDC& dc, const wxRect& client);
 
     int m_headerHeight = 0;
+    // The skin's text colour, readable on the note paper.
+    wxColour m_textColour{*wxBLACK};
     wxString m_title;
     wxString m_comment;
     wxBitmap m_dragBar;

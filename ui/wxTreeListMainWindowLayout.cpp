@@ -15,6 +15,13 @@ namespace mvx {
 
 namespace {
 const wxColour kStripeColour(237, 243, 254);
+
+// The stripe of the Mac style: light blue on a light list, a shade lighter
+// than a dark one.
+wxColour StripeOn(const wxColour& background)
+{
+    return BandOn(background, kStripeColour, 8);
+}
 constexpr int kEmptyStripeHeight = 20;
 constexpr int kBigClip = 10000;
 // Space between the trimmed mark and the text after it.
@@ -444,7 +451,7 @@ void wxTreeListMainWindow::PaintStripes(wxDC& dc, int stripeHeight, const wxRect
 {
     if (stripeHeight <= 0)
         return;
-    dc.SetBrush(wxBrush(kStripeColour));
+    dc.SetBrush(wxBrush(StripeOn(GetBackgroundColour())));
     dc.SetPen(*wxTRANSPARENT_PEN);
     const wxSize virt = GetVirtualSize();
     const int width = 2 * std::max(virt.x, GetClientSize().x);
@@ -640,7 +647,7 @@ void wxTreeListMainWindow::PaintItem(wxTreeListItem* item, wxDC& dc)
     } else {
         textColour = Contrasting(textColour, rowBrush.GetColour());
         if (m_macStyle && !(attr && attr->HasBackgroundColour()))
-            textColour = Contrasting(Contrasting(textColour, kStripeColour), GetBackgroundColour());
+            textColour = Contrasting(Contrasting(textColour, StripeOn(GetBackgroundColour())), GetBackgroundColour());
     }
 
     const bool fullRow = (m_treeFlags & TR_FULL_ROW_HIGHLIGHT) != 0;

@@ -10,6 +10,7 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/COutputPanel.h"
 #include "frame/tests/QueueFixture.h"
+#include "frame/tests/ScreenChecks.h"
 #include "tests/support/WindowGrab.h"
 #include "ui/Contrast.h"
 
@@ -21,45 +22,18 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <tuple>
 
 using mvx::test::Grab;
+using mvx::test::TextContrast;
 using mvx::test::PumpEvents;
 using mvx::test::PumpEventsUntil;
 
 namespace {
 
-void SaveShot(const wxImage& img, const std::string& name)
-{
-    const wxString folder = wxString::FromUTF8(mvx::test::BuildDir() + "/screenshots");
-    wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
-    img.SaveFile(folder + wxT("/") + wxString::FromUTF8(name), wxBITMAP_TYPE_PNG);
-}
-
 wxColour Pixel(const wxImage& img, int x, int y)
 {
     return wxColour(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
-}
-
-// The contrast of text in a band of the picture: the band's commonest colour
-// is the background, its text the pixel that stands out most from it (what a
-// hairline face never reaches, whatever colour it is drawn in).
-double TextContrast(const wxImage& img, const wxRect& band)
-{
-    std::map<std::tuple<int, int, int>, int> counts;
-    for (int y = band.y; y < band.GetBottom(); ++y)
-        for (int x = band.x; x < band.GetRight(); ++x)
-            ++counts[{img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y)}];
-    auto common = counts.begin();
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it->second > common->second)
-            common = it;
-    const wxColour back(std::get<0>(common->first), std::get<1>(common->first), std::get<2>(common->first));
-    double best = 1;
-    for (const auto& [rgb, n] : counts)
-        best = std::max(best, mvx::ContrastRatio(back, wxColour(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb))));
-    return best;
 }
 
 class MainWindowLook : public ::testing::TestWithParam<const char*> {
@@ -122,7 +96,7 @@ TEST_P(MainWindowLook, OutputStripShowsItsControlsWhole)
     ASSERT_GE(caption, 0) << "no caption ink";
     ASSERT_GE(path, 0) << "no path ink";
     EXPECT_LE(std::abs(caption - path), 1) << "caption ends on row " << caption << ", path on " << path;
-    SaveShot(img, std::string("output-strip-") + GetParam() + ".png");
+    mvx::test::SaveScreenshot(img, std::string("output-strip-") + GetParam() + "-" + mvx::test::DesktopName() + ".png");
 }
 
 TEST_P(MainWindowLook, RowsHeaderAndSelectionReadFocusedOrNot)
@@ -164,7 +138,8 @@ TEST_P(MainWindowLook, RowsHeaderAndSelectionReadFocusedOrNot)
         }
         EXPECT_GE(TextContrast(img, wxRect(2, 2, width - 4, header - 4)), mvx::kReadableContrast) << "header";
 
-        SaveShot(Grab(frame), std::string("main-") + GetParam() + (focused ? "-focused" : "-unfocused") + ".png");
+        mvx::test::SaveScreenshot(Grab(frame), std::string("main-") + GetParam() + (focused ? "-focused-" : "-unfocused-") +
+                                                   mvx::test::DesktopName() + ".png");
     }
 }
 

@@ -197,9 +197,9 @@ TEST(SkinChooser, TheChosenSkinComesBackAtTheNextStart)
     const wxString slate = SkinLibrary() + wxT("/slate");
     EXPECT_EQ(QueueSkin(m), slate);
     CSkinInfo skin(slate);
-    EXPECT_EQ(m.frame->GetMinSize(), wxSize(skin.GetInt(wxT("Width"), 0, wxT("Main")),
-                                            skin.GetInt(wxT("Height"), 0, wxT("Main"))))
-        << "the window takes the new skin's size";
+    EXPECT_EQ(m.frame->GetMinClientSize(), wxSize(skin.GetInt(wxT("Width"), 0, wxT("Main")),
+                                                  skin.GetInt(wxT("Height"), 0, wxT("Main"))))
+        << "the window's inside takes the new skin's size";
 
     // A new start: the window comes up in slate.
     m.frame->Destroy();

@@ -1,5 +1,6 @@
 #include "ui/AButton.h"
 #include "ui/CSkinMgr.h"
+#include "ui/Contrast.h"
 #include "ui/tests/SkinFixture.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +252,7 @@ TEST_F(AButtonTest, LabelFollowsItsAlignment)
         int top = -1, bottom = -1, left = -1;
         for (int y = 0; y < out.GetHeight(); ++y)
             for (int x = 0; x < out.GetWidth(); ++x)
-                if (out.GetRed(x, y) < 5 && out.GetGreen(x, y) < 60) {
+                if (out.GetGreen(x, y) != 100 || out.GetBlue(x, y) != 100) {
                     if (top < 0) top = y;
                     bottom = y;
                     if (left < 0 || x < left) left = x;
@@ -266,6 +267,52 @@ TEST_F(AButtonTest, LabelFollowsItsAlignment)
     EXPECT_LT(topLeft[0], centred[0]);
     EXPECT_LT(centred[1], bottom[1]);
     EXPECT_LE(bottom[1], 30 - 4);
+}
+
+TEST_F(AButtonTest, LabelTakesTheSkinsColourWhereItReadsOnThePicture)
+{
+    // The skin names its text colour; the theme's foreground plays no part.
+    WriteFile(m_dir / "skin_imac.ini", "[Main]\nName=t\nTextColour=#203040\n");
+    auto grey = [](const std::string& path, int level) {
+        wxImage image(40, 30);
+        image.SetRGB(wxRect(0, 0, 40, 30), level, level, level);
+        SavePicture(image, path);
+    };
+    grey(m_dir / "light_normal.bmp", 240);
+    grey(m_dir / "dark_normal.bmp", 20);
+    AButton* b = MakeButton();
+    b->SetForegroundColour(*wxWHITE);
+    b->SetLabel(wxT("Go"), wxALIGN_CENTRE_HORIZONTAL | wxALIGN_BOTTOM);
+    b->LoadButtonSkin(wxT("light"));
+    EXPECT_EQ(b->GetDrawnLabelColour(), wxColour(0x20, 0x30, 0x40));
+    // On a dark picture the same colour would not read: it is lightened.
+    b->LoadButtonSkin(wxT("dark"));
+    const wxColour drawn = b->GetDrawnLabelColour();
+    EXPECT_GE(mvx::ContrastRatio(drawn, wxColour(20, 20, 20)), mvx::kReadableContrast);
+}
+
+TEST_F(AButtonTest, ALongerLabelWidensTheButtonAndItsPicture)
+{
+    AButton* b = MakeButton();
+    b->SetLabelPadding(4);
+    b->SetLabel(wxT("Go"), wxALIGN_CENTRE_HORIZONTAL | wxALIGN_BOTTOM);
+    EXPECT_EQ(b->GetSize().GetWidth(), 40) << "a short label keeps the picture's width";
+
+    b->SetLabel(wxT("Hinzufügen und umwandeln"), wxALIGN_CENTRE_HORIZONTAL | wxALIGN_BOTTOM);
+    const int width = b->GetSize().GetWidth();
+    const wxRect label = b->GetLabelRect();
+    EXPECT_GT(width, 40);
+    EXPECT_EQ(label.x, 4);
+    EXPECT_EQ(label.GetRight(), width - 5);
+    // The picture covers the wider button, and all of it clicks.
+    EXPECT_EQ(DrawnRed(b, width - 2, 2), 10);
+    EXPECT_EQ(DrawnRed(b, width / 2, 2), 10);
+    Send(b, wxEVT_LEFT_DOWN, width - 2, 5);
+    Send(b, wxEVT_LEFT_UP, width - 2, 5);
+    EXPECT_EQ(Clicks().size(), 1u);
+    // Back to the short label, back to the picture's width.
+    b->SetLabel(wxT("Go"));
+    EXPECT_EQ(b->GetSize().GetWidth(), 40);
 }
 
 TEST_F(AButtonTest, UpdateUiHandlersEnableAndDisableIt)

@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/tokenzr.h>
 
 using mvx::wxCommentCtrl;
 using namespace mvx::test;
@@ -29,126 +30,115 @@ public:
         m_dc.GetTextExtent(text, &w, &h);
         return w;
     }
-    // The breaker width at which a line stops after the first `n` characters.
-    unsigned int WidthFor(const wxString& text, size_t n) { return Width(text.Left(n)) + 10; }
 
 private:
     wxBitmap m_bitmap;
     wxMemoryDC m_dc;
 };
 
-wxString Joined(const wxArrayString& lines)
+// The lines put together again: a blank where a line was broken at blanks,
+// nothing where a word was cut (its hyphen left out; the texts of these
+// tests hold no hyphens of their own).
+wxString Rejoined(const wxArrayString& lines)
 {
     wxString all;
-    for (const wxString& line : lines)
-        all += line;
-    return all;
-}
-
-// Whether `lines` hold every character of `text` in order, allowing each
-// line but the last to end in a "-" or blank that stands in for a letter
-// the next line starts with.
-bool Unbreaks(const wxString& text, const wxArrayString& lines)
-{
-    size_t pos = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const wxString& line = lines[i];
-        for (size_t j = 0; j < line.length(); ++j) {
-            const bool replaced = j + 1 == line.length() && i + 1 < lines.size() && pos < text.length() &&
-                                  text[pos] != line[j];
-            if (replaced) {
-                if (line[j] != wxT('-') && line[j] != wxT(' '))
-                    return false;
-                continue;
-            }
-            if (pos >= text.length() || text[pos] != line[j])
-                return false;
-            ++pos;
-        }
+        wxString line = lines[i];
+        const bool cut = i + 1 < lines.size() && line.EndsWith(wxT("-"));
+        if (cut)
+            line.RemoveLast();
+        all += line;
+        if (!cut && i + 1 < lines.size())
+            all += wxT(" ");
     }
-    return pos == text.length();
+    return all;
 }
 
 } // namespace
 
-TEST(CommentLineBreaking, EnglishBreakerCutsWordsWithAHyphenOrMovesThemWhole)
+TEST(CommentLineBreaking, WordsMoveWholeToTheNextLineWhereverTheyFit)
 {
     Measure m;
     struct Case {
         const char* text;
-        size_t cut;           // characters that fill the first line
-        const char* first;    // the first line as broken
-        const char* secondStart;
+        const char* firstLine;  // the line is made just wide enough for this
     } cases[] = {
-        // Inside a word: the last letter gives way to "-" and starts the next line.
-        {"abcdefghij", 4, "abc-", "de"},
-        // A word whose first letter ends the line moves whole; a blank stays.
-        {"abc defghij", 5, "abc  ", "de"},
-        // After punctuation nothing is cut.
-        {"abc, defghij", 4, "abc,", " d"},
-        // Between a letter and a digit nothing is cut either.
-        {"abcd1234567", 4, "abcd", "12"},
+        // A short word is not cut off its line ("c-" / "onverts").
+        {"Converts the file and keeps its name", "Converts the"},
+        {"Converts the file and keeps its name", "Converts the c"},
+        // German words stay whole, without a hyphen or a cut.
+        {"Vollständig neu berechnete Bildgröße für ältere Geräte", "Vollständig neu"},
+        {"Vollständig neu berechnete Bildgröße für ältere Geräte", "Vollständig ne"},
+        // A letter with a combining accent, and a flag, are one character.
+        {"Cafe\xCC\x81 cre\xCC\x80me bru\xCC\x82le\xCC\x81" "e", "Cafe\xCC\x81 cr"},
+        {"Gu\xCC\x88ltig in \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA und \xF0\x9F\x87\xA6\xF0\x9F\x87\xB9", "Gu\xCC\x88ltig in \xF0\x9F\x87\xA9"},
     };
     for (const Case& c : cases) {
         const wxString text = wxString::FromUTF8(c.text);
-        wxArrayString lines;
-        ASSERT_EQ(wxCommentCtrl::SplitStringFitCommentWidthEnglish(text, lines, m.WidthFor(text, c.cut), m.dc()), 0);
-        ASSERT_GE(lines.size(), 2u) << c.text;
-        EXPECT_EQ(lines[0], wxString::FromUTF8(c.first)) << c.text;
-        EXPECT_TRUE(lines[1].StartsWith(wxString::FromUTF8(c.secondStart))) << c.text << ": " << lines[1];
-        EXPECT_TRUE(Unbreaks(text, lines)) << c.text;
+        const int width = m.Width(wxString::FromUTF8(c.firstLine));
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(width));
+        const wxArrayString lines = wxCommentCtrl::BreakLines(text, width, *m.dc());
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Rejoined(lines), text) << "every character kept, blanks only where lines were broken";
+        for (const wxString& line : lines) {
+            EXPECT_FALSE(line.EndsWith(wxT("-"))) << line;
+            EXPECT_LE(m.Width(line), width) << line;
+            // No line starts inside a character: with a combining mark or
+            // the second half of a flag.
+            const wxUniChar first = line[0];
+            EXPECT_FALSE(first.GetValue() >= 0x300 && first.GetValue() < 0x370) << line;
+        }
+        // Words are whole: every word of the text is on one line.
+        wxStringTokenizer words(text, wxT(" "));
+        while (words.HasMoreTokens()) {
+            const wxString word = words.GetNextToken();
+            bool whole = false;
+            for (const wxString& line : lines)
+                whole = whole || line.Contains(word);
+            EXPECT_TRUE(whole) << word;
+        }
     }
 }
 
-TEST(CommentLineBreaking, LongLinesAndNonAsciiTextKeepEveryCharacter)
+TEST(CommentLineBreaking, OnlyAWordLongerThanTheLineIsCutWithAHyphen)
 {
     Measure m;
-    // Lines far longer than 256 bytes in UTF-8: three-byte characters, 150
-    // to a line.
-    wxString text;
+    const wxString word = wxString::FromUTF8("Donaudampfschifffahrtsgesellschaftskapitän");
+    const wxString text = wxT("Ein ") + word + wxT(" fährt");
+    const int width = m.Width(word.Left(12));
+    const wxArrayString lines = wxCommentCtrl::BreakLines(text, width, *m.dc());
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[0], wxT("Ein"));
+    EXPECT_TRUE(lines[1].EndsWith(wxT("-")));
+    for (const wxString& line : lines)
+        EXPECT_LE(m.Width(line), width) << line;
+    EXPECT_EQ(Rejoined(lines), text);
+
+    // Text without blanks (Japanese) breaks between its characters and
+    // keeps every one; lines far longer than 256 bytes in UTF-8 are fine.
+    wxString japanese;
     for (int i = 0; i < 600; ++i)
-        text += wxString::FromUTF8(i % 2 ? "\xE6\x97\xA5" : "\xE8\xAA\x9E");
-    wxArrayString lines;
-    ASSERT_EQ(wxCommentCtrl::SplitStringFitCommentWidth(text, lines, m.WidthFor(text, 150), m.dc()), 0);
-    EXPECT_EQ(Joined(lines), text);
-    EXPECT_EQ(lines.size(), 4u);
-    EXPECT_GT(lines[0].utf8_str().length(), 256u);
-
-    // Accented Latin text through the English breaker keeps every character;
-    // where a word was cut, its letter moves to the next line.
-    const wxString latin = wxString::FromUTF8("Größe und Qualität der Ausgabedatei für ältere Geräte");
-    wxArrayString latinLines;
-    ASSERT_EQ(wxCommentCtrl::SplitStringFitCommentWidthEnglish(latin, latinLines, 60, m.dc()), 0);
-    EXPECT_GT(latinLines.size(), 2u);
-    EXPECT_TRUE(Unbreaks(latin, latinLines));
-
-    // One long word wider than the box is cut into hyphenated pieces.
-    const wxString word(wxT('m'), 80);
-    wxArrayString wordLines;
-    wxCommentCtrl::SplitStringFitCommentWidthEnglish(word, wordLines, m.WidthFor(word, 20), m.dc());
-    ASSERT_GT(wordLines.size(), 3u);
-    EXPECT_TRUE(wordLines[0].EndsWith(wxT("m-")));
-    EXPECT_FALSE(wordLines.Last().Contains(wxT("-")));
+        japanese += wxString::FromUTF8(i % 2 ? "\xE6\x97\xA5" : "\xE8\xAA\x9E");
+    const wxArrayString jp = wxCommentCtrl::BreakLines(japanese, m.Width(japanese.Left(150)), *m.dc());
+    wxString joined;
+    for (const wxString& line : jp)
+        joined += line;
+    EXPECT_EQ(joined, japanese);
+    EXPECT_EQ(jp.size(), 4u);
+    EXPECT_GT(jp[0].utf8_str().length(), 256u);
 }
 
-TEST(CommentLineBreaking, NarrowWidths)
+TEST(CommentLineBreaking, TooNarrowForOneCharacterGivesOneCharacterALine)
 {
     Measure m;
-    const wxString text = wxT("narrow box");
-    for (auto split : {&wxCommentCtrl::SplitStringFitCommentWidthEnglish, &wxCommentCtrl::SplitStringFitCommentWidth}) {
-        // Below ten pixels the limit is never reached: one line.
-        wxArrayString one;
-        ASSERT_EQ(split(text, one, 9, m.dc()), 0);
-        ASSERT_EQ(one.size(), 1u);
-        EXPECT_EQ(one[0], text);
-        // At exactly ten every character is a line of its own.
-        wxArrayString each;
-        ASSERT_EQ(split(text, each, 10, m.dc()), 0);
-        EXPECT_EQ(each.size(), text.length());
-        // Without a drawing context nothing can be measured.
-        wxArrayString none;
-        EXPECT_EQ(split(text, none, 100, nullptr), -1);
-    }
+    const wxString flag = wxString::FromUTF8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    const wxString accented = wxString::FromUTF8("e\xCC\x81");
+    const wxArrayString lines = wxCommentCtrl::BreakLines(wxT("ab") + flag + accented, 1, *m.dc());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], flag);
+    EXPECT_EQ(lines[3], accented);
+    // Empty paragraphs stay as empty lines.
+    EXPECT_EQ(wxCommentCtrl::BreakLines(wxT("a\n\nb"), 100, *m.dc()).size(), 3u);
 }
 
 namespace {
