@@ -28,6 +28,7 @@ std::string OpenErrorText(int rc)
     case mvx::kMediaErrNoFormat: return "Input file format not recognised";
     case mvx::kMediaErrNumExpected: return "The input's format needs a frame number in the file name";
     case mvx::kMediaErrNoMem: return "Out of memory while opening the input";
+    case mvx::kMediaErrPictureSize: return "The input's picture is too large to convert";
     case mvx::kMediaErrUnknown: return "The input cannot be read: the media layer met an error it cannot go past";
     default: return "Input file format not recognised (" + EngineLog::AvError(rc) + ")";
     }
@@ -70,8 +71,15 @@ bool InputFile::Open(const std::string& path, std::string& error)
     }
     m_video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     m_audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (m_video >= 0 && !Usable(raw->streams[m_video]))
+    if (m_video >= 0 && !Usable(raw->streams[m_video])) {
+        const AVCodecParameters* p = raw->streams[m_video]->codecpar;
+        if (!(raw->streams[m_video]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            m_unusableVideo = m_video;
+            m_unusableReason = !mvx::FindLavcDecoder(p->codec_id) ? "its codec cannot be decoded"
+                                                                   : "its picture size cannot be read";
+        }
         m_video = -1;
+    }
     if (m_audio >= 0 && !Usable(raw->streams[m_audio]))
         m_audio = -1;
     if (m_video < 0 && m_audio < 0) {

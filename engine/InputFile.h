@@ -19,6 +19,10 @@ public:
     AVFormatContext* Context() const { return m_ctx.get(); }
     int VideoStream() const { return m_video; }  // -1: none
     int AudioStream() const { return m_audio; }
+    // A video stream the input holds but that cannot be converted (-1:
+    // none), and why, when no usable video stream was found.
+    int UnusableVideo() const { return m_unusableVideo; }
+    const std::string& UnusableVideoReason() const { return m_unusableReason; }
     // Seconds of media, or a negative number when unknown.
     double Duration() const;
     // Where the pictures end, in seconds of media from the input's start;
@@ -35,6 +39,8 @@ private:
     mvx::InputContextPtr m_ctx;
     int m_video = -1;
     int m_audio = -1;
+    int m_unusableVideo = -1;
+    std::string m_unusableReason;
 };
 
 } // namespace mvx::engine

@@ -3,8 +3,10 @@
 #include "engine/AudioChainBuilder.h"
 #include "engine/EngineLog.h"
 #include "engine/PipelineRun.h"
+#include "engine/StopRequest.h"
 #include "engine/VideoChainBuilder.h"
 
+#include <algorithm>
 
 namespace mvx::engine {
 
@@ -14,6 +16,7 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
                        std::string& error)
 {
     m_effective = m_settings;
+    m_pass = pass;
     Settings& s = m_effective;
     if (!m_input.Open(s.input, error))
         return false;
@@ -55,6 +58,8 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
         error = "A two-pass run needs a video stream";
         return false;
     }
+
+    WarnOfUnusableVideo(formatHasVideo);
 
     m_output = OutputSink::Make(m_format, targetPath, error);
     if (!m_output)
@@ -107,6 +112,50 @@ double Transcoder::SecondsDone() const
     return std::max(done, 0.0);
 }
 
+double Transcoder::SecondsExpected() const
+{
+    const Settings& s = m_effective;
+    const double duration = m_input.Duration();
+    if (duration <= 0)
+        return -1;
+    const double left = duration - std::max(0.0, s.start);
+    return s.length > 0 ? std::min(left, s.length) : left;
+}
+
+void Transcoder::WarnOfUnusableVideo(bool formatHasVideo) const
+{
+    const int stream = m_input.UnusableVideo();
+    if (stream < 0 || !formatHasVideo || !m_effective.video.enabled || m_pass == 1)
+        return;
+    EngineLog::Warning(Format("The video stream #%d is left out (0.00 s of the %.2f s expected): %s; "
+                              "the target holds sound only",
+                              stream, std::max(0.0, SecondsExpected()), m_input.UnusableVideoReason().c_str()));
+}
+
+// A source cut off or damaged in the middle converts what it holds and the
+// run succeeds; the user should still learn that the target is short.
+void Transcoder::WarnOfShortStreams() const
+{
+    const double expected = SecondsExpected();
+    if (m_pass == 1 || expected <= 0 || StopRequest::Requested())
+        return;
+    // Streams rarely end together: only a stream missing more than a second
+    // and a tenth of the length is worth a word.
+    const double missing = std::max(1.0, expected / 10);
+    const bool pictureLimit = m_effective.video.maxFrames > 0 || m_format.singlePicture;
+    struct Stream { const StreamParts& parts; const char* kind; int index; bool limited; };
+    for (const Stream& st : {Stream{m_video, "video", m_input.VideoStream(), pictureLimit},
+                             Stream{m_audio, "audio", m_input.AudioStream(), false}}) {
+        if (!st.parts || st.limited)
+            continue;
+        const double reached = st.parts.chain->SecondsDone();
+        if (reached < expected - missing)
+            EngineLog::Warning(Format("The %s stream #%d of the target ends at %.2f s of the %.2f s expected: "
+                                      "the input holds no more of it",
+                                      st.kind, st.index, reached, expected));
+    }
+}
+
 int64_t Transcoder::FramesDone() const
 {
     return m_video ? m_video.chain->FramesEncoded() : (m_audio ? m_audio.chain->FramesEncoded() : 0);
@@ -147,6 +196,7 @@ bool Transcoder::Convert(std::string& error)
     }
     if (!m_output->Finish(error))
         return false;
+    WarnOfShortStreams();
     m_progress.Finish(SecondsDone(), FramesDone(), m_output->BytesWritten());
     return true;
 }

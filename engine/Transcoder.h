@@ -40,12 +40,19 @@ private:
     bool SetUp(int pass, const std::string& passLogPath, const std::string& targetPath, std::string& error);
     bool Convert(std::string& error);
     double SecondsDone() const;
+    // Seconds of the input the target should hold (from the start point,
+    // no more than the length asked for); negative when the input does not
+    // say how long it is.
+    double SecondsExpected() const;
+    void WarnOfUnusableVideo(bool formatHasVideo) const;
+    void WarnOfShortStreams() const;
     int64_t FramesDone() const;
 
     const Settings& m_settings;
     const OutputFormat& m_format;
     ProgressReporter& m_progress;
     Settings m_effective;
+    int m_pass = 0;
     InputFile m_input;
     std::unique_ptr<OutputSink> m_output;
     StreamParts m_video;
