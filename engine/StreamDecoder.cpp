@@ -2,6 +2,8 @@
 
 #include "engine/EngineLog.h"
 
+#include <algorithm>
+
 namespace mvx::engine {
 
 StreamDecoder::StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing& timing)
@@ -30,19 +32,24 @@ bool StreamDecoder::Decode(const AVPacket* packet, const FrameSink& sink)
         int64_t ts = frame->best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE)
             ts = av_rescale_q(ts - m_timing.streamStart, m_timing.streamTimeBase, m_timing.sourceTimeBase) + offset;
-        frame->pts = ts;
         int64_t length = 0;
         if (!m_sound) {
-            // A picture without a time has no place on the timeline.
-            if (ts == AV_NOPTS_VALUE) {
-                av_frame_unref(frame);
-                continue;
-            }
             length = frame->pkt_duration > 0
                 ? av_rescale_q(frame->pkt_duration, m_timing.streamTimeBase, m_timing.sourceTimeBase) : 0;
             if (length <= 0 && m_decoder->framerate.num > 0)
                 length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
+            // Pictures decoded right after a seek may come without a time:
+            // each follows the one before. Only a picture with nothing
+            // before it has no place on the timeline.
+            if (ts == AV_NOPTS_VALUE)
+                ts = m_nextPicture;
+            if (ts == AV_NOPTS_VALUE) {
+                av_frame_unref(frame);
+                continue;
+            }
+            m_nextPicture = ts + std::max<int64_t>(length, 0);
         }
+        frame->pts = ts;
         const bool ok = sink(frame, length);
         av_frame_unref(frame);
         if (!ok)

@@ -2,7 +2,8 @@
 // decoded frames out, each stamped on the source's timeline (the input's
 // start taken off, the input offset added) in the time base the chain's
 // filters count in. Damaged packets and frames are skipped; the decoder
-// resynchronises by itself.
+// resynchronises by itself. A picture that comes without a time follows the
+// one before it.
 //
 // Threads: used by one thread at a time (the stream's decoding thread).
 #pragma once
@@ -32,6 +33,8 @@ private:
     StreamChain::Timing m_timing;
     bool m_sound;
     FramePtr m_decoded = MakeFrame();
+    // Where the last picture ends on the source's timeline (pictures only).
+    int64_t m_nextPicture = AV_NOPTS_VALUE;
 };
 
 } // namespace mvx::engine
