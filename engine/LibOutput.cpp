@@ -2,7 +2,6 @@
 
 #include "engine/EngineLog.h"
 
-#include <cerrno>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -93,8 +92,7 @@ bool LibOutput::Write(AVPacket* packet, AVRational timeBase, int index, std::str
     const int rc = av_interleaved_write_frame(m_ctx.get(), packet);
     if (rc < 0 || (m_ctx->pb && m_ctx->pb->error < 0)) {
         const int err = rc < 0 ? rc : m_ctx->pb->error;
-        error = err == AVERROR(ENOSPC) ? "Disk full while writing the target " + m_path
-                                       : "Cannot write the target " + m_path + ": " + EngineLog::AvError(err);
+        error = WriteErrorText(err, "write", m_path);
         return false;
     }
     return true;
@@ -113,8 +111,7 @@ bool LibOutput::Finish(std::string& error)
             rc = avio_closep(&m_ctx->pb);
     }
     if (rc < 0) {
-        error = rc == AVERROR(ENOSPC) ? "Disk full while writing the target " + m_path
-                                      : "Cannot finish the target " + m_path + ": " + EngineLog::AvError(rc);
+        error = WriteErrorText(rc, "finish", m_path);
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include "engine/EngineLog.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -76,9 +75,7 @@ bool MovOutput::IoError(const char* what, std::string& error) const
 {
     if (!m_io || m_io->error >= 0)
         return false;
-    error = m_io->error == AVERROR(ENOSPC)
-        ? "Disk full while writing the target " + m_path
-        : std::string("Cannot ") + what + " the target " + m_path + ": " + EngineLog::AvError(m_io->error);
+    error = WriteErrorText(m_io->error, what, m_path);
     return true;
 }
 
@@ -89,9 +86,12 @@ bool MovOutput::Write(AVPacket* packet, AVRational timeBase, int index, std::str
     if (av_cmp_q(timeBase, streamBase) != 0)
         av_packet_rescale_ts(packet, timeBase, streamBase);
     packet->stream_index = index;
-    if (m_mux.WritePacket(*packet) < 0 || IoError("write", error)) {
-        if (error.empty())
-            error = "Cannot write the target " + m_path;
+    // The writer fails as soon as its output does: the output's error says why.
+    const int rc = m_mux.WritePacket(*packet);
+    if (IoError("write", error))
+        return false;
+    if (rc < 0) {
+        error = "Cannot write the target " + m_path;
         return false;
     }
     return true;
@@ -99,9 +99,11 @@ bool MovOutput::Write(AVPacket* packet, AVRational timeBase, int index, std::str
 
 bool MovOutput::Finish(std::string& error)
 {
-    if (m_mux.WriteTrailer() < 0 || IoError("finish", error)) {
-        if (error.empty())
-            error = "Cannot finish the target " + m_path;
+    const int rc = m_mux.WriteTrailer();
+    if (IoError("finish", error))
+        return false;
+    if (rc < 0) {
+        error = "Cannot finish the target " + m_path;
         return false;
     }
     avio_flush(m_io.get());
@@ -109,10 +111,9 @@ bool MovOutput::Finish(std::string& error)
         return false;
     m_finalBytes = avio_tell(m_io.get());
     AVIOContext* io = m_io.release();
-    const int rc = avio_closep(&io);
-    if (rc < 0) {
-        error = rc == AVERROR(ENOSPC) ? "Disk full while writing the target " + m_path
-                                      : "Cannot finish the target " + m_path + ": " + EngineLog::AvError(rc);
+    const int closed = avio_closep(&io);
+    if (closed < 0) {
+        error = WriteErrorText(closed, "finish", m_path);
         return false;
     }
     return true;

@@ -1,7 +1,10 @@
 #include "engine/OutputSink.h"
 
+#include "engine/EngineLog.h"
 #include "engine/LibOutput.h"
 #include "engine/MovOutput.h"
+
+#include <cerrno>
 
 namespace mvx::engine {
 
@@ -14,6 +17,13 @@ std::unique_ptr<OutputSink> OutputSink::Make(const OutputFormat& format, const s
     if (!lib->Create(format, path, error))
         return nullptr;
     return lib;
+}
+
+std::string OutputSink::WriteErrorText(int err, const char* doing, const std::string& path)
+{
+    if (err == AVERROR(ENOSPC))
+        return "Disk full while writing the target " + path;
+    return std::string("Cannot ") + doing + " the target " + path + ": " + EngineLog::AvError(err);
 }
 
 } // namespace mvx::engine

@@ -44,6 +44,10 @@ public:
     virtual int64_t BytesWritten() const = 0;
     // Whether the target file has been created.
     virtual bool Created() const = 0;
+
+    // The error line of a failed write (`doing` is "write" or "finish");
+    // a full disk reads the same whatever the writer.
+    static std::string WriteErrorText(int err, const char* doing, const std::string& path);
 };
 
 } // namespace mvx::engine

@@ -204,7 +204,12 @@ std::unique_ptr<FrameEncoder> OpenWrapper(const ChainRequest& rq, const VideoSha
     c->max_b_frames = 0;
     auto encoder = std::make_unique<X264FrameEncoder>(std::move(ctx), rq.pass ? rq.passLogPath : std::string());
     if (encoder->Open() < 0) {
-        error = Format("Cannot use the H.264 encoder with these settings (%dx%d)", shape.width, shape.height);
+        // The first pass opened it with the same settings: what the second
+        // adds is the first pass's statistics, which the encoder refuses
+        // when the bit rate is too low to follow them.
+        error = rq.pass == 2 ? SecondPassCheck::TooLowLine(rq.settings->video.bitRate)
+                             : Format("Cannot use the H.264 encoder with these settings (%dx%d)", shape.width,
+                                      shape.height);
         return nullptr;
     }
     return encoder;

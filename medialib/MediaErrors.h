@@ -9,5 +9,6 @@ constexpr int kMediaErrIo = -2;           // file cannot be opened; end of a raw
 constexpr int kMediaErrNumExpected = -3;  // the format needs a frame number in the name
 constexpr int kMediaErrNoMem = -5;        // a stream cannot be created
 constexpr int kMediaErrNoFormat = -6;     // no registered format recognises the file
+constexpr int kMediaErrPictureSize = -7;  // the header names a picture too large to decode
 
 } // namespace mvx

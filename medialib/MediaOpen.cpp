@@ -5,7 +5,14 @@
 #include "medialib/FormatScorer.h"
 #include "medialib/MediaErrors.h"
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <strings.h>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
 
 namespace mvx {
 
@@ -36,6 +43,30 @@ int ReadProbeBuffer(AVIOContext* io, const std::string& filename, uint8_t* buffe
     }
     avio_seek(io, 0, SEEK_SET);
     return got;
+}
+
+// The YUV4MPEG reader refuses a picture size it cannot hold with an error
+// number of no meaning (its frame header's length is added to the error).
+// Its header is one line of text, so the size can be read back to say what
+// is wrong.
+bool PictureSizeRefused(const AVInputFormat* format, AVIOContext* io)
+{
+    if (!io || std::strcmp(format->name, "yuv4mpegpipe") != 0 || avio_seek(io, 0, SEEK_SET) < 0)
+        return false;
+    char line[256] = {};
+    const int n = avio_read(io, reinterpret_cast<unsigned char*>(line), sizeof line - 1);
+    if (n <= 0 || std::strncmp(line, "YUV4MPEG2", 9) != 0)
+        return false;
+    long width = 0, height = 0;
+    for (const char* p = line; *p && *p != '\n'; ++p) {
+        if (p[0] == ' ' && p[1] == 'W')
+            width = std::strtol(p + 2, nullptr, 10);
+        else if (p[0] == ' ' && p[1] == 'H')
+            height = std::strtol(p + 2, nullptr, 10);
+    }
+    return width > 0 && height > 0 && (width > INT_MAX / 2 || height > INT_MAX / 2 ||
+                                       av_image_check_size(static_cast<unsigned>(width),
+                                                           static_cast<unsigned>(height), 0, nullptr) < 0);
 }
 
 } // namespace
@@ -116,7 +147,7 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
     InputState* kept = state.get();
     const int err = avformat_open_input(&ctx, filename.c_str(), format, nullptr);
     if (err < 0)
-        return err;
+        return PictureSizeRefused(format, state->file ? state->file->Io() : nullptr) ? kMediaErrPictureSize : err;
     kept->own = *kept->params;
     kept->params = &kept->own;
     state.release();  // now owned by the context, released by InputCloser

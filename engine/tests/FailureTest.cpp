@@ -2,6 +2,7 @@
 // exit, no target left behind, and the input never touched.
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
+#include "tests/fixtures/FixtureGen.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -39,6 +40,8 @@ TEST(Failures, BadInputsAreNamed)
     WriteFile(dir + "/text.mp3", std::string(5000, 'x'));
     // The head of a real clip with its body cut away.
     WriteFile(dir + "/cut.mp4", ReadFile(EngineInput("mp4")).substr(0, 3000));
+    // A picture size beyond what can be decoded, in a header that is fine otherwise.
+    WriteFile(dir + "/huge.y4m", "YUV4MPEG2 W20000 H20000 F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(5000, '\x80'));
 
     struct { std::string input; const char* says; } cases[] = {
         {dir + "/missing.avi", "not found"},
@@ -46,6 +49,7 @@ TEST(Failures, BadInputsAreNamed)
         {dir + "/noise.avi", "not recognised"},
         {dir + "/text.mp3", "not recognised"},
         {dir + "/cut.mp4", "input"},
+        {dir + "/huge.y4m", "picture is too large"},
         {dir, "not a file"},
     };
     for (const auto& c : cases) {
@@ -136,16 +140,22 @@ TEST(Failures, FullDiskIsReportedAndNothingElseIsRemoved)
     // with "no space left", so any user reaches a full disk. The engine's
     // clean-up of its failed target must leave the link and the device be.
     const std::string dir = ScratchDir();
-    struct { const char* format; const char* name; } cases[] = {
-        {"avi", "full.avi"},  // the media library's writer
-        {"mp4", "full.mp4"},  // our own MP4-family writer
+    // Our writer's MOV mode writes nothing before the first packets, so its
+    // first write fails when the target is finished (a short one) or while
+    // its packets are written (a longer one).
+    const std::string longer = dir + "/longer.avi";
+    ASSERT_TRUE(MakeFixture("avi", longer, {"-t", "12"}));
+    struct { const char* format; const char* name; std::string input; } cases[] = {
+        {"avi", "full.avi", EngineInput("avi")},  // the media library's writer
+        {"mp4", "full.mp4", EngineInput("avi")},  // our own MP4-family writer
+        {"mov", "full.mov", EngineInput("avi")},
+        {"mov", "full-long.mov", longer},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(c.name);
         const std::string target = dir + "/" + c.name;
         ASSERT_EQ(symlink("/dev/full", target.c_str()), 0);
-        const KovexResult r =
-            RunKovex({"-@", "-y", "-t", "0.00", "-i", EngineInput("avi"), "-f", c.format, target});
+        const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", c.input, "-f", c.format, target});
         ExpectFailure(r, "Disk full");
         struct stat link {};
         EXPECT_EQ(lstat(target.c_str(), &link), 0);
