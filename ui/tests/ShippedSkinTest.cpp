@@ -3,6 +3,7 @@
 #include "ui/CSkinInfo.h"
 #include "ui/CSkinItem.h"
 #include "ui/CSkinMgr.h"
+#include "ui/Contrast.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -122,6 +123,29 @@ TEST_P(ShippedSkinTest, ButtonPicturesFitTheirButtons)
     frame->Destroy();
     mvx::test::PumpEvents(20);
     g_skinMgr.SetSkinPath(wxString());
+}
+
+TEST_P(ShippedSkinTest, TrimmedMarkShowsOnPlainAndSelectedRows)
+{
+    const wxString folder = wxString::FromUTF8(SkinLib() + "/" + GetParam());
+    // The trimmed mark shows on a plain row and on a selected one (the
+    // desktop's highlight, blue in most themes): some of its pixels stand out
+    // at 3:1, as a graphic must.
+    wxImage mark;
+    ASSERT_TRUE(mark.LoadFile(folder + wxT("/trimed.png"), wxBITMAP_TYPE_PNG));
+    for (const wxColour& row : {wxColour(255, 255, 255), wxColour(53, 132, 228), wxColour(30, 84, 168)}) {
+        double best = 1;
+        for (int y = 0; y < mark.GetHeight(); ++y) {
+            for (int x = 0; x < mark.GetWidth(); ++x) {
+                const double a = mark.HasAlpha() ? mark.GetAlpha(x, y) / 255.0 : 1.0;
+                auto over = [a](int fg, int bg) { return static_cast<unsigned char>(fg * a + bg * (1 - a) + 0.5); };
+                const wxColour shown(over(mark.GetRed(x, y), row.Red()), over(mark.GetGreen(x, y), row.Green()),
+                                     over(mark.GetBlue(x, y), row.Blue()));
+                best = std::max(best, mvx::ContrastRatio(shown, row));
+            }
+        }
+        EXPECT_GE(best, 3.0) << "on " << row.GetAsString().utf8_str();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkinTest, ::testing::Values("default", "slate"));
