@@ -108,7 +108,11 @@ public:
     bool Split(const wxString& command)
     {
         std::vector<wxString> args;
-        if (!QVOSplitCommand(command, args))
+        return QVOSplitCommand(command, args) && Set(args);
+    }
+    bool Set(const std::vector<wxString>& args)
+    {
+        if (args.empty())
             return false;
         m_bytes.reserve(args.size());
         for (const wxString& a : args)
@@ -139,14 +143,30 @@ struct Pipe {
     }
 };
 
+long Spawn(ArgumentBytes& args, int& outFd, int& errFd);
+
 } // namespace
 
 long QVOSpawn(const wxString& command, int& outFd, int& errFd)
 {
-    outFd = errFd = -1;
     ArgumentBytes args;
+    outFd = errFd = -1;
+    return args.Split(command) ? Spawn(args, outFd, errFd) : 0;
+}
+
+long QVOSpawn(const std::vector<wxString>& arguments, int& outFd, int& errFd)
+{
+    ArgumentBytes args;
+    outFd = errFd = -1;
+    return args.Set(arguments) ? Spawn(args, outFd, errFd) : 0;
+}
+
+namespace {
+
+long Spawn(ArgumentBytes& args, int& outFd, int& errFd)
+{
     Pipe out, err;
-    if (!args.Split(command) || !out.Open() || !err.Open())
+    if (!out.Open() || !err.Open())
         return 0;
 
     posix_spawn_file_actions_t files;
@@ -178,3 +198,5 @@ long QVOSpawn(const wxString& command, int& outFd, int& errFd)
     errFd = err.TakeReadEnd();
     return pid;
 }
+
+} // namespace

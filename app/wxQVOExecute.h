@@ -29,3 +29,5 @@ bool QVOSplitCommand(const wxString& command, std::vector<wxString>& args);
 // child is the caller's to collect. Returns the process id, or 0 when
 // nothing was started (both descriptors are then -1).
 long QVOSpawn(const wxString& command, int& outFd, int& errFd);
+// The same for arguments already apart (the program's path first).
+long QVOSpawn(const std::vector<wxString>& args, int& outFd, int& errFd);

@@ -1,7 +1,10 @@
 #include "frame/GetAVFileInfo.h"
 
+#include "frame/ChildProbe.h"
 #include "medialib/Decoder.h"
+#include "medialib/DiscAccessLibrary.h"
 #include "medialib/DisplayTurn.h"
+#include "medialib/IfoInput.h"
 #include "medialib/MediaOpen.h"
 
 extern "C" {
@@ -117,17 +120,10 @@ int AudioBitRate(const AVCodecParameters* par)
 
 } // namespace mvx
 
-bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info)
+bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info)
 {
-    info.path = path;
-    info.hours = info.minutes = info.seconds = info.microseconds = 0;
-    info.bitRate = 0;
-    info.videoStreams.clear();
-    info.audioStreams.clear();
-    info.dataStreams.clear();
-
     mvx::InputContextPtr ic;
-    if (mvx::av_open_input_file(ic, std::string(path.fn_str()), nullptr, 0, nullptr) < 0)
+    if (mvx::av_open_input_file(ic, path, nullptr, 0, nullptr) < 0)
         return false;
     // Whatever it finds is used; its failure leaves what the open gave.
     avformat_find_stream_info(ic.get(), nullptr);
@@ -155,5 +151,33 @@ bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info)
             break;
         }
     }
+    return true;
+}
+
+bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info)
+{
+    wxString failure;
+    return GetAVFileInfo(path, info, failure);
+}
+
+bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure)
+{
+    info.path = path;
+    info.hours = info.minutes = info.seconds = info.microseconds = 0;
+    info.bitRate = 0;
+    info.videoStreams.clear();
+    info.audioStreams.clear();
+    info.dataStreams.clear();
+    failure.clear();
+
+    const std::string bytes(path.fn_str());
+    if (!mvx::IsTitleSetName(bytes))
+        return mvx::ProbeInProcess(bytes, info);
+    const wxString program = wxString(mvx::DiscAccessLibrary::Folder().c_str(), wxConvFile) + wxT("/") + mvx::kProbeProgramName;
+    _QVOFileInfo read;
+    read.path = path;
+    if (!mvx::ProbeInChild(program, path, mvx::kChildProbeTimeLimitMs, read, failure))
+        return false;
+    info = read;
     return true;
 }

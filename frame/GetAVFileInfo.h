@@ -5,14 +5,24 @@
 #include "frame/_QVOFileInfo.h"
 
 #include <cstdint>
+#include <string>
 
 struct AVCodecParameters;
 
 // Probes `path` into `info`. False when the media library cannot open the
-// file; the numbers then stay 0 and no stream record is added.
+// file; the numbers then stay 0 and no stream record is added. A DVD title
+// set (an ".ifo" file) is read in a process of its own (ChildProbe.h), so
+// that a damaged one cannot take this process down and several can be read
+// while one is open here (one title set is open per process); `failure`
+// then says why one could not be read, when the reason is known.
+// Callable from any thread.
 bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info);
+bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure);
 
 namespace mvx {
+
+// The probe itself, in this process (what the probe program runs).
+bool ProbeInProcess(const std::string& path, _QVOFileInfo& info);
 
 // Splits a duration in microseconds into the record's hours, minutes,
 // seconds and microseconds.

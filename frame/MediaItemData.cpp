@@ -46,12 +46,16 @@ MediaItemData::~MediaItemData() = default;
 
 bool MediaItemData::Probe()
 {
-    const bool opened = GetAVFileInfo(source, fileInfo);
+    wxString failure;
+    const bool opened = GetAVFileInfo(source, fileInfo, failure);
     duration = fileInfo.hours * 3600 + fileInfo.minutes * 60 + fileInfo.seconds;
     const bool usable =
         opened && (fileInfo.hours > 0 || fileInfo.minutes > 0 || fileInfo.seconds > 0);
     state = usable ? ITEM_IDLE : ITEM_UNUSABLE;
-    problem = usable ? wxString() : ProbeProblem(source, opened, fileInfo);
+    if (usable)
+        problem.clear();
+    else
+        problem = failure.empty() ? ProbeProblem(source, opened, fileInfo) : failure;
     return usable;
 }
 

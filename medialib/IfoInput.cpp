@@ -278,11 +278,15 @@ const AVInputFormat* IfoInputFormat()
     return &format;
 }
 
+bool IsTitleSetName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, "ifo") == 0;
+}
+
 int ifo_probe(const AVProbeData* probe)
 {
-    const char* name = probe && probe->filename ? probe->filename : "";
-    const char* dot = std::strrchr(name, '.');
-    return dot && strcasecmp(dot + 1, "ifo") == 0 ? 1 : 0;
+    return IsTitleSetName(probe && probe->filename ? probe->filename : "") ? 1 : 0;
 }
 
 int ifo_read_header(AVFormatContext* s)

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -40,6 +41,9 @@ constexpr AVCodecID kIfoAudioCodec = static_cast<AVCodecID>(0x3FF02);
 static_assert(kIfoVideoCodec > AV_CODEC_ID_WRAPPED_AVFRAME, "must not clash with a library codec");
 
 const AVInputFormat* IfoInputFormat();
+
+// Whether a file name is one the input takes: its extension is "ifo" in any case.
+bool IsTitleSetName(const std::string& name);
 
 int ifo_probe(const AVProbeData* probe);
 int ifo_read_header(AVFormatContext* s);

@@ -183,6 +183,22 @@ TEST(TitleSetSound, JumpsInTheSoundsTimesKeepTheLaterSound)
     }
 }
 
+TEST_F(TitleSetConversion, DamagedChainTableEndsWithAClearErrorLine)
+{
+    // A chain table that claims 200 chains: libdvdread would write through
+    // a null pointer reading it, and the engine died with it.
+    TitleSetEditor edit(CopySet("200chains"));
+    ASSERT_TRUE(edit.Loaded());
+    edit.Write16(edit.ChainTable(), 200);
+    ASSERT_TRUE(edit.Save());
+    const std::string target = *s_dir / "200chains.mp4";
+    const KovexResult r = RunKovex({"-@", "-y", "-i", edit.IfoPath(), target});
+    EXPECT_EQ(r.signal, 0) << r.ErrText();
+    EXPECT_GT(r.exitCode, 0) << r.ErrText();
+    EXPECT_TRUE(r.HasErr("", "IFO file is damaged")) << r.ErrText();
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(TitleSetConversion, MissingBackEndFailsWithoutAnOutput)
 {
     TempDir place;

@@ -1,4 +1,5 @@
 // The queue's probe of a DVD title set, added by its IFO file.
+#include "frame/ChildProbe.h"
 #include "frame/GetAVFileInfo.h"
 #include "frame/MediaItemData.h"
 #include "medialib/DiscAccessLibrary.h"
@@ -6,20 +7,40 @@
 #include "medialib/DiscAccessHelper/DiscAccessHelper.h"
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TitleSetEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace {
 
-TEST(TitleSetProbe, StreamsAndTheCellsPlaybackTimes)
-{
-    mvx::test::TempDir dir;
-    mvx::test::DvdTitleSet set;
-    ASSERT_TRUE(mvx::test::MakeDvdTitleSet(dir.Path(), set));
-    mvx::DiscAccessLibrary::SetFolder(mvx::test::BundleExecutableDir());
+using namespace mvx::test;
 
+class TitleSetProbe : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir;
+        ASSERT_TRUE(MakeDvdTitleSet(s_dir->Path(), s_set));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    void SetUp() override { mvx::DiscAccessLibrary::SetFolder(BundleExecutableDir()); }
+
+    static TempDir* s_dir;
+    static DvdTitleSet s_set;
+};
+
+TempDir* TitleSetProbe::s_dir = nullptr;
+DvdTitleSet TitleSetProbe::s_set;
+
+TEST_F(TitleSetProbe, StreamsAndTheCellsPlaybackTimes)
+{
     _QVOFileInfo info;
-    ASSERT_TRUE(GetAVFileInfo(set.ifo, info));
+    ASSERT_TRUE(GetAVFileInfo(s_set.ifo, info));
+    EXPECT_EQ(info.path, wxString(s_set.ifo));
     ASSERT_EQ(info.videoStreams.size(), 1u);
     ASSERT_EQ(info.audioStreams.size(), 1u);
     EXPECT_EQ(info.videoStreams[0].codec, "ifo_v");
@@ -34,7 +55,7 @@ TEST(TitleSetProbe, StreamsAndTheCellsPlaybackTimes)
     // back end reads them from the IFO file while the title set is open.
     {
         mvx::InputContextPtr ic;
-        ASSERT_EQ(mvx::av_open_input_file(ic, set.ifo, nullptr, 0, nullptr), 0);
+        ASSERT_EQ(mvx::av_open_input_file(ic, s_set.ifo, nullptr, 0, nullptr), 0);
         const DAH_PGC_INFO* chains = *mvx::DiscAccessLibrary::Get()->pgcInfo;
         ASSERT_TRUE(chains);
         double sum = 0;
@@ -45,9 +66,89 @@ TEST(TitleSetProbe, StreamsAndTheCellsPlaybackTimes)
         EXPECT_NEAR(probed, 4.0, 0.1);
     }
 
-    MediaItemData item(wxString(set.ifo));
+    MediaItemData item(wxString(s_set.ifo));
     EXPECT_TRUE(item.Probe());
     EXPECT_EQ(item.duration, 4);
+}
+
+TEST_F(TitleSetProbe, DamagedTitleSetIsUnusableAndTheApplicationLives)
+{
+    // libdvdread wrote through a null pointer reading a chain table that
+    // claims 200 chains, and the probe took the application with it.
+    TempDir place;
+    std::filesystem::copy(s_set.folder, place.Path(), std::filesystem::copy_options::recursive);
+    TitleSetEditor edit(place.Path());
+    ASSERT_TRUE(edit.Loaded());
+    edit.Write16(edit.ChainTable(), 200);
+    ASSERT_TRUE(edit.Save());
+    MediaItemData item{wxString(edit.IfoPath())};
+    EXPECT_FALSE(item.Probe());
+    EXPECT_EQ(item.state, ITEM_UNUSABLE);
+    EXPECT_EQ(item.duration, 0);
+    EXPECT_TRUE(item.problem.Contains("IFO file is damaged")) << item.problem;
+}
+
+TEST_F(TitleSetProbe, AnotherTitleSetIsProbedWhileOneIsOpen)
+{
+    // One title set is open per process; while the preview holds one, an
+    // added title set was marked unusable for good.
+    mvx::InputContextPtr open;
+    ASSERT_EQ(mvx::av_open_input_file(open, s_set.ifo, nullptr, 0, nullptr), 0);
+    MediaItemData other(wxString(s_set.lateSoundIfo));
+    EXPECT_TRUE(other.Probe()) << other.problem;
+    EXPECT_EQ(other.state, ITEM_IDLE);
+    EXPECT_GE(other.duration, 5);
+    MediaItemData same(wxString(s_set.ifo));
+    EXPECT_TRUE(same.Probe()) << same.problem;
+    EXPECT_EQ(same.duration, 4);
+}
+
+// A stand-in probe program: a shell script doing `body`.
+std::string ProbeScript(const TempDir& dir, const std::string& name, const std::string& body)
+{
+    const std::string path = dir / name;
+    EXPECT_TRUE(WriteFile(path, "#!/bin/sh\n" + body + "\n"));
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+TEST(ChildProbe, WhateverTheProgramDoesThisProcessGoesOn)
+{
+    TempDir dir;
+    const struct {
+        std::string body;
+        const char* says;
+    } cases[] = {
+        {"kill -SEGV $$", "broke down (signal 11)"},
+        {"kill -ABRT $$", "broke down (signal 6)"},
+        {"exec sleep 600", "longer than 1 seconds"},
+        {"echo 'the title set cannot be read' >&2; exit 0", "the title set cannot be read"},
+        {"printf 'probe 1\\nduration 0 0 4 0\\n'", "gave no answer"},
+        {"printf 'probe 0\\nbitrate 0\\nend\\n'; echo 'DiscAccessHelper: no cells' >&2", "no cells"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string program = ProbeScript(dir, "probe" + std::to_string(n++), c.body);
+        _QVOFileInfo info;
+        wxString failure;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(mvx::ProbeInChild(program, "/some/VTS_01_0.IFO", 1000, info, failure)) << c.body;
+        EXPECT_TRUE(failure.Contains(c.says)) << c.body << ": " << failure;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.body;
+        EXPECT_TRUE(info.videoStreams.empty());
+    }
+    _QVOFileInfo info;
+    wxString failure;
+    EXPECT_FALSE(mvx::ProbeInChild(dir / "none", "/some/VTS_01_0.IFO", 1000, info, failure));
+    EXPECT_TRUE(failure.Contains("cannot be started")) << failure;
+    // A whole record is taken as it is.
+    const std::string good = ProbeScript(
+        dir, "good", "printf 'probe 1\\nduration 0 1 2 5\\nbitrate -1\\naudio 2 1536000 48000 ifo_a\\nend\\n'");
+    ASSERT_TRUE(mvx::ProbeInChild(good, "/x.ifo", 5000, info, failure)) << failure;
+    EXPECT_EQ(info.minutes, 1);
+    EXPECT_EQ(info.seconds, 2);
+    ASSERT_EQ(info.audioStreams.size(), 1u);
+    EXPECT_EQ(info.audioStreams[0].sampleRate, 48000);
 }
 
 } // namespace

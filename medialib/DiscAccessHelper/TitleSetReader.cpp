@@ -1,5 +1,7 @@
 #include "medialib/DiscAccessHelper/TitleSetReader.h"
 
+#include "medialib/DiscAccessHelper/IfoTableCheck.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -74,6 +76,15 @@ std::unique_ptr<TitleSetReader> TitleSetReader::Open(const std::string& firstPar
         error = "not a title-set part name: " + firstPart;
         return nullptr;
     }
+    // libdvdread follows the IFO file's counts and offsets without bounds;
+    // a damaged file is refused before it reads one.
+    const std::string ifo = FindIfoFile(folder, titleSet);
+    if (ifo.empty()) {
+        error = "cannot find the title set's IFO file in " + folder;
+        return nullptr;
+    }
+    if (!CheckIfoFile(ifo, error))
+        return nullptr;
     std::unique_ptr<TitleSetReader> r(new TitleSetReader);
     r->m_dvd = DVDOpen2(nullptr, &kLogger, folder.c_str());
     if (!r->m_dvd) {

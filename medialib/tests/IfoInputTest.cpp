@@ -7,6 +7,7 @@
 #include "medialib/MediaOpen.h"
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TitleSetEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -480,6 +481,43 @@ TEST_F(IfoInputTest, BadTitleSetsGiveAClearError)
     // A failed start leaves nothing open: the next title set opens.
     InputContextPtr good;
     EXPECT_EQ(Open(good, s_set.ifo), 0);
+}
+
+TEST_F(IfoInputTest, DamagedTablesAreRefusedBeforeTheLibraryReadsThem)
+{
+    // Counts and offsets past what the tables hold: libdvdread follows them
+    // unchecked (200 chains made it write through a null pointer).
+    using Edit = void (*)(test::TitleSetEditor&);
+    const struct {
+        Edit edit;
+        const char* says;
+    } cases[] = {
+        {[](test::TitleSetEditor& e) { e.Write16(e.ChainTable(), 200); }, "more program chains than it holds"},
+        {[](test::TitleSetEditor& e) { e.Write16(e.ChainTable(), 0xFFFF); }, "more program chains than it holds"},
+        {[](test::TitleSetEditor& e) { e.Write32(e.ChainTable() + 12, 0x7FFFFFF0); },
+         "program chain lies past its table"},
+        {[](test::TitleSetEditor& e) { e.Ifo()[e.Chain(0) + 3] = 255; }, "cell list lies past its table"},
+        {[](test::TitleSetEditor& e) { e.Write32(0xCC, 0x00FFFFFF); }, "past the file's end"},
+        {[](test::TitleSetEditor& e) { e.Write16(size_t(e.Read32(0xC8)) * 2048, 0xFFFF); },
+         "more entries than it holds"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        test::TitleSetEditor edit(CopySet("damaged" + std::to_string(n++)));
+        ASSERT_TRUE(edit.Loaded());
+        c.edit(edit);
+        ASSERT_TRUE(edit.Save());
+        InputContextPtr ic;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Open(ic, edit.IfoPath()), kMediaErrUnknown) << c.says;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("IFO file is damaged"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_FALSE(ic);
+    }
+    // The title set's second IFO file, untouched, still opens.
+    InputContextPtr good;
+    EXPECT_EQ(Open(good, s_set.lateSoundIfo), 0);
 }
 
 TEST_F(IfoInputTest, CutShortVobEndsWithAnErrorBeforeTheChainsEnd)

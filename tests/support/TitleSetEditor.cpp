@@ -65,6 +65,14 @@ void TitleSetEditor::Write32(size_t at, uint32_t v)
         m_ifo[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
+void TitleSetEditor::Write16(size_t at, uint16_t v)
+{
+    if (at + 2 > m_ifo.size())
+        return;
+    m_ifo[at] = static_cast<uint8_t>(v >> 8);
+    m_ifo[at + 1] = static_cast<uint8_t>(v);
+}
+
 uint16_t TitleSetEditor::Read16(size_t at) const
 {
     return at + 2 > m_ifo.size() ? 0 : static_cast<uint16_t>(m_ifo[at] << 8 | m_ifo[at + 1]);

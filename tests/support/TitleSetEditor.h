@@ -53,14 +53,19 @@ public:
     // Number of sound packets that carry a presentation time.
     int SoundPacketCount() const;
 
-    // Big-endian words of the IFO.
+    // Big-endian words of the IFO (writes past its end are dropped).
     uint32_t Read32(size_t at) const;
     void Write32(size_t at, uint32_t v);
     uint16_t Read16(size_t at) const;
 
-private:
+    void Write16(size_t at, uint16_t v);
+
+    // Byte offsets in the IFO of the chain table and of a chain's fixed
+    // part; 0 when there is none.
     size_t ChainTable() const;
     size_t Chain(int chain) const;
+
+private:
     // Offsets of the PTS fields of the sound packets' PES headers.
     std::vector<size_t> SoundPtsFields() const;
 

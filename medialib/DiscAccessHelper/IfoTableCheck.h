@@ -1,0 +1,31 @@
+// Checks the tables of a title set's IFO file before libdvdread reads them.
+//
+// libdvdread trusts the counts and offsets the file states: a chain table
+// that claims more program chains than it holds makes it write through a
+// null pointer. A title set is a file users get from anywhere, so every
+// count and offset the library follows is held against the table it lies in
+// and against the file's size first, and a file that fails is refused with
+// a sentence saying what is wrong.
+//
+// Threads: any thread (reads the file, keeps no state).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mvx::dah {
+
+// The IFO file of title set `titleSet` in `folder` ("VTS_nn_0.IFO" in any
+// case); empty when there is none.
+std::string FindIfoFile(const std::string& folder, int titleSet);
+
+// True when the IFO file's tables hold what they claim; else false with
+// `error` naming the first fault found.
+bool CheckIfoTables(const std::vector<uint8_t>& file, std::string& error);
+
+// Reads `path` whole and checks it; false with `error` set when it cannot
+// be read or fails the check.
+bool CheckIfoFile(const std::string& path, std::string& error);
+
+} // namespace mvx::dah
