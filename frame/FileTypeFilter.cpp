@@ -11,13 +11,14 @@ const wxString& GetFileFilter()
 {
     static const wxString filter = wxT(
         "Supported Files|*.wav;*.au;*.mp1;*.mp2;*.mp3;*.mp4;*.m4a;*m4v;*.avi;*.mpg;*.mpa;*.dat;*.mpeg;"
-        "*.mpa;*.mjpg;*.mjpeg;*.vob;*.ac3;*.yuv;*.mov;*.qt;*.3gp;*.3g2;*.ogg;*.aac;*.wma;*.wmv;*.asf|"
+        "*.mpa;*.mjpg;*.mjpeg;*.vob;*.ifo;*.ac3;*.yuv;*.mov;*.qt;*.3gp;*.3g2;*.ogg;*.aac;*.wma;*.wmv;*.asf|"
         "3GPP Files(*.3gp)|*.3gp|3GPP2 Files(*.3g2)|*.3g2|AVI Files(*.avi)|*.avi|"
         "QuickTime Files(*.mov;*.qt)|*.mov;*.qt|MP2 Files(*.mp2)|*.mp2|MP3 Files(*.mp3)|*.mp3|"
         "AAC Files(*.aac)|*.aac|MPEG-4 Audio Files(*.m4a;*.mp4)|*.m4a;*.mp4|MPEG-4 Files(*.mp4)|*.mp4|"
         "Raw AC3 Files(*.ac3)|*.ac3|Raw MPEG4 Video Files(*.m4v)|*.m4v|Raw Video Files(*.yuv)|*.yuv|"
         "WAV Files(*.wav;*.au)|*.wav;*.au|Windows Media Files(*.wma;*.wmv;*.asf)|*.wma;*.wmv;*.asf|"
-        "MPEG Files(*.mpg;*.mpeg;*.mpa;*.dat;*.vob)|*.mpg;*.mpeg;*.mpa;*.dat;*.vob|All Files(*.*)|*.*");
+        "MPEG Files(*.mpg;*.mpeg;*.mpa;*.dat;*.vob)|*.mpg;*.mpeg;*.mpa;*.dat;*.vob|"
+        "DVD Title Sets(*.ifo)|*.ifo|All Files(*.*)|*.*");
     return filter;
 }
 

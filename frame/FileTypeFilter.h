@@ -1,6 +1,7 @@
 // The add dialog's list of file types, and the rules for which paths the
 // queue takes: a drop is kept when its extension is one of the list's, and
-// folders and application bundles are never queued.
+// folders and application bundles are never queued. A DVD title set is
+// added by its IFO file, so ".ifo" is one of the list's types.
 //
 // Threads: any thread (read-only data).
 #pragma once

@@ -85,7 +85,8 @@ TEST(AddDialogFilter, TheRealChooserTakesCameraNames)
 {
     const ChooserCalls calls;
     ASSERT_TRUE(calls.Found()) << "the file chooser's calls are not loaded";
-    const std::vector<std::string> names = {"CLIP.MOV", "VIDEO.AVI", "clip.mp4", "Song.Mp3", "notes.txt", "NOTES.TXT"};
+    const std::vector<std::string> names = {"CLIP.MOV", "VIDEO.AVI",    "clip.mp4",     "Song.Mp3",
+                                            "notes.txt", "NOTES.TXT", "VTS_01_0.IFO", "vts_02_0.ifo"};
     std::map<std::string, std::vector<std::string>> taken;
     wxArrayString paths;
     wxTEST_DIALOG(mvx::ChooseFilesToOpen(nullptr, wxT("Add"), wxEmptyString, mvx::GetFileFilter(), paths),
@@ -93,7 +94,10 @@ TEST(AddDialogFilter, TheRealChooserTakesCameraNames)
                       taken = calls.Taken(dialog.GetHandle(), names);
                       return wxID_CANCEL;
                   }));
-    EXPECT_EQ(taken["Supported Files"], (std::vector<std::string>{"CLIP.MOV", "VIDEO.AVI", "clip.mp4", "Song.Mp3"}));
+    // A DVD title set is added by its IFO file.
+    EXPECT_EQ(taken["Supported Files"], (std::vector<std::string>{"CLIP.MOV", "VIDEO.AVI", "clip.mp4", "Song.Mp3",
+                                                                  "VTS_01_0.IFO", "vts_02_0.ifo"}));
+    EXPECT_EQ(taken["DVD Title Sets(*.ifo)"], (std::vector<std::string>{"VTS_01_0.IFO", "vts_02_0.ifo"}));
     EXPECT_EQ(taken["AVI Files(*.avi)"], (std::vector<std::string>{"VIDEO.AVI"}));
     EXPECT_EQ(taken["QuickTime Files(*.mov;*.qt)"], (std::vector<std::string>{"CLIP.MOV"}));
     EXPECT_EQ(taken["All Files(*.*)"].size(), names.size());

@@ -48,6 +48,7 @@ TEST(FileTypeFilter, DropExtensions)
         {"/m/clip.mov", true},     {"/m/Clip.MOV", true},  {"/m/a.mp4", true},  {"/m/x.M4v", true},
         {"/m/x.a", false},         {"/m/noext", false},    {"/m/x.", false},    {"/m/x.mp", false},
         {"/m.avi/noext", false},   {"/m/x.wmv", true},     {"/m/x.*", false},   {"/m/x.Supported Files", false},
+        {"/d/VIDEO_TS/VTS_01_0.IFO", true}, {"/d/vts_02_0.ifo", true}, {"/d/VTS_01_0.BUP", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsListedExtension(DropExtension(wxString::FromUTF8(c.path))), c.accepted) << c.path;
