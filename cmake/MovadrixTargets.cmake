@@ -16,13 +16,15 @@ function(mvx_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# mvx_tests(<name> [LINKS ...]): one GoogleTest executable from every .cpp in
-# the calling folder's tests/ folder, registered with CTest as one test. The
-# shared test main (tests/support) starts wxWidgets, so GUI tests need a
-# display: each executable runs under scripts/with-display.sh, on an Xvfb of
-# its own.
+# mvx_tests(<name> [LINKS ...] [SEPARATE <suite> ...]): one GoogleTest
+# executable from every .cpp in the calling folder's tests/ folder, registered
+# with CTest as one test; each SEPARATE suite (a long one) is left out of it
+# and registered as a test of its own, <name>_<suite>, so that it runs beside
+# the others and has a time limit of its own. The shared test main
+# (tests/support) starts wxWidgets, so GUI tests need a display: each
+# executable runs under scripts/with-display.sh, on an Xvfb of its own.
 function(mvx_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;SEPARATE" ${ARGN})
   if(NOT MVX_BUILD_TESTS)
     return()
   endif()
@@ -33,10 +35,27 @@ function(mvx_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} mvx_testsupport)
   add_dependencies(${name} mvx_bundle)
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>)
+  set(others "")
+  foreach(suite ${ARG_SEPARATE})
+    list(APPEND others "${suite}.*")
+  endforeach()
+  if(others)
+    list(JOIN others ":" others)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>
+      --gtest_filter=-${others})
+  else()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>)
+  endif()
   set(env MVX_BUNDLE_DIR=${MVX_BUNDLE_DIR} MVX_BUILD_DIR=${CMAKE_BINARY_DIR} MVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     NO_AT_BRIDGE=1 SDL_AUDIODRIVER=dummy ${MVX_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${env}"
     TIMEOUT 900)
+  foreach(suite ${ARG_SEPARATE})
+    add_test(NAME ${name}_${suite} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>
+      --gtest_filter=${suite}.*)
+    set_tests_properties(${name}_${suite} PROPERTIES
+      ENVIRONMENT "${env}"
+      TIMEOUT 1800)
+  endforeach()
 endfunction()

@@ -59,59 +59,83 @@ bool Found(const DvdTitleSet& set)
     return Step(std::ifstream(set.ifo).good() && std::ifstream(set.vob).good(), "finding the title set");
 }
 
+// A PAL clip from the generator (`clip` its options) turned by the engine
+// into the DVD program stream <dir>/<name>.vob (`stream` its further options).
+bool DvdStream(const std::string& dir, const std::string& name, const std::vector<std::string>& clip,
+               const std::vector<std::string>& stream)
+{
+    std::vector<std::string> gen = {MVX_FIXTURE_TOOL, "mpg", dir + "/" + name + ".mpg", "-r", "25", "-ar", "48000"};
+    gen.insert(gen.end(), clip.begin(), clip.end());
+    std::vector<std::string> kovex = {BundleExecutableDir() + "/kovex", "-i", dir + "/" + name + ".mpg", "-target",
+                                      "pal-dvd"};
+    kovex.insert(kovex.end(), stream.begin(), stream.end());
+    kovex.insert(kovex.end(), {"-y", dir + "/" + name + ".vob"});
+    return Step(RunQuiet(gen), ("generating the clip " + name).c_str()) &&
+           Step(RunQuiet(kovex), ("the engine's DVD stream " + name).c_str());
+}
+
+// The title sets of `titlesets` (dvdauthor's XML) authored into <dir>/disc.
+bool Author(const std::string& dir, const std::string& titlesets)
+{
+    const std::string xml = dir + "/dvd.xml";
+    std::ofstream(xml) << "<dvdauthor dest=\"" << dir << "/disc\">\n  <vmgm />\n" << titlesets << "</dvdauthor>\n";
+    return Step(RunQuiet({"dvdauthor", "-x", xml}, {"VIDEO_FORMAT=PAL"}), "dvdauthor");
+}
+
+std::string OneChain(const std::string& vob, const std::string& chapters)
+{
+    return "  <titleset>\n    <titles>\n      <pgc><vob file=\"" + vob + "\" chapters=\"" + chapters +
+           "\" /></pgc>\n    </titles>\n  </titleset>\n";
+}
+
+// The first title set of the disc authored under `dir`.
+DvdTitleSet TitleSetIn(const std::string& dir)
+{
+    const std::string folder = dir + "/disc/VIDEO_TS";
+    return DvdTitleSet{folder, folder + "/VTS_01_0.IFO", folder + "/VTS_01_1.VOB", ""};
+}
+
 } // namespace
 
 bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out)
 {
-    const std::string kovex = BundleExecutableDir() + "/kovex";
-    const std::string gen = MVX_FIXTURE_TOOL;
-    if (!Step(RunQuiet({gen, "mpg", dir + "/a.mpg", "-t", "4", "-s", "720x576", "-r", "25", "-ar", "48000"}),
-              "generating the first clip") ||
-        !Step(RunQuiet({gen, "mpg", dir + "/b.mpg", "-t", "2", "-s", "720x576", "-r", "25", "-ar", "48000"}),
-              "generating the second clip") ||
-        !Step(RunQuiet({kovex, "-i", dir + "/a.mpg", "-target", "pal-dvd", "-y", dir + "/a.vob"}),
-              "the engine's first DVD stream") ||
-        !Step(RunQuiet({kovex, "-i", dir + "/b.mpg", "-target", "pal-dvd", "-acodec", "mp2", "-ab", "192", "-y", dir + "/b.vob"}),
-              "the engine's second DVD stream") ||
-        !Step(RunQuiet({kovex, "-i", dir + "/b.mpg", "-target", "pal-dvd", "-aspect", "4:3", "-an", "-y", dir + "/mute.vob"}),
-              "the engine's soundless DVD stream"))
+    if (!DvdStream(dir, "a", {"-t", "4", "-s", "720x576"}, {}) ||
+        !DvdStream(dir, "b", {"-t", "2", "-s", "720x576"}, {"-acodec", "mp2", "-ab", "192"}) ||
+        !DvdStream(dir, "mute", {"-t", "2", "-s", "720x576"}, {"-aspect", "4:3", "-an"}))
         return false;
-    const std::string xml = dir + "/dvd.xml";
-    std::ofstream(xml) << "<dvdauthor dest=\"" << dir << "/disc\">\n"
-                       << "  <vmgm />\n  <titleset>\n    <titles>\n"
-                       << "      <pgc><vob file=\"" << dir << "/a.vob\" chapters=\"0,00:00:01.000,00:00:02.500\" /></pgc>\n"
-                       << "      <pgc><vob file=\"" << dir << "/b.vob\" /></pgc>\n"
-                       << "    </titles>\n  </titleset>\n"
-                       << "  <titleset>\n    <titles>\n"
-                       << "      <pgc><vob file=\"" << dir << "/mute.vob\" /><vob file=\"" << dir << "/a.vob\" /></pgc>\n"
-                       << "    </titles>\n  </titleset>\n</dvdauthor>\n";
-    if (!Step(RunQuiet({"dvdauthor", "-x", xml}, {"VIDEO_FORMAT=PAL"}), "dvdauthor"))
+    if (!Author(dir, "  <titleset>\n    <titles>\n"
+                     "      <pgc><vob file=\"" + dir + "/a.vob\" chapters=\"0,00:00:01.000,00:00:02.500\" /></pgc>\n"
+                     "      <pgc><vob file=\"" + dir + "/b.vob\" /></pgc>\n"
+                     "    </titles>\n  </titleset>\n"
+                     "  <titleset>\n    <titles>\n"
+                     "      <pgc><vob file=\"" + dir + "/mute.vob\" /><vob file=\"" + dir + "/a.vob\" /></pgc>\n"
+                     "    </titles>\n  </titleset>\n"))
         return false;
-    out.folder = dir + "/disc/VIDEO_TS";
-    out.ifo = out.folder + "/VTS_01_0.IFO";
-    out.vob = out.folder + "/VTS_01_1.VOB";
+    out = TitleSetIn(dir);
     out.lateSoundIfo = out.folder + "/VTS_02_0.IFO";
     return Found(out);
 }
 
 bool MakeMarkedDvdTitleSet(const std::string& dir, DvdTitleSet& out)
 {
-    const std::string kovex = BundleExecutableDir() + "/kovex";
-    if (!Step(RunQuiet({MVX_FIXTURE_TOOL, "mpg", dir + "/m.mpg", "-t", "4", "-s", "720x576", "-r", "25", "-ar",
-                        "48000", "-marks"}),
-              "generating the marked clip") ||
-        !Step(RunQuiet({kovex, "-i", dir + "/m.mpg", "-target", "pal-dvd", "-y", dir + "/m.vob"}),
-              "the engine's marked DVD stream"))
+    if (!DvdStream(dir, "m", {"-t", "4", "-s", "720x576", "-marks"}, {}) ||
+        !Author(dir, OneChain(dir + "/m.vob", "0,00:00:01.000,00:00:02.500")))
         return false;
-    const std::string xml = dir + "/marked.xml";
-    std::ofstream(xml) << "<dvdauthor dest=\"" << dir << "/disc\">\n"
-                       << "  <vmgm />\n  <titleset>\n    <titles>\n"
-                       << "      <pgc><vob file=\"" << dir << "/m.vob\" chapters=\"0,00:00:01.000,00:00:02.500\" /></pgc>\n"
-                       << "    </titles>\n  </titleset>\n</dvdauthor>\n";
-    if (!Step(RunQuiet({"dvdauthor", "-x", xml}, {"VIDEO_FORMAT=PAL"}), "dvdauthor"))
+    out = TitleSetIn(dir);
+    return Found(out);
+}
+
+bool MakeSmallDvdTitleSet(const std::string& dir, DvdTitleSet& out)
+{
+    if (!DvdStream(dir, "s", {"-t", "2", "-s", "352x288"}, {"-s", "352x288", "-b", "1500"}) ||
+        !DvdStream(dir, "t", {"-t", "1", "-s", "352x288"}, {"-s", "352x288", "-b", "1500", "-acodec", "mp2", "-ab", "128"}) ||
+        !Author(dir, "  <titleset>\n    <titles>\n"
+                     "      <pgc><vob file=\"" + dir + "/s.vob\" chapters=\"0,00:00:00.600,00:00:01.200\" /></pgc>\n"
+                     "      <pgc><vob file=\"" + dir + "/t.vob\" /></pgc>\n"
+                     "    </titles>\n  </titleset>\n"))
         return false;
-    return Found(out = DvdTitleSet{dir + "/disc/VIDEO_TS", dir + "/disc/VIDEO_TS/VTS_01_0.IFO",
-                                   dir + "/disc/VIDEO_TS/VTS_01_1.VOB", ""});
+    out = TitleSetIn(dir);
+    return Found(out);
 }
 
 } // namespace mvx::test

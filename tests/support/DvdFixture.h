@@ -29,6 +29,11 @@ bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out);
 // empty.
 bool MakeMarkedDvdTitleSet(const std::string& dir, DvdTitleSet& out);
 
+// Builds under `dir` a small title set, quick to convert: two chains of
+// 352x288 pictures, the first a 2-second clip (AC-3 sound) in three cells
+// (cut at 0.6 s and 1.2 s), the second a 1-second clip (MP2 sound).
+bool MakeSmallDvdTitleSet(const std::string& dir, DvdTitleSet& out);
+
 // The bundle's executable folder, where libDiscAccessHelper.so is built.
 std::string BundleExecutableDir();
 

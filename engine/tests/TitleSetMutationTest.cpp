@@ -1,0 +1,228 @@
+// Damaged DVD title sets, as users get them from anywhere: a few hundred
+// seeded mutations of a small title set (cut files, cell times and sectors,
+// repeated cells, damaged VOB bytes, moved sound times, odd picture sizes,
+// damaged chain tables). Every engine run ends in time with a target or a
+// clear error line, never with a crash, a sanitizer report or a hold on
+// memory far beyond a clean run's.
+//
+// MVX_MUTATION_SEED and MVX_MUTATIONS change the seed (33) and the number of
+// mutations (240); a failure names the mutation, which the same seed makes
+// again.
+#include "engine/tests/KovexProcess.h"
+#include "engine/tests/MediaProbe.h"
+
+#include "tests/support/DvdFixture.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TitleSetEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace mvx::test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kSector = 2048;
+// A guard against hangs only: a clean run takes a second or two, a
+// sanitizer build's a few more, on a busy machine many more.
+constexpr int kGuardMs = 180000;
+// A clean run's peak is below 100 MB (a sanitizer build's a few times that).
+constexpr long kMemoryLimitKb = 1024 * 1024;
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// The clean title set's files, mutated copies of which each run gets.
+struct Pristine {
+    std::vector<uint8_t> ifo, vob;
+};
+
+// Applies mutation `index` of the seed to the title set in `edit` and says
+// what it did; `alsoBackup` tells whether the IFO's backup copy gets the
+// same damage (else the library may read the clean backup in its place).
+std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int index, bool& alsoBackup)
+{
+    auto pick = [&rng](uint64_t n) { return n ? std::uniform_int_distribution<uint64_t>(0, n - 1)(rng) : 0; };
+    std::vector<uint8_t>& ifo = edit.Ifo();
+    std::vector<uint8_t>& vob = edit.Vob();
+    const uint32_t vobSectors = uint32_t(vob.size() / kSector);
+    const int chain = int(pick(uint64_t(std::max(1, edit.ChainCount()))));
+    const int cells = edit.CellCount(chain);
+    const int cell = int(pick(uint64_t(std::max(1, cells))));
+    const std::string where = " (chain " + std::to_string(chain) + ", cell " + std::to_string(cell) + ")";
+    alsoBackup = pick(2) == 0;
+    switch (index % 9) {
+    case 0: {
+        const size_t size = pick(ifo.size());
+        ifo.resize(size);
+        return "IFO cut at " + std::to_string(size);
+    }
+    case 1: {
+        const size_t size = pick(vob.size());
+        vob.resize(size);
+        return "VOB cut at " + std::to_string(size);
+    }
+    case 2: {
+        static const int kSeconds[] = {0, 1, 59, 1800, 359999};
+        const int seconds = pick(6) < 5 ? kSeconds[pick(5)] : int(pick(100000));
+        edit.SetCellSeconds(chain, cell, seconds);
+        return "cell time " + std::to_string(seconds) + " s" + where;
+    }
+    case 3: {
+        const uint32_t first = edit.CellFirstSector(chain, cell), last = edit.CellLastSector(chain, cell);
+        const uint32_t kSectors[] = {0u,          1u,          last,        first,       vobSectors - 1,
+                                     vobSectors,  vobSectors + 1000, 0x7fffffffu, 0x80000000u, 0xfffffffeu,
+                                     0xffffffffu, uint32_t(pick(0x100000000ull))};
+        const uint32_t a = kSectors[pick(std::size(kSectors))], b = kSectors[pick(std::size(kSectors))];
+        edit.SetCellSectors(chain, cell, a, b);
+        return "cell sectors " + std::to_string(a) + ".." + std::to_string(b) + where;
+    }
+    case 4: {
+        const int to = int(pick(uint64_t(std::max(1, cells))));
+        edit.CopyCell(chain, cell, to);
+        return "cell " + std::to_string(cell) + " copied over cell " + std::to_string(to) + where;
+    }
+    case 5: {
+        if (pick(2) == 0) {
+            const size_t count = 1 + pick(64);
+            for (size_t i = 0; i < count && !vob.empty(); ++i)
+                vob[pick(vob.size())] = uint8_t(pick(256));
+            return std::to_string(count) + " VOB bytes changed";
+        }
+        const size_t from = pick(vobSectors), count = 1 + pick(50);
+        for (size_t s = from; s < std::min<size_t>(vobSectors, from + count); ++s)
+            std::fill(vob.begin() + long(s * kSector), vob.begin() + long((s + 1) * kSector), uint8_t(pick(2) ? 0 : 0xff));
+        return std::to_string(count) + " VOB sectors blanked from " + std::to_string(from);
+    }
+    case 6: {
+        static const double kShifts[] = {1, -1, 5, 11, -11, 2000, -2000, 20000, 95000};
+        const double shift = kShifts[pick(std::size(kShifts))];
+        const int first = int(pick(uint64_t(std::max(1, edit.SoundPacketCount()))));
+        const int count = pick(2) ? 1 : -1;
+        edit.ShiftSoundTime(first, shift, count);
+        return "sound times moved by " + std::to_string(int(shift)) + " s from packet " + std::to_string(first) +
+               (count < 0 ? " on" : " only");
+    }
+    case 7: {
+        static const int kSides[] = {1, 2, 15, 17, 352, 575, 577, 719, 721, 1080, 1921};
+        const int w = kSides[pick(std::size(kSides))], h = kSides[pick(std::size(kSides))];
+        edit.SetPictureSize(w, h);
+        return "picture size " + std::to_string(w) + "x" + std::to_string(h);
+    }
+    default: {
+        // Bytes of the chain table and the cells it names.
+        const size_t table = size_t(edit.Read32(0xcc)) * kSector;
+        const size_t count = 1 + pick(8);
+        std::string what;
+        for (size_t i = 0; i < count && table < ifo.size(); ++i) {
+            const size_t at = table + pick(std::min<size_t>(ifo.size() - table, kSector));
+            ifo[at] = uint8_t(pick(256));
+            what += " " + std::to_string(at);
+        }
+        return "chain table bytes changed at" + what;
+    }
+    }
+}
+
+// What went wrong with one run, or nothing.
+std::string Judge(const KovexResult& r, bool ended, const std::string& target)
+{
+    if (!ended)
+        return "the engine did not end within the guard";
+    for (const std::string& line : r.err)
+        if (line.find("runtime error:") != std::string::npos || line.find("Sanitizer") != std::string::npos)
+            return "sanitizer report: " + line;
+    if (r.signal)
+        return "the engine died from signal " + std::to_string(r.signal);
+    if (r.peakKb > kMemoryLimitKb)
+        return "the engine's memory peaked at " + std::to_string(r.peakKb / 1024) + " MB";
+    if (r.exitCode == 0) {
+        const ProbedMedia m = ProbeMedia(target);
+        if (!m.opened || m.streams.empty())
+            return "exit 0 without a readable target";
+        return {};
+    }
+    if (!r.HasErr("|Error>>> ", "") || r.err.empty() || r.err.back() != "kovex failed.")
+        return "exit " + std::to_string(r.exitCode) + " without an error line:\n" + r.ErrText();
+    if (fs::exists(target))
+        return "a failed run left its target behind";
+    return {};
+}
+
+TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
+{
+    const int seed = EnvInt("MVX_MUTATION_SEED", 33);
+    const int mutations = EnvInt("MVX_MUTATIONS", 240);
+    TempDir dir;
+    DvdTitleSet set;
+    ASSERT_TRUE(MakeSmallDvdTitleSet(dir.Path(), set));
+    TitleSetEditor clean(set.folder);
+    ASSERT_TRUE(clean.Loaded());
+    const Pristine pristine{clean.Ifo(), clean.Vob()};
+
+    const int workers = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    std::mutex lock;
+    std::vector<std::string> failures;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            const std::string folder = dir / ("worker" + std::to_string(w));
+            fs::copy(set.folder, folder, fs::copy_options::recursive);
+            for (int i = w; i < mutations; i += workers) {
+                std::mt19937 rng(uint32_t(seed) * 1000003u + uint32_t(i));
+                TitleSetEditor edit(folder);
+                edit.Ifo() = pristine.ifo;
+                edit.Vob() = pristine.vob;
+                bool alsoBackup = false;
+                const std::string what = Mutate(edit, rng, i, alsoBackup);
+                edit.Save();
+                const std::string backup = folder + "/VTS_01_0.BUP";
+                WriteFile(backup, std::string(reinterpret_cast<const char*>(alsoBackup ? edit.Ifo().data()
+                                                                                        : pristine.ifo.data()),
+                                              alsoBackup ? edit.Ifo().size() : pristine.ifo.size()));
+                const std::string target = folder + "/out.mp4";
+                fs::remove(target);
+                KovexProcess p;
+                std::string failure;
+                if (!p.Start({"-@", "-y", "-t", "0.00", "-i", edit.IfoPath(), "-s", "176x144", "-r", "25", target})) {
+                    failure = "the engine did not start";
+                } else {
+                    const bool ended = p.WaitForEnd(kGuardMs);
+                    if (!ended)
+                        p.Signal(SIGKILL);
+                    failure = Judge(p.Wait(), ended, target);
+                }
+                if (!failure.empty()) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    failures.push_back("mutation " + std::to_string(i) + " (" + what +
+                                       (alsoBackup ? ", backup too" : "") + "): " + failure);
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    std::sort(failures.begin(), failures.end());
+    std::string report;
+    for (size_t i = 0; i < failures.size() && i < 20; ++i)
+        report += failures[i] + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << mutations << " runs (seed " << seed
+                                  << ") went wrong:\n"
+                                  << report;
+}
+
+} // namespace
