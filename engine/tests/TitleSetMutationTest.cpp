@@ -3,7 +3,8 @@
 // repeated cells, damaged VOB bytes, moved sound times, odd picture sizes,
 // damaged chain tables). Every engine run ends in time with a target or a
 // clear error line, never with a crash, a sanitizer report or a hold on
-// memory far beyond a clean run's.
+// memory far beyond a clean run's; the queue's probe program reads each one
+// in time too and answers with its record.
 //
 // MVX_MUTATION_SEED and MVX_MUTATIONS change the seed (33) and the number of
 // mutations (240); a failure names the mutation, which the same seed makes
@@ -11,6 +12,7 @@
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/MediaProbe.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TitleSetEditor.h"
@@ -26,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 using namespace mvx::test;
 
@@ -163,6 +167,25 @@ std::string Judge(const KovexResult& r, bool ended, const std::string& target)
     return {};
 }
 
+// What went wrong with the queue's probe program on the title set, or nothing.
+std::string ProbeFailure(const std::string& ifo, const std::string& output)
+{
+    ChildProcess probe;
+    if (!probe.Start({BundleDir() + "/Contents/MacOS/mediaprobe", ifo}, BundleDir(), output))
+        return "the probe did not start";
+    int status = 0;
+    if (!probe.Wait(kGuardMs, status)) {
+        probe.Stop(SIGKILL);
+        return "the probe did not end within the guard";
+    }
+    const std::string said = ReadFile(output);
+    if (said.find("runtime error:") != std::string::npos || said.find("Sanitizer") != std::string::npos)
+        return "sanitizer report from the probe:\n" + said;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the probe ended with status " + std::to_string(status);
+    return {};
+}
+
 TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
 {
     const int seed = EnvInt("MVX_MUTATION_SEED", 33);
@@ -206,6 +229,8 @@ TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
                         p.Signal(SIGKILL);
                     failure = Judge(p.Wait(), ended, target);
                 }
+                if (failure.empty())
+                    failure = ProbeFailure(edit.IfoPath(), folder + "/probe.txt");
                 if (!failure.empty()) {
                     std::lock_guard<std::mutex> guard(lock);
                     failures.push_back("mutation " + std::to_string(i) + " (" + what +
