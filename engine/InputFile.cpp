@@ -3,6 +3,7 @@
 #include "engine/EngineLog.h"
 #include "medialib/Decoder.h"
 #include "medialib/MediaErrors.h"
+#include "medialib/TitleSetRates.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -54,7 +55,10 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = "Input file is empty: " + path;
         return false;
     }
-    int rc = mvx::av_open_input_file(m_ctx, path, nullptr, 0, nullptr);
+    // A DVD title set reads at its own rates; a profile's rates are made
+    // from them like any input's.
+    mvx::FormatParameters params = mvx::OwnRateParameters(path);
+    int rc = mvx::av_open_input_file(m_ctx, path, nullptr, 0, &params);
     if (rc == mvx::kMediaErrIo) {
         error = "Input file cannot be read: " + path;
         return false;

@@ -6,6 +6,7 @@
 #include "medialib/DisplayTurn.h"
 #include "medialib/IfoInput.h"
 #include "medialib/MediaOpen.h"
+#include "medialib/TitleSetRates.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -123,7 +124,9 @@ int AudioBitRate(const AVCodecParameters* par)
 bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info)
 {
     mvx::InputContextPtr ic;
-    if (mvx::av_open_input_file(ic, path, nullptr, 0, nullptr) < 0)
+    // A DVD title set is shown at the rates it converts at: its own.
+    mvx::FormatParameters params = mvx::OwnRateParameters(path);
+    if (mvx::av_open_input_file(ic, path, nullptr, 0, &params) < 0)
         return false;
     // Whatever it finds is used; its failure leaves what the open gave.
     avformat_find_stream_info(ic.get(), nullptr);

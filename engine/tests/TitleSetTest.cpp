@@ -60,6 +60,22 @@ TEST_F(TitleSetConversion, ConvertsToMp4WithTheChainsDurationAndPictureSize)
     EXPECT_NEAR(a->seconds, 4.0, 0.1);
 }
 
+TEST_F(TitleSetConversion, KeepsItsOwnRatesWhenTheProfileGivesNone)
+{
+    // Read at 23.98 fps and 44.1 kHz, a PAL title lost one picture in twenty.
+    const std::string target = *s_dir / "own.mp4";
+    const KovexResult r = RunKovex({"-@", "-y", "-i", s_set.ifo, target});
+    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+    const ProbedMedia m = ProbeMedia(target);
+    const ProbedStream* v = m.Find("video");
+    const ProbedStream* a = m.Find("audio");
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(v->frameRate, 25.0, 0.01);
+    EXPECT_NEAR(v->packets, 100, 2);
+    EXPECT_EQ(a->sampleRate, 48000);
+}
+
 TEST_F(TitleSetConversion, StartPointLandsWhereItWasAsked)
 {
     // The seek to the start point stamps the packets from there on: counting

@@ -46,9 +46,11 @@ TEST_F(TitleSetProbe, StreamsAndTheCellsPlaybackTimes)
     EXPECT_EQ(info.videoStreams[0].codec, "ifo_v");
     EXPECT_EQ(info.videoStreams[0].width, 720);
     EXPECT_EQ(info.videoStreams[0].height, 576);
-    EXPECT_NEAR(info.videoStreams[0].frameRate, 24000.0 / 1001, 0.001);
+    // A PAL title set with 48 kHz sound, shown at its own rates (it read at
+    // 23.98 fps and 44.1 kHz).
+    EXPECT_NEAR(info.videoStreams[0].frameRate, 25.0, 0.001);
     EXPECT_EQ(info.audioStreams[0].codec, "ifo_a");
-    EXPECT_EQ(info.audioStreams[0].sampleRate, 44100);
+    EXPECT_EQ(info.audioStreams[0].sampleRate, 48000);
     EXPECT_EQ(info.audioStreams[0].channels, 2);
 
     // The duration is the first chain's cells' playback times summed, as the
