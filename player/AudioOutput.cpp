@@ -82,6 +82,10 @@ bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, double s
     m_heardIn = 0.0;
     m_resamplerHolds = false;
     m_sync.Start(m_deviceRate, kFrameBytes);
+    m_replay.clear();
+    m_replayAt = 0;
+    m_lastHanded.clear();
+    ResetClockFloor();
     m_queue.Start();
     m_device = device;
     SDL_PauseAudioDevice(m_device, 0);
@@ -108,10 +112,73 @@ void AudioOutput::Close()
 double AudioOutput::Clock() const
 {
     std::lock_guard<std::mutex> lock(m_clockMutex);
-    if (m_clockTime == 0)
-        return m_clockBase;
-    const double since = (av_gettime_relative() - m_clockTime) / 1e6;
-    return m_clockBase + std::clamp(since, 0.0, m_clockSpan);
+    if (m_clockHeld)
+        return m_heldReading;
+    double reading = m_clockBase;
+    if (m_clockTime != 0) {
+        const double since = (av_gettime_relative() - m_clockTime) / 1e6;
+        reading += std::clamp(since, 0.0, m_clockSpan);
+    }
+    // Between two callbacks the reading is an estimate; the next one may
+    // put it a little back. The position never steps back while playing.
+    m_clockFloor = std::max(reading, m_clockFloor);
+    return m_clockFloor;
+}
+
+void AudioOutput::RewindToHeldReading()
+{
+    double held = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(m_clockMutex);
+        if (!m_rewindPending)
+            return;
+        m_rewindPending = false;
+        held = m_heldReading;
+    }
+    const double ahead = m_clock - PendingBytes() / m_bytesPerSecond - held;
+    if (ahead <= 0.0)
+        return;
+    // The last bytes handed over are the sound not heard when the pause
+    // came: they are handed over again first after it.
+    const size_t bytes = std::min(static_cast<size_t>(ahead * m_bytesPerSecond) / kFrameBytes * kFrameBytes,
+                                  m_lastHanded.size());
+    m_replay.assign(m_lastHanded.end() - static_cast<std::ptrdiff_t>(bytes), m_lastHanded.end());
+    m_replayAt = 0;
+}
+
+int AudioOutput::PendingBytes() const
+{
+    return m_filled - m_readIndex + static_cast<int>(m_replay.size() - m_replayAt);
+}
+
+void AudioOutput::HoldClock(bool hold)
+{
+    if (hold) {
+        const double reading = Clock();
+        std::lock_guard<std::mutex> lock(m_clockMutex);
+        m_heldReading = reading;
+        m_heldAt = av_gettime_relative();
+        m_clockHeld = true;
+        m_rewindPending = true;
+    } else {
+        std::lock_guard<std::mutex> lock(m_clockMutex);
+        if (m_clockHeld) {
+            m_clockFloor = std::max(m_clockFloor, m_heldReading);
+            // The time held does not count as sound played.
+            if (m_clockTime != 0)
+                m_clockTime += av_gettime_relative() - m_heldAt;
+        }
+        m_clockHeld = false;
+    }
+}
+
+void AudioOutput::ResetClockFloor()
+{
+    // Until the sound of the new place is published, readings still give
+    // the place left: the floor goes with that publishing.
+    std::lock_guard<std::mutex> lock(m_clockMutex);
+    m_clockFloor = kNoClockFloor;
+    m_floorResetPending = true;
 }
 
 void AudioOutput::Publish(int handedBytes)
@@ -119,9 +186,13 @@ void AudioOutput::Publish(int handedBytes)
     // What SDL was just given starts playing now and lasts until the next
     // callback; the decoded sound not yet handed over comes after it.
     const double handed = handedBytes / m_bytesPerSecond;
-    const double base = m_clock - (m_filled - m_readIndex) / m_bytesPerSecond - handed;
+    const double base = m_clock - PendingBytes() / m_bytesPerSecond - handed;
     const double span = m_paused.load() ? 0.0 : handed;
     std::lock_guard<std::mutex> lock(m_clockMutex);
+    if (m_floorResetPending) {
+        m_clockFloor = kNoClockFloor;
+        m_floorResetPending = false;
+    }
     m_clockBase = base;
     m_clockTime = av_gettime_relative();
     m_clockSpan = span;
@@ -134,7 +205,25 @@ void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int len)
 
 void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
 {
+    if (m_paused.load()) {
+        // Paused: silence, and the sound not yet heard when the pause came
+        // is played again after it (what the device still held then played
+        // out meanwhile), so the position goes on from where it was held.
+        std::memset(stream, 0, len);
+        RewindToHeldReading();
+        Publish(0);
+        return;
+    }
+    RewindToHeldReading();  // when no callback came during the pause
     const int handed = len;
+    uint8_t* const start = stream;
+    if (m_replayAt < m_replay.size()) {
+        const size_t n = std::min(m_replay.size() - m_replayAt, static_cast<size_t>(len));
+        std::memcpy(stream, m_replay.data() + m_replayAt, n);
+        m_replayAt += n;
+        stream += n;
+        len -= static_cast<int>(n);
+    }
     while (len > 0) {
         if (m_readIndex >= m_filled) {
             m_heardIn = (handed - len) / m_bytesPerSecond;
@@ -157,6 +246,7 @@ void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
         stream += n;
         m_readIndex += n;
     }
+    m_lastHanded.assign(start, start + handed);
     Publish(handed);
 }
 
@@ -228,6 +318,11 @@ int AudioOutput::DecodeBlock()
                 m_alignPending = true;
                 m_alignSeek = m_master.LatestSeek();
                 m_dropBytes = 0;
+                m_seekTarget = m_master.LatestSeekTarget();
+                m_replay.clear();
+                m_replayAt = 0;
+                m_trimToTarget = true;
+                ResetClockFloor();
                 continue;
             }
             m_decoder->SendPacket(what == PacketQueue::Got::Drain ? nullptr : m_packet);
@@ -248,6 +343,15 @@ int AudioOutput::DecodeBlock()
             }
             m_clock = start;
             m_clockKnown = true;
+            if (m_trimToTarget) {
+                // A seek lands on the picture's key frame before the place
+                // asked for; the sound starts at that place.
+                m_trimToTarget = false;
+                const double early = m_seekTarget - start;
+                if (early > 0 && early < kJumpSeconds)
+                    m_dropBytes = std::max(m_dropBytes, static_cast<int>(early * m_bytesPerSecond) /
+                                                            kFrameBytes * kFrameBytes);
+            }
         }
         int bytes = 0;
         if (SetUpConverter(f))

@@ -6,7 +6,8 @@
 // callback). The callback runs on SDL's audio thread and alone uses the
 // decoder, the converter and the block buffer. The packet queue has its own
 // lock. `m_clockMutex` guards the published clock (m_clockBase,
-// m_clockTime), read by any thread through Clock(). `m_paused` and
+// m_clockTime, m_clockSpan) with its hold and floor, read by any thread
+// through Clock(); HoldClock comes from the GUI thread. `m_paused` and
 // `m_volume` are owned by the player and only read here.
 #pragma once
 
@@ -26,6 +27,7 @@ extern "C" {
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct AVStream;
 struct SwrContext;
@@ -58,6 +60,10 @@ public:
 
     // The time of the sound being heard now, in seconds.
     double Clock() const;
+    // While held (the stream is paused), the clock reads what it read when
+    // the hold began; once released it never reads less than that, so a
+    // pause moves the position neither back nor forward.
+    void HoldClock(bool hold);
     int DeviceRate() const { return m_deviceRate; }
 
     // The most bytes one decoded block may hold before it is stretched.
@@ -78,6 +84,12 @@ private:
     int ConvertFrame(const uint8_t* const* input, int samples);
     // Publishes the clock after a callback that handed `handedBytes` over.
     void Publish(int handedBytes);
+    void ResetClockFloor();
+    // Paused: sets the sound handed over after the held reading to be
+    // handed over again (audio thread).
+    void RewindToHeldReading();
+    // Decoded bytes not yet handed over (audio thread).
+    int PendingBytes() const;
 
     SyncMaster& m_master;
     const std::atomic<bool>& m_paused;
@@ -104,6 +116,11 @@ private:
     bool m_alignPending = false;  // the sound is not yet set against the master clock
     int m_alignSeek = 0;          // ... since this seek
     int m_dropBytes = 0;          // of decoded sound still to drop (late start)
+    std::vector<uint8_t> m_lastHanded;  // what the last callback handed over
+    std::vector<uint8_t> m_replay;      // handed over again after a pause
+    size_t m_replayAt = 0;
+    bool m_trimToTarget = false;  // the next sound follows a seek to ...
+    double m_seekTarget = 0.0;    // ... this place, seconds
     double m_heardIn = 0.0;       // until the block being decoded is heard, seconds
     bool m_resamplerHolds = false;
     int m_inFormat = -1;
@@ -114,6 +131,13 @@ private:
     double m_clockBase = 0.0;
     int64_t m_clockTime = 0;
     double m_clockSpan = 0.0;
+    bool m_clockHeld = false;
+    bool m_rewindPending = false;
+    bool m_floorResetPending = false;  // the callback goes back to the held reading
+    double m_heldReading = 0.0;
+    int64_t m_heldAt = 0;
+    mutable double m_clockFloor = kNoClockFloor;  // the highest reading; reset by the open and a seek
+    static constexpr double kNoClockFloor = -1e300;
 };
 
 } // namespace mvx::player

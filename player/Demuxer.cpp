@@ -183,8 +183,13 @@ bool Demuxer::ReadLoop()
             m_s.m_seek.WaitForWork(kEndOfFilePoll);
             continue;
         }
-        if (m_s.m_audio.Queue().Bytes() > kMaxAudioQueueBytes ||
-            m_s.m_video.Queue().Bytes() > kMaxVideoQueueBytes) {
+        // Sound waiting in a full queue holds the reading back only while
+        // the pictures have packets to go on with: a picture sought while
+        // paused, or decoded from far before its place, needs more of them
+        // than the sound's queue spans.
+        const bool soundFull = m_s.m_audio.Queue().Bytes() > kMaxAudioQueueBytes &&
+                               (videoIndex < 0 || m_s.m_video.Queue().Count() > 0);
+        if (soundFull || m_s.m_video.Queue().Bytes() > kMaxVideoQueueBytes) {
             m_s.m_seek.WaitForWork(kQueueFullWait);
             continue;
         }
@@ -222,11 +227,13 @@ void Demuxer::DoSeek(int64_t targetUs)
         std::fprintf(stderr, "%s: error while seeking\n", ic->url ? ic->url : "");
         return;
     }
+    m_s.m_seekTargetUs = targetUs;
     m_s.m_seeks++;
     if (m_s.m_audioOpen.load())
         m_s.m_audio.Queue().FlushWithMarker();
     if (m_s.m_videoOpen.load()) {
         m_s.m_video.Queue().FlushWithMarker();
+        m_s.m_pause.Wake();  // a paused video thread goes to the new place
         // The loop may be waiting for a picture of the place left.
         schedule_refresh(m_s, 0);
     }

@@ -67,7 +67,9 @@ PacketQueue::Got PacketQueue::Get(AVPacket* out)
             m_bytes -= packet->size;
             av_packet_move_ref(out, packet);
             av_packet_free(&packet);
-            if (wasFull && m_bytes <= m_roomLimit) {
+            // Room again, or empty: a reader held back by the other queue
+            // may go on too.
+            if (m_onRoom && ((wasFull && m_bytes <= m_roomLimit) || m_count == 0)) {
                 const std::function<void()> onRoom = m_onRoom;
                 lock.unlock();
                 onRoom();

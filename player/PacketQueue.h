@@ -40,7 +40,8 @@ public:
 
     // `onRoom` is called (on the consumer's thread, outside the lock) when a
     // Get leaves the queue holding no more than `limit` bytes where it held
-    // more: the reader, which stops while a queue holds more, may go on.
+    // more, or leaves it empty: the reader, which stops while a queue holds
+    // more, may go on.
     void SetRoomListener(int limit, std::function<void()> onRoom);
 
     // Makes Get return Aborted from now on, waking a blocked consumer.

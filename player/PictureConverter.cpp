@@ -4,7 +4,6 @@
 #include "player/OffscreenSurface.h"
 
 extern "C" {
-#include <libavcodec/packet.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -34,9 +33,11 @@ FramePtr PictureConverter::ToYuv420(const AVFrame* in)
         m_pool = av_buffer_pool_init(bytes + BgrScaler::kSlack, nullptr);
         m_poolBytes = bytes;
     }
+    // Chroma from every input pixel: of an odd width, the last column's
+    // would otherwise take in a pixel past the row's end.
     m_scaler = sws_getCachedContext(m_scaler, in->width, in->height,
                                     static_cast<AVPixelFormat>(in->format), in->width,
-                                    in->height, AV_PIX_FMT_YUV420P, kScaleFlags, nullptr,
+                                    in->height, AV_PIX_FMT_YUV420P, kScaleFlags | SWS_FULL_CHR_H_INP, nullptr,
                                     nullptr, nullptr);
     if (!m_pool || !m_scaler)
         return nullptr;
@@ -54,33 +55,6 @@ FramePtr PictureConverter::ToYuv420(const AVFrame* in)
     sws_scale(m_scaler, in->data, in->linesize, 0, in->height, out->data, out->linesize);
     av_frame_copy_props(out.get(), in);
     return out;
-}
-
-FramePtr RawPicture(const AVPacket* packet, AVPixelFormat format, int width, int height,
-                    std::string& why)
-{
-    const int need = av_image_get_buffer_size(format, width, height, 1);
-    if (need <= 0) {
-        why = "raw picture of unknown format or size";
-        return nullptr;
-    }
-    if (packet->size < need || !packet->buf) {
-        why = "raw picture of " + std::to_string(packet->size) + " bytes is smaller than its " +
-              std::to_string(width) + "x" + std::to_string(height) + " size (" +
-              std::to_string(need) + " bytes)";
-        return nullptr;
-    }
-    FramePtr frame(av_frame_alloc());
-    if (!frame)
-        return nullptr;
-    frame->buf[0] = av_buffer_ref(packet->buf);
-    if (!frame->buf[0])
-        return nullptr;
-    frame->format = format;
-    frame->width = width;
-    frame->height = height;
-    av_image_fill_arrays(frame->data, frame->linesize, packet->data, format, width, height, 1);
-    return frame;
 }
 
 } // namespace mvx::player

@@ -1,4 +1,4 @@
-// Turns decoded or raw pictures into counted YUV 4:2:0 pictures of the same
+// Turns decoded pictures into counted YUV 4:2:0 pictures of the same
 // size. A picture already in that format is shared, not copied; others are
 // converted into buffers from a pool that is kept while the size stays.
 //
@@ -7,14 +7,12 @@
 
 #include "player/Picture.h"
 
-#include <string>
 
 extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/pixfmt.h>
 }
 
-struct AVPacket;
 struct SwsContext;
 
 namespace mvx::player {
@@ -34,11 +32,5 @@ private:
     AVBufferPool* m_pool = nullptr;
     int m_poolBytes = 0;
 };
-
-// A raw-video packet seen as a picture of `format`, width x height (sharing
-// the packet's data). Null with `why` set when the packet is smaller than
-// such a picture or the format is unknown.
-FramePtr RawPicture(const AVPacket* packet, AVPixelFormat format, int width, int height,
-                    std::string& why);
 
 } // namespace mvx::player

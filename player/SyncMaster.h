@@ -15,6 +15,8 @@ public:
     virtual int ClockSeek() const = 0;
     // The number of the latest seek carried out.
     virtual int LatestSeek() const = 0;
+    // Where the latest seek asked to go, seconds in the file's timestamps.
+    virtual double LatestSeekTarget() const = 0;
 };
 
 } // namespace mvx::player

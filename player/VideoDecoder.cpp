@@ -7,9 +7,19 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/time.h>
 }
 
 namespace mvx::player {
+
+namespace {
+// A picture this close before the place sought to counts as at it.
+constexpr double kSeekSlackSeconds = 0.001;
+// Pictures further than this before the place sought to are a break in the
+// timestamps, not the way there: they are shown.
+constexpr double kMaxSeekSkipSeconds = 60.0;
+constexpr int64_t kMaxDroppingUs = 100000;
+} // namespace
 
 VideoDecoder::VideoDecoder(PauseGate& pause, PictureQueue& pictures, const SyncMaster& master,
                            OffscreenSurface* surface, const std::atomic<int>& dvdSwitch)
@@ -33,11 +43,12 @@ bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOpti
     m_stream = stream;
     m_index = stream->index;
     m_fileName = fileName;
-    m_raw = stream->codecpar->codec_id == AV_CODEC_ID_RAWVIDEO;
     const AVRational rate = av_guess_frame_rate(ic, stream, nullptr);
     m_frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
     m_videoClock = 0.0;
     m_afterSeek = false;
+    m_passed.reset();
+    m_lastQueuedUs = 0;
     m_stopping = false;
     m_queue.Start();
     m_pictures.Start();
@@ -68,7 +79,11 @@ void VideoDecoder::video_thread()
     AVPacket* packet = av_packet_alloc();
     AVFrame* decoded = av_frame_alloc();
     for (;;) {
-        m_pause.WaitWhilePaused([this] { return m_stopping.load(); });
+        // Paused, the picture of a place sought to is still decoded and
+        // shown.
+        m_pause.WaitWhilePaused([this] {
+            return m_stopping.load() || m_afterSeek || m_master.LatestSeek() != m_seek;
+        });
         const PacketQueue::Got what = m_queue.Get(packet);
         if (what == PacketQueue::Got::Aborted)
             break;
@@ -76,12 +91,17 @@ void VideoDecoder::video_thread()
             m_decoder->Flush();
             m_afterSeek = true;
             m_seek = m_master.LatestSeek();
+            m_seekTarget = m_master.LatestSeekTarget();
+            m_passed.reset();
             continue;
         }
-        if (what == PacketQueue::Got::Drain && m_raw)
-            continue;
-        const bool go = HandlePacket(what == PacketQueue::Got::Drain ? nullptr : packet, decoded);
+        const bool drain = what == PacketQueue::Got::Drain;
+        bool go = HandlePacket(drain ? nullptr : packet, decoded);
         av_packet_unref(packet);
+        // A seek past the last picture shows the last picture.
+        if (go && drain && m_afterSeek && m_passed)
+            go = queue_picture(m_passed.get(), true, m_passedPts, 0);
+        m_passed.reset();
         if (!go)
             break;
     }
@@ -92,17 +112,6 @@ void VideoDecoder::video_thread()
 bool VideoDecoder::HandlePacket(AVPacket* packet, AVFrame* decoded)
 {
     const double tb = av_q2d(m_stream->time_base);
-    if (m_raw) {
-        std::string why;
-        const AVCodecParameters* par = m_stream->codecpar;
-        FramePtr raw = RawPicture(packet, static_cast<AVPixelFormat>(par->format), par->width,
-                                  par->height, why);
-        if (!raw) {
-            std::fprintf(stderr, "%s: %s\n", m_fileName.c_str(), why.c_str());
-            return true;
-        }
-        return queue_picture(raw.get(), packet->pts != AV_NOPTS_VALUE, packet->pts * tb, 0);
-    }
     if (m_decoder->SendPacket(packet) < 0)  // null: drain
         return true;  // a packet that does not decode is skipped
     while (m_decoder->ReceiveFrame(decoded) == 0) {
@@ -128,6 +137,17 @@ bool VideoDecoder::queue_picture(const AVFrame* picture, bool timed, double pts,
     const double frameDelay = m_frameDelay.load();
     m_videoClock += frameDelay + repeatFields * frameDelay * 0.5;
 
+    // A seek lands on the key frame before the place asked for: the
+    // pictures up to that place are decoded but not shown.
+    if (m_afterSeek && pts < m_seekTarget - kSeekSlackSeconds &&
+        m_seekTarget - pts < kMaxSeekSkipSeconds && picture != m_passed.get()) {
+        m_passed = RefFrame(picture);
+        m_passedPts = pts;
+        return true;
+    }
+    if (!m_afterSeek && IsLate(pts))
+        return true;  // dropped: the next one is due sooner
+
     // The picture is made ready for the screen before the wait for the
     // slot: now, right after decoding, its pixels are still in this core's
     // cache, and it is ready the moment the slot empties.
@@ -143,11 +163,31 @@ bool VideoDecoder::queue_picture(const AVFrame* picture, bool timed, double pts,
             p.frame.get(), ComputeLetterbox(p.aspect, m_surface->Width(), m_surface->Height()));
     if (!m_pictures.WaitForRoom())
         return false;
+    // A seek made while this picture was on its way: the new place's
+    // pictures come after the decoder's flush.
+    if (m_master.LatestSeek() != m_seek)
+        return true;
     p.afterSeek = m_afterSeek;
     p.seek = m_seek;  // of every picture: one from before the latest seek is stale
     m_afterSeek = false;
     m_pictures.Put(std::move(p));
+    m_lastQueuedUs = av_gettime_relative();
     return true;
+}
+
+bool VideoDecoder::IsLate(double pts) const
+{
+    // A picture whose time the clock has passed already is dropped before
+    // it is scaled, so a clip of more pictures a second than the screen
+    // shows plays in real time; but a picture is shown at least every
+    // tenth of a second, whatever the machine keeps up with.
+    // Until the picture of a seek's place shows, the clock reads the place
+    // left.
+    if (m_pause.Paused() || !m_master.AudioFollowsMaster() || m_master.ClockSeek() != m_seek)
+        return false;
+    if (av_gettime_relative() - m_lastQueuedUs > kMaxDroppingUs)
+        return false;
+    return pts < m_master.get_master_clock();
 }
 
 } // namespace mvx::player

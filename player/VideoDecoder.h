@@ -1,6 +1,6 @@
 // The picture side of a stream: the video thread takes packets from the
-// video packet queue, decodes them (raw-video packets are taken as they
-// are), times each picture, scales it into a surface image and hands it to
+// video packet queue, decodes them (raw video too: its decoder knows the
+// padded, bottom-up rows of bitmaps), times each picture, scales it into a surface image and hands it to
 // the one-slot picture queue.
 //
 // Threads: Open and Close run on the demux thread; Close aborts both
@@ -14,6 +14,7 @@
 #include "player/PacketQueue.h"
 #include "player/PauseGate.h"
 #include "player/PictureConverter.h"
+#include "player/Picture.h"
 #include "player/PictureQueue.h"
 #include "player/SyncMaster.h"
 
@@ -58,6 +59,8 @@ private:
     // Times and queues one picture; false when the queue was aborted.
     // `timed`: the picture has a time of its own, `pts`.
     bool queue_picture(const AVFrame* picture, bool timed, double pts, int repeatFields);
+    // True when the clock has passed `pts` (the picture would come late).
+    bool IsLate(double pts) const;
 
     PauseGate& m_pause;
     const SyncMaster& m_master;
@@ -71,11 +74,14 @@ private:
     AVStream* m_stream = nullptr;
     int m_index = -1;
     std::string m_fileName;
-    bool m_raw = false;
     std::atomic<double> m_frameDelay{0.04};
     double m_videoClock = 0.0;  // predicted time of the next picture
     bool m_afterSeek = false;   // the next picture is the first after a seek
     int m_seek = 0;             // ... the number of that seek
+    double m_seekTarget = 0.0;  // ... where it asked to go, seconds
+    FramePtr m_passed;          // the last picture passed on the way there
+    double m_passedPts = 0.0;
+    int64_t m_lastQueuedUs = 0; // when a picture was last handed on
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;
 };

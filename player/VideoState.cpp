@@ -24,6 +24,9 @@ constexpr double kMinRefreshSeconds = 0.010;
 constexpr double kSyncThresholdSeconds = 0.01;
 constexpr double kNoSyncSeconds = 10.0;
 constexpr double kMaxFrameSeconds = 1.0;
+// A picture this late is not caught up with: the timing restarts with it.
+constexpr double kResyncSeconds = 0.5;
+constexpr double kNoFloor = -1e300;
 
 std::atomic<uint32_t> g_nextSerial{1};
 
@@ -76,11 +79,15 @@ void VideoState::do_exit()
 void VideoState::toggle_pause()
 {
     const bool pausing = !m_pause.Paused();
+    // The sound's clock stands still from now on as well.
+    m_audio.HoldClock(pausing);
     {
         std::lock_guard<std::mutex> lock(m_clockMutex);
         const int64_t now = av_gettime_relative();
+        m_clockPaused = pausing;
         if (pausing) {
             m_pausedAt = now;
+            m_pausedReading = RunningClockLocked(now);
         } else {
             // The time spent paused does not count: the shown picture's
             // clock and the frame timer carry on from where they stood.
@@ -99,12 +106,18 @@ void VideoState::stream_seek(int64_t targetUs)
     m_seek.Request(targetUs);
 }
 
+double VideoState::RunningClockLocked(int64_t nowUs) const
+{
+    const double raw = m_curMoment != 0 ? m_curPts + (nowUs - m_curMoment) / 1e6 : m_curPts;
+    return std::max(raw, m_clockFloor);
+}
+
 double VideoState::VideoClock() const
 {
     std::lock_guard<std::mutex> lock(m_clockMutex);
-    if (m_pause.Paused() || m_curMoment == 0)
-        return m_curPts;
-    return m_curPts + (av_gettime_relative() - m_curMoment) / 1e6;
+    if (m_clockPaused)
+        return m_pausedReading;
+    return RunningClockLocked(av_gettime_relative());
 }
 
 double VideoState::get_master_clock() const
@@ -136,12 +149,21 @@ int VideoState::Refresh()
     const double shift = m_frameTimerShiftUs.exchange(0) / 1e6;
     m_frameTimer += shift;
     m_frontDue += shift;
-    // Paused, nothing is shown: the picture waiting in the slot comes after
-    // the resume.
-    if (m_pause.Paused() || m_pictures.Empty())
+    if (m_pictures.Empty())
         return kMinRefreshMs;
-
     Picture& picture = m_pictures.Front();
+    // Paused, nothing is shown but the picture of the place sought to: the
+    // picture waiting in the slot comes after the resume, unless a seek has
+    // made it one of the place left, which makes way for the new place's.
+    const bool sought = picture.afterSeek && picture.seek == m_seeks.load();
+    if (m_pause.Paused() && !sought) {
+        if (picture.seek != m_seeks.load()) {
+            m_pictures.Pop();
+            m_frontTimed = false;
+        }
+        return kMinRefreshMs;
+    }
+
     const int64_t nowUs = av_gettime_relative();
     const double now = nowUs / 1e6;
     if (!m_frontTimed) {
@@ -155,9 +177,15 @@ int VideoState::Refresh()
     const double wait = stale ? 0.0 : m_frontDue - now;
     if (wait >= kMinRefreshSeconds)
         return ToMs(wait);
-    m_frameTimer = m_frontDue;
+    // Pictures shown late keep their times (the video thread drops those
+    // that are late already, so the clock keeps real time); one too late to
+    // catch up with restarts the timing.
+    double due = stale ? now : m_frontDue;
+    if (now - due > kResyncSeconds)
+        due = now;
+    m_frameTimer = due;
     m_frontTimed = false;
-    ShowPicture(picture, nowUs);
+    ShowPicture(picture, nowUs, static_cast<int64_t>(due * 1e6));
     m_pictures.Pop();
     m_shown++;
     // The next picture most likely comes one frame time on (not a whole
@@ -203,18 +231,29 @@ double VideoState::DueTime(const Picture& picture, double now)
     return m_frameTimer + delay;
 }
 
-void VideoState::ShowPicture(Picture& picture, int64_t nowUs)
+void VideoState::ShowPicture(Picture& picture, int64_t nowUs, int64_t dueUs)
 {
     {
-        // The clock never steps back while the pictures follow each other:
-        // a picture shown late leaves it running from where it stood.
+        // The clock runs from the picture's time at the moment it was due,
+        // so pictures shown a little late do not slow it down. It never
+        // steps back while the pictures follow each other; after a seek, or
+        // at a break in the timestamps (a second or more back), it follows
+        // the picture.
         std::lock_guard<std::mutex> lock(m_clockMutex);
-        const double reading =
-            m_curMoment != 0 ? m_curPts + (nowUs - m_curMoment) / 1e6 : m_curPts;
-        const double ahead = reading - picture.pts;
-        const bool keep = !picture.afterSeek && ahead > 0.0 && ahead < kMaxFrameSeconds;
-        m_curPts = keep ? reading : picture.pts;
-        m_curMoment = nowUs;
+        const double reading = RunningClockLocked(nowUs);
+        m_curPts = picture.pts;
+        m_curMoment = dueUs;
+        const double raw = m_curPts + (nowUs - m_curMoment) / 1e6;
+        if (picture.afterSeek || reading - raw >= kMaxFrameSeconds)
+            m_clockFloor = kNoFloor;
+        else
+            m_clockFloor = std::max(m_clockFloor, reading);
+        if (m_clockPaused) {
+            // A picture sought while paused: the clock holds its time, and
+            // the pause counts from now, so the playing goes on from it.
+            m_pausedReading = picture.pts;
+            m_pausedAt = nowUs;
+        }
     }
     if (picture.afterSeek)
         m_clockSeek = picture.seek;

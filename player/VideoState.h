@@ -11,8 +11,8 @@
 // - toggle_pause, stream_seek, get_master_clock and the file facts (length,
 //   start, open) are called from the GUI thread (and the clock also from
 //   SDL's audio thread and the player thread).
-// Guards: `m_clockMutex` guards the current picture's time and moment and
-// the pause bookkeeping; `m_seek` (SeekRequest) guards the seek request and
+// Guards: `m_clockMutex` guards the current picture's time and moment, the
+// clock's floor and the pause bookkeeping; `m_seek` (SeekRequest) guards the seek request and
 // the demux thread's waits, which a seek or the abort ends. The flags
 // shared with other threads (abort, paused, components open, file facts,
 // frame-timer shift, the seek counts that the sound and the refresh compare)
@@ -82,6 +82,7 @@ public:
     bool AudioFollowsMaster() const override;
     int ClockSeek() const override { return m_clockSeek.load(); }
     int LatestSeek() const override { return m_seeks.load(); }
+    double LatestSeekTarget() const override { return m_seekTargetUs.load() / 1e6; }
     double VideoClock() const;
     double AudioClock() const { return m_audio.Clock(); }
 
@@ -108,7 +109,10 @@ private:
     VideoState(const std::string& path, const AVInputFormat* forced, Links links);
     // When the front picture is due; may restart the frame timer.
     double DueTime(const Picture& picture, double now);
-    void ShowPicture(Picture& picture, int64_t nowUs);
+    // Shows the picture that was due at `dueUs` (the clock runs from there).
+    void ShowPicture(Picture& picture, int64_t nowUs, int64_t dueUs);
+    // The video clock's reading at `nowUs`, not held by a pause.
+    double RunningClockLocked(int64_t nowUs) const;
     static int ToMs(double seconds);
 
     const std::string m_fileName;
@@ -131,12 +135,18 @@ private:
     std::atomic<int> m_shown{0};
     std::atomic<int> m_seeks{0};      // seeks carried out (demux thread)
     std::atomic<int> m_clockSeek{0};  // the seek of the picture shown last
+    std::atomic<int64_t> m_seekTargetUs{0};  // of the latest seek
 
     SeekRequest m_seek;
 
     mutable std::mutex m_clockMutex;
     double m_curPts = 0.0;       // time of the picture shown last
-    int64_t m_curMoment = 0;     // when it was shown (0: none yet)
+    int64_t m_curMoment = 0;     // when it was due (0: none yet)
+    // The clock never reads less than this while playing on (a picture shown
+    // too late to catch up restarts the timing without a step back).
+    double m_clockFloor = -1e300;
+    bool m_clockPaused = false;
+    double m_pausedReading = 0.0;  // what the clock reads while paused
     int64_t m_pausedAt = 0;
 
     // Player thread only.

@@ -49,7 +49,10 @@ TEST_F(PreviewTest, DraggingWhilePausedStaysPaused)
     EXPECT_TRUE(player->IsPaused());
     positions.clear();
     ASSERT_TRUE(WaitPictures(player->GetVideoPanel(), 20));
-    EXPECT_TRUE(positions.empty()) << "the position moved while paused";
+    // Paused, the position goes to the place sought to (its picture shows)
+    // and no further.
+    for (double p : positions)
+        EXPECT_NEAR(p, 3.0, 0.05) << "the position moved while paused";
 
     // Resumed, it plays from the new place (3 s of 4).
     Click(player, ID_PREVIEW_PLAY);
