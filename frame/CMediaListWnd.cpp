@@ -438,7 +438,7 @@ void CMediaListWnd::OnBnClickedTrim(wxCommandEvent&)
     clone->SetVal(wxT("ss"), Utils::ToTimeEx(dialog.GetStartTime()));
     clone->SetVal(wxT("t"), wxString::Format(wxT("%ld"), static_cast<long>(dialog.GetDuration())));
     MediaListItemChangedHandler(row);
-    SetTrimMark(row, dialog.GetDuration() < item->duration);
+    SetTrimMark(row, dialog.IsTrimmed());
     m_list->Refresh();
 }
 

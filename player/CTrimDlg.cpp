@@ -72,8 +72,16 @@ void CTrimDlg::PlaceChildren()
 
 void CTrimDlg::OnBnClickedOK(wxCommandEvent&)
 {
+    if (!m_panel->KeepsSomething())
+        return;
     m_panel->GetTrimTimes(m_start, m_duration);
+    m_trimmed = m_panel->CutsSomething();
     EndModal(wxID_OK);
+}
+
+void CTrimDlg::OnUpdateOK(wxUpdateUIEvent& event)
+{
+    event.Enable(m_panel->KeepsSomething());
 }
 
 void CTrimDlg::OnBnClickedReset(wxCommandEvent&)

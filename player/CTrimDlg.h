@@ -24,11 +24,15 @@ public:
     // Valid after OK: the begin and the length from it, never negative.
     int GetStartTime() const { return static_cast<int>(m_start); }
     int GetDuration() const { return static_cast<int>(m_duration); }
+    // Valid after OK: the trim cuts something off the item.
+    bool IsTrimmed() const { return m_trimmed; }
 
     void PlaceChildren();
     void OnBnClickedOK(wxCommandEvent& event);
     void OnBnClickedReset(wxCommandEvent& event);
-    void OnUpdateOK(wxUpdateUIEvent&) {}
+    // OK only for a trim that keeps something (an empty one would convert
+    // the whole item).
+    void OnUpdateOK(wxUpdateUIEvent& event);
     // Every way out of the modal loop passes here.
     void EndModal(int code) override;
 
@@ -41,6 +45,7 @@ private:
     wxButton* m_cancel = nullptr;
     long m_start = 0;
     long m_duration = 0;
+    bool m_trimmed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -114,8 +114,11 @@ void CTrimPanel::CreateChildren()
 
 void CTrimPanel::SetTrimTimes(long start, long duration)
 {
-    m_begin = std::clamp<long>(start, 0, m_range);
-    m_end = duration > 0 ? std::clamp<long>(start + duration, m_begin, m_range) : m_range;
+    // The slider's last second is the item's end, partial or not: a begin
+    // there would keep nothing.
+    m_begin = std::clamp<long>(start, 0, std::max(m_range - 1, 0));
+    m_end = duration > 0 ? std::clamp<long>(start + duration, std::min<long>(m_begin + 1, m_range), m_range)
+                         : m_range;
     Refresh();
 }
 
@@ -337,7 +340,7 @@ void CTrimPanel::OnBnClickedSetBegin(wxCommandEvent&)
     // The buttons' enabling keeps begin and end in order; a click that came
     // before the enabling caught up must not undo that.
     const long value = m_slider->GetValue();
-    if (!IsPlaying() || value > m_end)
+    if (!IsPlaying() || value >= m_end)
         return;
     m_begin = value;
     Refresh();
@@ -346,7 +349,7 @@ void CTrimPanel::OnBnClickedSetBegin(wxCommandEvent&)
 void CTrimPanel::OnBnClickedSetEnd(wxCommandEvent&)
 {
     const long value = m_slider->GetValue();
-    if (!IsPlaying() || value < m_begin)
+    if (!IsPlaying() || value <= m_begin)
         return;
     m_end = value;
     Refresh();
@@ -364,12 +367,12 @@ void CTrimPanel::OnUpdateSlider(wxUpdateUIEvent& event) { event.Enable(IsPlaying
 
 void CTrimPanel::OnUpdateSetBegin(wxUpdateUIEvent& event)
 {
-    event.Enable(IsPlaying() && m_slider->GetValue() <= m_end);
+    event.Enable(IsPlaying() && m_slider->GetValue() < m_end);
 }
 
 void CTrimPanel::OnUpdateSetEnd(wxUpdateUIEvent& event)
 {
-    event.Enable(IsPlaying() && m_slider->GetValue() >= m_begin);
+    event.Enable(IsPlaying() && m_slider->GetValue() > m_begin);
 }
 
 void CTrimPanel::OnUpdatePrev(wxUpdateUIEvent& event) { event.Enable(IsPlaying() && IsPaused()); }

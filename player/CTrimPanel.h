@@ -42,10 +42,14 @@ public:
     ~CTrimPanel() override;
 
     // begin = start; end = start + duration when the duration is above 0,
-    // else the item's end; both kept within the slider, the end never
-    // before the begin.
+    // else the item's end; both kept within the slider, the begin before
+    // the item's end and the end after the begin (an item of 0 s: both 0).
     void SetTrimTimes(long start, long duration);
     void GetTrimTimes(long& start, long& duration) const;
+    // The trim keeps at least a moment of the item (or the item has none).
+    bool KeepsSomething() const { return m_end > m_begin || m_range == 0; }
+    // The trim cuts something off the start or the end.
+    bool CutsSomething() const { return m_begin > 0 || m_end < m_range; }
     long GetBegin() const { return m_begin; }
     long GetEnd() const { return m_end; }
 

@@ -67,16 +67,22 @@ TEST_F(TrimTest, BeginAndEndFromTheItemsTrim)
         int seconds, microseconds;
         long start, duration;
         long begin, end;
+        bool trimmed;
         const char* what;
     } cases[] = {
-        {120, 0, 0, 0, 0, 120, "no trim"},
-        {120, 0, 10, 15, 10, 25, "start 10, duration 15"},
-        {120, 0, 120, 0, 120, 120, "begin = end"},
-        {120, 0, 130, 0, 120, 120, "a start past the end never gives an end before the begin"},
-        {120, 0, 50, -20, 50, 120, "a negative duration means to the end"},
-        {0, 0, 0, 0, 0, 0, "an item of 0 s"},
-        {6, 900000, 0, 0, 0, 7, "the last fraction of a second stays"},
-        {0, 500000, 0, 0, 0, 1, "an item shorter than a second"},
+        {120, 0, 0, 0, 0, 120, false, "no trim"},
+        {120, 0, 10, 15, 10, 25, true, "start 10, duration 15"},
+        {120, 0, 120, 0, 119, 120, true, "a start at the end keeps the last second"},
+        {120, 0, 130, 0, 119, 120, true, "a start past the end never gives an empty trim"},
+        {120, 0, 50, -20, 50, 120, true, "a negative duration means to the end"},
+        {0, 0, 0, 0, 0, 0, false, "an item of 0 s"},
+        {6, 900000, 0, 0, 0, 7, false, "the last fraction of a second stays"},
+        {0, 500000, 0, 0, 0, 1, false, "an item shorter than a second"},
+        {12, 520000, 13, 0, 12, 13, true, "a fractional item: a start at its end keeps its last fraction"},
+        {12, 520000, 1, 12, 1, 13, true, "a fractional item cut only at the start"},
+        {12, 520000, 0, 13, 0, 13, false, "a fractional item to its end"},
+        {12, 520000, 0, 12, 0, 12, true, "a fractional item without its last fraction"},
+        {12, 520000, 5, 5, 5, 10, true, "a fractional item cut at both ends"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,18 +93,14 @@ TEST_F(TrimTest, BeginAndEndFromTheItemsTrim)
         EXPECT_EQ(panel->GetBegin(), c.begin);
         EXPECT_EQ(panel->GetEnd(), c.end);
         int beginX = 0, endX = 0;
-        if (c.end == 0) {
-            EXPECT_FALSE(panel->GetMarkerPlaces(beginX, endX)) << "no markers on an empty range";
-        } else {
-            ASSERT_TRUE(panel->GetMarkerPlaces(beginX, endX));
-            if (c.begin == c.end) {
-                EXPECT_EQ(endX, beginX + 10) << "the end marker right after the begin marker";
-            }
-        }
+        EXPECT_EQ(panel->GetMarkerPlaces(beginX, endX), c.end > 0) << "no markers on an empty range";
+        const long range = long(std::ceil(c.seconds + c.microseconds / 1e6));
+        EXPECT_EQ(panel->GetSlider()->GetMax(), std::max(range, 1L)) << "the slider ends at the item's end";
         Click(dlg, wxID_OK);
         EXPECT_EQ(dlg->GetReturnCode(), wxID_OK);
         EXPECT_EQ(dlg->GetStartTime(), c.begin);
         EXPECT_EQ(dlg->GetDuration(), c.end - c.begin);
+        EXPECT_EQ(dlg->IsTrimmed(), c.trimmed);
         dlg->Destroy();
         DispatchPending();
     }
@@ -289,5 +291,30 @@ TEST_F(TrimTest, TrimReachesTheEnginesTarget)
     const _QVOFileInfo& p = item->fileInfo;
     const double real = p.hours * 3600.0 + p.minutes * 60 + p.seconds + p.microseconds / 1e6;
     EXPECT_EQ(item->GetProfile()->GetVal(wxT("t")), wxString::Format(wxT("%d"), int(std::ceil(real))));
+    EXPECT_EQ(queue->GetList()->GetImageFlag(row), -1);
+}
+
+TEST_F(TrimTest, ACutAtTheStartOnlyShowsTheTrimmedMark)
+{
+    const wxTreeItemId row = Add(wxT("frac.mp4"), "mp4", {"-t", "3.5"});
+    MediaItemData* item = queue->GetMediaItemData(row);
+    Select(row);
+    TrimThroughQueue([&](CTrimDlg* dlg) {
+        CTrimPanel* panel = dlg->GetPanel();
+        EXPECT_EQ(panel->GetEnd(), 4) << "the end is the item's end, 3.5 s";
+        Click(panel, ID_TRIM_PLAY);
+        Click(panel, ID_TRIM_PAUSE);
+        Seek(panel, 1);
+        Click(panel, ID_TRIM_SET_BEGIN);
+        Click(dlg, wxID_OK);
+    });
+    EXPECT_EQ(item->GetProfile()->GetVal(wxT("ss")), wxT("00:00:01"));
+    EXPECT_EQ(item->GetProfile()->GetVal(wxT("t")), wxT("3"));
+    EXPECT_EQ(queue->GetList()->GetImageFlag(row), 4) << "the row shows the trimmed mark";
+
+    TrimThroughQueue([](CTrimDlg* dlg) {
+        Click(dlg, ID_TRIM_RESET);
+        Click(dlg, wxID_OK);
+    });
     EXPECT_EQ(queue->GetList()->GetImageFlag(row), -1);
 }
