@@ -196,7 +196,7 @@ int StartTitleSet(AVFormatContext* s, FormatParameters& params)
     vp->width = width;
     vp->height = height;
     vp->bit_rate = 0;
-    const AVRational sar = DvdSampleAspect((*back->aspect)());
+    const AVRational sar = DvdSampleAspect((*back->aspect)(), width, height);
     if (sar.den != 0) {
         video->sample_aspect_ratio = sar;
         vp->sample_aspect_ratio = sar;

@@ -39,15 +39,23 @@ int64_t DvdSampleDuration(int samples, int channels, double sampleRate)
     return static_cast<int64_t>(double(samples) * 1000000.0 / (channels * sampleRate));
 }
 
-AVRational DvdSampleAspect(int aspectCode)
+AVRational DvdSampleAspect(int aspectCode, int width, int height)
 {
+    AVRational display{0, 1};
     switch (aspectCode) {
     case 0: return {0, 0};
-    case 1: return {4, 3};
-    case 2: return {16, 9};
-    case 3: return {221, 100};
+    case 1: display = {4, 3}; break;
+    case 2: display = {16, 9}; break;
+    case 3: display = {221, 100}; break;
     default: return {0, 1};
     }
+    if (width <= 0 || height <= 0)
+        return {0, 1};
+    // The title set states the shape of the whole picture; a stream carries
+    // the shape of one pixel, which is that shape over the picture's own.
+    AVRational sar{0, 1};
+    av_reduce(&sar.num, &sar.den, int64_t(display.num) * height, int64_t(display.den) * width, 1 << 30);
+    return sar;
 }
 
 double DvdChainDuration(const DAH_PGC_INFO* info, int pgc)

@@ -30,9 +30,10 @@ int DvdAudioRate(int downsampling, int backEndRate);
 // Microseconds `samples` (counted over all channels) last, truncated.
 int64_t DvdSampleDuration(int samples, int channels, double sampleRate);
 
-// The sample aspect for the back end's aspect code: 1 4:3, 2 16:9,
-// 3 221:100, 0 none given (0/0: the library's default), other codes 0/1.
-AVRational DvdSampleAspect(int aspectCode);
+// The sample (pixel) aspect of a `width` x `height` picture shown at the
+// back end's display aspect code: 1 4:3, 2 16:9, 3 221:100; 0 none given
+// (0/0: the library's default), other codes or no size 0/1.
+AVRational DvdSampleAspect(int aspectCode, int width, int height);
 
 // Seconds of chain `pgc` (0 when the table has no such chain or it has no cells).
 double DvdChainDuration(const DAH_PGC_INFO* info, int pgc);

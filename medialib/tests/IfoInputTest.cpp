@@ -84,8 +84,9 @@ TEST_F(IfoInputTest, TitleSetOpensWithItsStreamsAndChainDuration)
     EXPECT_EQ(v->codecpar->codec_id, kIfoVideoCodec);
     EXPECT_EQ(v->codecpar->width, 720);
     EXPECT_EQ(v->codecpar->height, 576);
-    EXPECT_EQ(v->sample_aspect_ratio.num, 4);  // the title set is 4:3
-    EXPECT_EQ(v->sample_aspect_ratio.den, 3);
+    // The title set is shown at 4:3: PAL's pixels are 16:15.
+    EXPECT_EQ(v->sample_aspect_ratio.num, 16);
+    EXPECT_EQ(v->sample_aspect_ratio.den, 15);
     EXPECT_EQ(v->avg_frame_rate.num, 24000);   // index 0
     EXPECT_EQ(v->avg_frame_rate.den, 1001);
     EXPECT_EQ(a->codecpar->codec_id, kIfoAudioCodec);
@@ -329,10 +330,15 @@ TEST(IfoTiming, RatesAspectsAndDurations)
     EXPECT_EQ(DvdAudioRate(0, 48000), 44100);
     EXPECT_EQ(DvdAudioRate(3, 48000), 44100);
     EXPECT_EQ(DvdSampleDuration(1600, 2, 48000), 16666);
-    struct Aspect { int code; int num, den; };
-    for (const Aspect& a : {Aspect{0, 0, 0}, {1, 4, 3}, {2, 16, 9}, {3, 221, 100}, {5, 0, 1}, {-2, 0, 1}}) {
-        EXPECT_EQ(DvdSampleAspect(a.code).num, a.num) << a.code;
-        EXPECT_EQ(DvdSampleAspect(a.code).den, a.den) << a.code;
+    // The pixel shape that shows each picture at its title set's 4:3 or 16:9.
+    struct Aspect { int code, width, height; int num, den; };
+    for (const Aspect& a : {Aspect{0, 720, 576, 0, 0}, {1, 720, 576, 16, 15}, {2, 720, 576, 64, 45},
+                            {1, 720, 480, 8, 9}, {2, 720, 480, 32, 27}, {1, 352, 288, 12, 11},
+                            {1, 719, 575, 2300, 2157}, {3, 720, 576, 221, 125},
+                            {5, 720, 576, 0, 1}, {-2, 720, 576, 0, 1}, {1, 0, 576, 0, 1}}) {
+        const AVRational sar = DvdSampleAspect(a.code, a.width, a.height);
+        EXPECT_EQ(sar.num, a.num) << a.code << " " << a.width << "x" << a.height;
+        EXPECT_EQ(sar.den, a.den) << a.code << " " << a.width << "x" << a.height;
     }
 }
 
