@@ -623,9 +623,13 @@ void wxTreeListMainWindow::OnChar(wxKeyEvent& event)
         break;
     default: {
         // Only real characters search; special keys (PageUp and the like)
-        // carry no character and are left to other handlers.
+        // carry no character and are left to other handlers. A character
+        // held with Alt, Ctrl or Meta is a menu's key or a shortcut: it goes
+        // on to the menus without moving the current row first.
         const wxChar ch = event.GetUnicodeKey();
-        if (ch != WXK_NONE && ch >= 32 && ch != WXK_DELETE)
+        const bool shortcut = event.AltDown() || event.ControlDown() || event.RawControlDown() ||
+                              event.MetaDown();
+        if (!shortcut && ch != WXK_NONE && ch >= 32 && ch != WXK_DELETE)
             IncrementalSearch(ch, newItem);
         event.Skip();
         break;

@@ -183,6 +183,33 @@ TEST(MainMenu, EveryItemReachesItsHandler)
     EXPECT_TRUE(PumpEventsUntil([&] { return !alive; }, 5000));
 }
 
+// Alt+E, R removes the selected row: the menu's "e" does not first move the
+// selection to the row that starts with it.
+TEST(MainMenu, AMenuKeyActsOnTheSelectedRow)
+{
+    MenuFixture m;
+    m.Open();
+    for (const wxChar* name : {wxT("alpha.avi"), wxT("echo.avi"), wxT("zebra.avi")})
+        m.queue->AddFile(m.list->GetRootItem(), m.Source(name));
+    std::vector<wxTreeItemId> rows = m.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    m.list->SetFocus();
+    m.list->SelectItem(rows[2]);
+    for (int key : {'e', 'r'}) {
+        wxKeyEvent ev(wxEVT_CHAR);
+        ev.m_keyCode = key;
+        ev.m_uniChar = key;
+        ev.m_altDown = true;
+        ev.SetEventObject(m.list->GetMainWindow());
+        m.list->GetMainWindow()->GetEventHandler()->ProcessEvent(ev);
+    }
+    m.Choose(Cmd(0x8004));
+    std::vector<wxString> left;
+    for (const wxTreeItemId& row : m.Rows())
+        left.push_back(m.list->GetItemText(row));
+    EXPECT_EQ(left, (std::vector<wxString>{wxT("alpha"), wxT("echo")}));
+}
+
 TEST(MainMenu, UpdateRulesFollowTheQueue)
 {
     MenuFixture m;

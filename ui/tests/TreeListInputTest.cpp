@@ -207,6 +207,43 @@ TEST_F(TreeListInput, TypeToFind)
     EXPECT_EQ(current(), rows[0]);
 }
 
+TEST_F(TreeListInput, AKeyHeldWithAModifierNeverSearches)
+{
+    // Alt+E opens the Edit menu: its "e" must not first move the current
+    // row to "echo", or the menu's command acts on the wrong row.
+    Make(kQueueStyle);
+    ctrl->AddColumn(wxT("name"), 120);
+    ctrl->AddRoot(wxT("root"));
+    std::vector<wxTreeItemId> rows;
+    for (const char* t : {"alpha", "echo", "tango", "zebra"})
+        rows.push_back(ctrl->AppendItem(ctrl->GetRootItem(), t));
+    Settle();
+    Click(rows[3]);
+    const struct {
+        const char* what;
+        bool alt, control, meta;
+    } cases[] = {{"Alt", true, false, false}, {"Ctrl", false, true, false}, {"Meta", false, false, true}};
+    for (const auto& c : cases) {
+        for (char key : {'e', 't', 'a'}) {
+            wxKeyEvent ev(wxEVT_CHAR);
+            ev.m_keyCode = key;
+            ev.m_uniChar = key;
+            ev.m_altDown = c.alt;
+            ev.m_controlDown = c.control;
+            ev.m_metaDown = c.meta;
+            ev.SetEventObject(ctrl->GetMainWindow());
+            ctrl->GetMainWindow()->GetEventHandler()->ProcessEvent(ev);
+            EXPECT_EQ(ctrl->GetMainWindow()->GetCurrentItem(), rows[3]) << c.what << "+" << key;
+            EXPECT_TRUE(ctrl->IsSelected(rows[3])) << c.what << "+" << key;
+            EXPECT_FALSE(ctrl->IsSelected(rows[1])) << c.what << "+" << key;
+        }
+    }
+    // Plain typing still finds (no search was begun by the keys above).
+    Type('e');
+    EXPECT_EQ(ctrl->GetMainWindow()->GetCurrentItem(), rows[1]);
+    EXPECT_TRUE(ctrl->IsSelected(rows[1]));
+}
+
 TEST_F(TreeListInput, FindItemEndsWhenTheStartCannotBeReached)
 {
     Make(kQueueStyle);
