@@ -19,6 +19,8 @@ pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Where texts may be broken into lines, by the Unicode rules (the comment box).
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pango)
+# GObject reaches GTK's own dialogs, whose loops wxWidgets cannot end.
+pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
 
 if(MVX_BUILD_TESTS)
   find_package(GTest REQUIRED)

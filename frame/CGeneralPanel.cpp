@@ -31,7 +31,7 @@ void CGeneralPanel::CreateChildren()
         counts.Add(wxString::Format(wxT("%d"), i));
     // A stored count that is no number, or out of range, shows as the count
     // the queue will really use.
-    m_lastGood = mvx::ClampProcessCount(g_pref.GetString(wxT("ProgressNum"), wxT("Preferences"), wxT("2")), 2);
+    m_lastGood = mvx::StoredProcessCount();
     m_count = new wxComboBox(this, ID_PREF_PROCESS_COUNT, wxString::Format(wxT("%d"), m_lastGood),
                              wxDefaultPosition, wxDefaultSize, counts, wxCB_READONLY);
     m_count->SetSelection(m_lastGood - mvx::kMinProcessCount);

@@ -8,6 +8,7 @@
 #include "frame/CInfoDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListCtrl.h"
+#include "frame/InputRules.h"
 #include "frame/CPropfileSet.h"
 #include "frame/COutputPanel.h"
 #include "frame/Choosers.h"
@@ -79,7 +80,7 @@ wxEND_EVENT_TABLE()
 
 CMediaListWnd::CMediaListWnd(wxWindow* parent)
     : CSkinPanel(parent, wxID_ANY),
-      m_queue(mvx::ParseProcessLimit(g_pref.GetString(wxT("ProgressNum"), wxT("Preferences"), wxT("2")))),
+      m_queue(mvx::StoredProcessCount()),
       m_timer(this, ID_QUEUE_TIMER)
 {
     m_buttonSpacing = m_skinInfo.GetInt(wxT("ButtonSpacing"), 0, GetIniSection());
@@ -103,6 +104,7 @@ CMediaListWnd::~CMediaListWnd()
 
 void CMediaListWnd::StopForExit()
 {
+    m_stoppedForExit = true;
     m_timer.Stop();
     m_queue.Shutdown(GetItems());
 }
@@ -451,7 +453,7 @@ void CMediaListWnd::SetTrimMark(const wxTreeItemId& row, bool trimmed)
 
 void CMediaListWnd::SetProfile(CProfile* profile)
 {
-    m_profile = profile;
+    SetCurrentProfile(profile);
     if (!profile)
         return;
     wxArrayTreeItemIds selections;
@@ -637,6 +639,8 @@ void CMediaListWnd::OnItemStarting(MediaItemData& item)
 
 void CMediaListWnd::RunTick()
 {
+    if (m_stoppedForExit)
+        return;
     const std::vector<wxTreeItemId> rows = Rows();
     CConvertQueue::Items items;
     for (const wxTreeItemId& row : rows) {
@@ -686,6 +690,9 @@ void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
     bool reencode = false;
     if (CConvertQueue::NeedsReencodeQuestion(items))
         reencode = mvx::MessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+    // The application was told to end while the question was open.
+    if (m_stoppedForExit)
+        return;
 
     if (!CConvertQueue::IsEncoding(items, true)) {
         if (!MakeOutputFolder())
@@ -705,6 +712,8 @@ void CMediaListWnd::OnBnClickedEncode(wxCommandEvent&)
 
 void CMediaListWnd::StartTicks()
 {
+    if (m_stoppedForExit)
+        return;
     m_timer.Start(250);
     // The first items start as soon as this command has returned, not a
     // timer period later.
@@ -861,6 +870,8 @@ void CMediaListWnd::OnFileEncodeSelected(wxCommandEvent&)
                                      [](const MediaItemData* i) { return i->state == ITEM_DONE; });
     if (anyDone)
         reencode = mvx::MessageBox(Str(127), Str(33034), wxYES_NO | wxICON_QUESTION) == wxYES;
+    if (m_stoppedForExit)
+        return;
     StopPreview();
     if (!MakeOutputFolder())
         return;

@@ -82,7 +82,11 @@ public:
     void OnBnClickedTrim(wxCommandEvent& event);
 
     // Profiles: the current one (not owned) and the selected rows' clones.
+    // SetProfile is the user's choice: it also gives every selected row a
+    // fresh clone of it. SetCurrentProfile changes only what rows added
+    // later clone.
     void SetProfile(CProfile* profile);
+    void SetCurrentProfile(CProfile* profile) { m_profile = profile; }
     CProfile* GetProfile() const { return m_profile; }
     void GetProfileList(ProfileList& list);
     void OnTrimStateChanged(wxCommandEvent& event);
@@ -182,6 +186,7 @@ private:
     wxTreeItemId m_shownRow;        // the row whose log and status are shown
     mvx::CConvertQueue m_queue;
     wxTimer m_timer;
+    bool m_stoppedForExit = false;  // StopForExit ran: nothing starts again
     std::function<void()> m_onTick;
     CMediaListCtrl* m_list = nullptr;  // child window
     CProfile* m_profile = nullptr;     // not owned

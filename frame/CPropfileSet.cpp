@@ -288,8 +288,7 @@ void CPropfileSet::InitProfile()
         GridShow(nullptr);
     }
     m_profileList->Append(kCustomEntry);
-    wxCommandEvent none;
-    OnCbnSelchangeProfile(none);
+    UseSelectedEntry(false);
     if (!m_current)
         RefreshProfileList(nullptr);
 }
@@ -310,6 +309,11 @@ void CPropfileSet::RefillProfile()
 
 void CPropfileSet::OnCbnSelchangeProfile(wxCommandEvent&)
 {
+    UseSelectedEntry(true);
+}
+
+void CPropfileSet::UseSelectedEntry(bool toSelectedRows)
+{
     const int selection = m_profileList->GetSelection();
     // Only the last entry is the custom one, whatever a profile is named.
     if (selection >= 0 && selection == ProfileEntryCount()) {
@@ -324,8 +328,12 @@ void CPropfileSet::OnCbnSelchangeProfile(wxCommandEvent&)
     m_chosen = selection;
     m_current = profile;
     GridShow(profile);
-    if (CMediaListWnd* queue = Queue())
-        queue->SetProfile(profile);
+    if (CMediaListWnd* queue = Queue()) {
+        if (toSelectedRows)
+            queue->SetProfile(profile);
+        else
+            queue->SetCurrentProfile(profile);
+    }
     ShowQueueSelection();
     g_pref.PutString(wxT("last_profile"), profile->GetProfileName(true), wxT("Preferences"));
 }

@@ -52,7 +52,7 @@ public:
 
     // Fills the profile list from the profile folder and preferences.ini,
     // chooses the remembered profile (else one named like "iPod", else the
-    // first) and makes it current.
+    // first) and makes it current. Queue items keep the profiles they have.
     void InitProfile();
     // Shows the given profiles (the selected queue items' clones); null or
     // an empty list shows the current profile, read-only.
@@ -97,6 +97,9 @@ private:
     CMediaListWnd* Queue() const;
 
     // The property grid's part.
+    // Makes the list's selected entry current; the user's choice
+    // (`toSelectedRows`) also gives it to the selected queue rows.
+    void UseSelectedEntry(bool toSelectedRows);
     void GridShow(CProfile* profile);
     void GridShowList(const ProfileList& profiles);
     void GridReadOnly(bool readOnly);

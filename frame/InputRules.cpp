@@ -1,5 +1,7 @@
 #include "frame/InputRules.h"
 
+#include "app/CAppPref.h"
+
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -15,6 +17,13 @@ int ClampProcessCount(const wxString& text, int lastGood)
     if (!trimmed.ToLong(&value, 10))
         value = lastGood;
     return static_cast<int>(std::clamp<long>(value, kMinProcessCount, kMaxProcessCount));
+}
+
+int StoredProcessCount()
+{
+    constexpr int kDefaultCount = 2;
+    return ClampProcessCount(g_pref.GetString(wxT("ProgressNum"), wxT("Preferences"), wxEmptyString),
+                             kDefaultCount);
 }
 
 bool IsValidOutputName(const wxString& name)

@@ -2,7 +2,8 @@
 // preferences dialog, kept apart from the windows so they can be checked on
 // their own.
 //
-// Threads: pure functions (IsWritableFolder asks the file system), any thread.
+// Threads: pure functions (IsWritableFolder asks the file system), any
+// thread; StoredProcessCount reads the settings, GUI thread.
 #pragma once
 
 #include <wx/string.h>
@@ -16,6 +17,11 @@ constexpr int kMaxProcessCount = 10;
 // A process count from its text: a decimal number is clamped to 1-10; text
 // that is no number gives `lastGood` (itself clamped).
 int ClampProcessCount(const wxString& text, int lastGood);
+
+// The process count stored as "ProgressNum": the one reading of the setting,
+// for the queue and the preferences alike, clamped as above; 2 when it is
+// missing or no number.
+int StoredProcessCount();
 
 // An output base name is a file name of its own: not empty, and without
 // "/", "..", a double quote or control characters.

@@ -37,14 +37,4 @@ int OverallPercent(double encodedSeconds, double totalSeconds)
     return std::clamp(Percent(encodedSeconds, totalSeconds), 0, 100);
 }
 
-int ParseProcessLimit(const wxString& text)
-{
-    wxString trimmed(text);
-    trimmed.Trim(true).Trim(false);
-    long value = 0;
-    if (trimmed.ToLong(&value, 10) && value >= 1)
-        return static_cast<int>(std::min<long>(value, INT_MAX));
-    return 2;
-}
-
 } // namespace mvx

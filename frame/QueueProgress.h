@@ -20,9 +20,4 @@ int ResumingPercent(double encodedSeconds, int itemDuration);
 // All encoded seconds against all rows' durations.
 int OverallPercent(double encodedSeconds, double totalSeconds);
 
-// The process limit from the "ProgressNum" setting: a positive decimal
-// number; anything else (empty, text, 0 or below) gives the default of 2, so
-// the queue always has at least one engine slot.
-int ParseProcessLimit(const wxString& text);
-
 } // namespace mvx

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config make
   libwxgtk3.2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
-  libsdl2-dev libx264-dev libopencore-amrnb-dev libdvdread-dev libfontconfig-dev libpango1.0-dev
+  libsdl2-dev libx264-dev libopencore-amrnb-dev libdvdread-dev libfontconfig-dev libpango1.0-dev libglib2.0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox dvdauthor
   python3 python3-pil

@@ -4,6 +4,7 @@
 #include "frame/tests/ProfilePanelFixture.h"
 
 #include "frame/CAdvancePanel.h"
+#include "frame/CConvertStarter.h"
 #include "frame/CGeneralPanel.h"
 #include "frame/COutputPanel.h"
 #include "frame/CPropertyDlg.h"
@@ -43,6 +44,11 @@ void Toggle(CAdvancePanel* page, unsigned item, bool ticked)
     wxCommandEvent event(wxEVT_CHECKLISTBOX, page->GetList()->GetId());
     event.SetInt(static_cast<int>(item));
     page->GetEventHandler()->ProcessEvent(event);
+}
+
+wxString CConvertStarterCommand(MediaItemData* item)
+{
+    return mvx::CConvertStarter::ConvertCommand(*item, wxT("/tmp/target.avi"));
 }
 
 wxString Pref(const wxChar* key)
@@ -136,6 +142,46 @@ TEST(PreferencesDialog, ProfilePageRewritesTheListAndRefusesAnEmptyOne)
         EXPECT_EQ(list2->IsChecked(i), static_cast<int>(i) == again.GetProfilesPage()->FindProfile(wxT("wav.pf")));
 }
 
+// A changed profile list changes only the side bar's list: items keep the
+// profile, the settings and the trim they have.
+TEST(PreferencesDialog, AChangedProfileListKeepsEveryItemsProfile)
+{
+    ProfilePanelFixture t;
+    g_pref.PutString(wxT("SnapPath"), t.fx.Dir(), wxT("Preferences"));
+    RemoveIfThere(mvx::ProfileWhitelistPath());
+    t.Open();
+    t.Choose(wxT("AVI"));
+    MediaItemData* item = t.Add(wxT("kept.avi"));
+    t.Select({});
+    t.Choose(wxT("MP4"));  // the saved choice; the item stays AVI
+    t.Select({0});
+    ASSERT_EQ(item->GetProfile()->GetProfileName(true), wxT("AVI"));
+    ASSERT_TRUE(item->GetProfile()->SetVal(wxT("b"), wxT("2000")));
+    ASSERT_TRUE(item->GetProfile()->SetVal(wxT("ss"), wxT("00:00:01")));
+    ASSERT_TRUE(item->GetProfile()->SetVal(wxT("t"), wxT("00:00:02")));
+    t.queue->GetList()->SetImageFlag(t.Rows()[0], 4);  // the trimmed mark, as a trim sets it
+    const wxString before = CConvertStarterCommand(item);
+
+    wxTEST_DIALOG(mvx::ShowPreferences(t.frame, mvx::kPreferencesProfilePage),
+                  Answer<CPropertyDlg>([](CPropertyDlg& dialog) {
+                      CAdvancePanel* page = dialog.GetProfilesPage();
+                      Toggle(page, static_cast<unsigned>(page->FindProfile(wxT("aac.pf"))), false);
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(t.panel->FindProfile(wxT("AAC"), false), -1) << "the list changes";
+    EXPECT_EQ(item->GetProfile()->GetProfileName(true), wxT("AVI"));
+    EXPECT_EQ(item->GetProfile()->GetVal(wxT("b")), wxT("2000"));
+    EXPECT_EQ(item->GetProfile()->GetVal(wxT("ss")), wxT("00:00:01"));
+    EXPECT_EQ(item->GetProfile()->GetVal(wxT("t")), wxT("00:00:02"));
+    EXPECT_EQ(t.queue->GetList()->GetImageFlag(t.Rows()[0]), 4) << "the trimmed mark stays";
+    EXPECT_EQ(CConvertStarterCommand(item), before);
+    EXPECT_EQ(t.queue->GetList()->GetItemText(t.Rows()[0], 3), wxT("AVI"));
+    // What the user picks afterwards still reaches the selected item.
+    t.Choose(wxT("MP3"));
+    EXPECT_EQ(item->GetProfile()->GetProfileName(true), wxT("MP3"));
+    RemoveIfThere(mvx::ProfileWhitelistPath());
+}
+
 // "ProgressNum" values the queue could not use show as the count it will
 // use; choosing a count stores it.
 TEST(PreferencesDialog, ProcessCountIsAlwaysOneToTen)
@@ -166,6 +212,26 @@ TEST(PreferencesDialog, ProcessCountIsAlwaysOneToTen)
         dialog.GetEventHandler()->ProcessEvent(pick);
         EXPECT_EQ(Pref(wxT("ProgressNum")), wxT("4"));
         EXPECT_EQ(dialog.GetMaxProgressNum(), 4);
+    }
+}
+
+// The queue runs as many files at once as the General page shows, whatever
+// the settings file holds.
+TEST(PreferencesDialog, TheQueueRunsTheCountThePageShows)
+{
+    ProfilePanelFixture t;
+    g_pref.PutString(wxT("SnapPath"), t.fx.Dir(), wxT("Preferences"));
+    const struct {
+        const char* stored;
+        int count;
+    } cases[] = {{"50", 10}, {"0", 1}, {"-3", 1}, {"abc", 2}, {"7", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        g_pref.PutString(wxT("ProgressNum"), wxString::FromUTF8(c.stored), wxT("Preferences"));
+        t.Open();
+        EXPECT_EQ(t.queue->GetQueue().GetLimit(), c.count);
+        CPropertyDlg dialog(t.frame, CPropertyDlg::PageGeneral);
+        EXPECT_EQ(dialog.GetGeneralPage()->GetProcessCombo()->GetValue(), wxString::Format(wxT("%d"), c.count));
     }
 }
 

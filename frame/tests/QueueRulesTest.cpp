@@ -29,16 +29,6 @@ TEST(QueueProgress, OverallPercent)
     EXPECT_EQ(OverallPercent(5, 0.001), 0);
 }
 
-TEST(QueueProgress, ProcessLimit)
-{
-    const struct {
-        const char* text;
-        int limit;
-    } cases[] = {{"2", 2}, {"4", 4}, {" 3 ", 3}, {"", 2}, {"two", 2}, {"0", 2}, {"-1", 2}, {"3x", 2}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseProcessLimit(wxString::FromUTF8(c.text)), c.limit) << c.text;
-}
-
 TEST(FileTypeFilter, DropExtensions)
 {
     const struct {

@@ -12,6 +12,7 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/MediaItemData.h"
 #include "frame/MediaReadBack.h"
+#include "frame/OpenDialogs.h"
 #include "frame/tests/DialogAnswers.h"
 #include "frame/tests/QueueFixture.h"
 #include "tests/fixtures/FixtureGen.h"
@@ -29,7 +30,12 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +229,73 @@ TEST_F(QueueSafety, TheEndSignalStopsTheEnginesAndCloses)
     ASSERT_TRUE(PumpEventsUntil([] { return GetMainFrm() == nullptr; }, 30000));
     EXPECT_TRUE(ProcessGone(pid));
     ExpectPlayableOrNone(target, "SIGTERM");
+}
+
+// The end signal arrives while one of GTK's own message boxes waits for an
+// answer: the box ends (as if closed), nothing starts again, and the frame
+// goes, so the process can end.
+class SignalDuringQuestion : public wxModalDialogHook {
+public:
+    int asked = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        // Handled by the application's loop, which is then the box's own.
+        if (asked++ == 0)
+            ::kill(::getpid(), SIGTERM);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST_F(QueueSafety, TheEndSignalEndsAnOpenQuestion)
+{
+    // As the application's start does.
+    mvx::TrackOpenDialogs();
+    mvx::InstallEndSignalHandlers();
+    UseProfile(wxT("mp4.pf"));
+    enum Question { QuitAnyway, ConvertAgain };
+    for (Question question : {QuitAnyway, ConvertAgain}) {
+        const char* what = question == QuitAnyway ? "quit anyway?" : "convert again?";
+        if (!GetMainFrm())
+            OpenFrame();
+        std::vector<long> pids;
+        if (question == QuitAnyway) {
+            MediaItemData* item = Add(Make(wxT("asked.avi"), "avi", 40, {"-s", "640x360"}));
+            Encode();
+            ASSERT_TRUE(WaitEncoding(item)) << what;
+            pids.push_back(item->GetDriver()->GetProcessId());
+        } else {
+            MediaItemData* item = Add(Make(wxT("again.avi"), "avi", 1));
+            Encode();
+            ASSERT_TRUE(WaitIdle()) << what;
+            ASSERT_EQ(item->state, ITEM_DONE) << what;
+        }
+        // A guard against the fault: without it the box never returns.
+        std::atomic<bool> answered{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 600 && !answered; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!answered) {
+                std::fprintf(stderr, "%s: the box was still open 60 s after the end signal\n", what);
+                std::_Exit(1);
+            }
+        });
+        SignalDuringQuestion hook;
+        hook.Register();
+        if (question == QuitAnyway)
+            frame->Close();
+        else
+            Encode();
+        answered = true;
+        guard.join();
+        hook.Unregister();
+        EXPECT_EQ(hook.asked, 1) << what;
+        ASSERT_TRUE(PumpEventsUntil([] { return GetMainFrm() == nullptr; }, 10000)) << what;
+        for (long pid : pids)
+            EXPECT_TRUE(ProcessGone(pid)) << what << ": engine " << pid << " still runs";
+    }
 }
 
 TEST_F(QueueSafety, AVanishedSourceFailsWithItsReasonAndTheQueueGoesOn)
