@@ -82,7 +82,8 @@ void CChooseDlg::FillList()
     for (unsigned j = 0; j < count; ++j) {
         auto info = std::make_unique<CSkinInfo>();
         info->SetLanguage(&g_language);
-        if (info->Load(g_skinMgr.GetSkinPath(static_cast<int>(j))))
+        // A skin that cannot lay out the main window is not offered.
+        if (info->Load(g_skinMgr.GetSkinPath(static_cast<int>(j))) && mvx::CanLayOutWindow(*info))
             m_skins.push_back(std::move(info));
     }
     // The folder's order is the file system's; the list is by name.

@@ -37,6 +37,18 @@ wxSize AtLeastOne(int w, int h)
 {
     return wxSize(std::max(w, 1), std::max(h, 1));
 }
+
+// A saved position may come from another screen or a window of another size:
+// the window is moved as little as needed to lie whole on the display that
+// holds the position (the first one when none does).
+wxPoint OnScreen(wxPoint at, const wxSize& size)
+{
+    const int index = wxDisplay::GetFromPoint(at);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    at.x = std::max(area.GetLeft(), std::min(at.x, area.GetRight() + 1 - size.GetWidth()));
+    at.y = std::max(area.GetTop(), std::min(at.y, area.GetBottom() + 1 - size.GetHeight()));
+    return at;
+}
 } // namespace
 
 CMainFrame* GetMainFrm()
@@ -91,11 +103,12 @@ CMainFrame::CMainFrame(const wxString& title)
     // it, so restoring it puts the frame back where it was.
     const int x = g_pref.GetInt(wxT("WinX"), wxT("Preferences"), 0);
     const int y = g_pref.GetInt(wxT("WinY"), wxT("Preferences"), 0);
+    const wxSize size = GetSize();
     if (x == 0 && y == 0) {
         const wxRect screen = wxDisplay(0u).GetGeometry();
-        Move((screen.GetWidth() - m_width) / 2, (screen.GetHeight() - m_height) / 2);
+        Move((screen.GetWidth() - size.GetWidth()) / 2, (screen.GetHeight() - size.GetHeight()) / 2);
     } else {
-        Move(x, y);
+        Move(OnScreen(wxPoint(x, y), size));
     }
     m_timer.Start(500);
 }
@@ -169,7 +182,9 @@ void CMainFrame::ApplySize()
 {
     // The skin's size is the window's inside: a window manager's frame and
     // the menu bar come on top of it, so the skin's layout gets its room.
-    const wxSize size = AtLeastOne(m_width, m_height);
+    // Never below a usable size, whatever the skin says.
+    const wxSize least = mvx::MinimumWindowSize();
+    const wxSize size(std::max(m_width, least.GetWidth()), std::max(m_height, least.GetHeight()));
     SetMinClientSize(size);
     SetClientSize(size);
 }

@@ -10,14 +10,27 @@ const wxString kKey = wxT("last_skin");
 const wxString kChooserSection = wxT("SETTINGS");
 const wxString kPreferencesSection = wxT("Preferences");
 
-bool IsSkin(const wxString& folder)
+bool IsUsableSkin(const wxString& folder)
 {
-    return !folder.empty() && CSkinInfo().Load(folder);
+    CSkinInfo skin;
+    return !folder.empty() && skin.Load(folder) && mvx::CanLayOutWindow(skin);
 }
 
 } // namespace
 
 namespace mvx {
+
+wxSize MinimumWindowSize()
+{
+    return wxSize(640, 480);
+}
+
+bool CanLayOutWindow(const CSkinInfo& skin)
+{
+    const wxSize least = MinimumWindowSize();
+    return skin.GetInt(wxT("Width"), 0, wxT("Main")) >= least.GetWidth() &&
+           skin.GetInt(wxT("Height"), 0, wxT("Main")) >= least.GetHeight();
+}
 
 wxString StoredSkinFolder()
 {
@@ -32,14 +45,14 @@ void StoreSkinFolder(const wxString& folder)
 
 wxString ResolveSkinFolder(const wxString& stored, const wxString& library)
 {
-    if (IsSkin(stored))
+    if (IsUsableSkin(stored))
         return stored;
     if (!stored.empty()) {
         wxString trimmed = stored;
         while (trimmed.length() > 1 && trimmed.EndsWith(wxT("/")))
             trimmed.RemoveLast();
         const wxString moved = library + wxT("/") + trimmed.AfterLast(wxT('/'));
-        if (IsSkin(moved))
+        if (IsUsableSkin(moved))
             return moved;
     }
     return library + wxT("/default");

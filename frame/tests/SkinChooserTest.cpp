@@ -9,10 +9,13 @@
 #include "frame/tests/MenuFixture.h"
 
 #include <wx/dir.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
 #include <wx/testing.h>
+
+#include <algorithm>
 
 #include <dlfcn.h>
 
@@ -210,6 +213,62 @@ TEST(SkinChooser, TheChosenSkinComesBackAtTheNextStart)
     EXPECT_EQ(g_skinMgr.GetCurrentSkinPath(), slate);
     EXPECT_EQ(QueueSkin(m), slate);
     SaveWindowShot(m.frame, "main-menus-slate.png");
+}
+
+// Skins that name no usable window size: one with only its name, one the
+// size of a menu bar. Neither is offered, and one stored before falls back
+// to the default at the next start.
+TEST(SkinChooser, ASkinThatCannotLayOutTheWindowIsNotOffered)
+{
+    MenuFixture m;
+    const struct {
+        const char* folder;
+        const char* ini;
+    } skins[] = {{"bare", "[Main]\nName=Bare\n"}, {"bar", "[Main]\nName=Bar\nWidth=262\nHeight=25\n"}};
+    for (const auto& s : skins) {
+        const wxString folder = SkinLibrary() + wxT("/") + wxString::FromUTF8(s.folder);
+        wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+        WriteFile(std::string((folder + wxT("/skin_imac.ini")).utf8_str()), s.ini);
+    }
+    for (const auto& s : skins) {
+        SCOPED_TRACE(s.folder);
+        mvx::StoreSkinFolder(SkinLibrary() + wxT("/") + wxString::FromUTF8(s.folder));
+        m.Open();
+        EXPECT_EQ(g_skinMgr.GetCurrentSkinPath(), SkinLibrary() + wxT("/default"));
+        const wxSize least = mvx::MinimumWindowSize();
+        EXPECT_GE(m.frame->GetSize().GetWidth(), least.GetWidth());
+        EXPECT_GE(m.frame->GetSize().GetHeight(), least.GetHeight());
+        {
+            CChooseDlg dlg(m.frame);
+            const std::vector<wxString> rows = Rows(dlg);
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), wxT("Bare")), 0);
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), wxT("Bar")), 0);
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), wxT("Slate")), 1);
+        }
+        m.frame->Destroy();
+        PumpEvents(100);
+    }
+}
+
+// A position saved by a window of another size, or on a screen that is gone,
+// still opens the window whole on the screen.
+TEST(MainWindowPlace, ASavedPositionKeepsTheWindowOnTheScreen)
+{
+    MenuFixture m;
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    const wxPoint saved[] = {{screen.GetRight() - 100, screen.GetBottom() - 30},
+                             {-5000, -5000},
+                             {screen.GetWidth() * 3, 40}};
+    for (const wxPoint& at : saved) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        g_pref.PutInt(wxT("WinX"), at.x, wxT("Preferences"));
+        g_pref.PutInt(wxT("WinY"), at.y, wxT("Preferences"));
+        m.Open();
+        const wxRect rect = m.frame->GetRect();
+        EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        m.frame->Destroy();
+        PumpEvents(100);
+    }
 }
 
 TEST(SkinChoice, StoredFolderIsUsedOnlyWhenItIsASkin)
