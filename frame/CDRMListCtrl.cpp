@@ -7,6 +7,7 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/PropertyRowValue.h"
 #include "frame/QueueEvents.h"
+#include "frame/TypedOptionValue.h"
 #include "ui/CSkinItem.h"
 #include "ui/Contrast.h"
 #include "ui/CSkinMgr.h"
@@ -326,6 +327,8 @@ void CDRMListCtrl::OnChildComboxChange(wxCommandEvent& event)
         entry->GetKind() == wxEditComboBoxItemData::kCustom) {
         m_choiceBox->Hide();
         mvx::wxInputDialog dialog(this, GetItemText(row, 0), entry->GetValue(), data->GetComment());
+        const wxString option = data->GetKey();
+        dialog.SetCheck([option](wxString& typed) { return mvx::NormaliseTypedValue(option, typed); });
         // While the dialog was up the grid may have been rebuilt or made
         // read-only; then the value has nowhere to go.
         if (dialog.ShowModal() != wxID_OK || m_editedRow != row || m_readOnly)

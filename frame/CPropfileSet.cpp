@@ -418,7 +418,7 @@ void CPropfileSet::ChangeQuality(wxComboBox* combo, const wxString& option, int&
     const int last = static_cast<int>(combo->GetCount()) - 1;
     if (combo->GetSelection() == last) {
         wxString entered;
-        if (!mvx::AskValue(this, Str(label), Str(comment), entered) || entered.empty()) {
+        if (!mvx::AskValue(this, option, Str(label), Str(comment), entered) || entered.empty()) {
             combo->SetSelection(index);
             return;
         }

@@ -26,6 +26,24 @@ wxString FormatSeconds(double seconds)
     return wxString::FromCDouble(seconds, 2);
 }
 
+namespace {
+
+// A frame rate with two decimals, or with as many as it needs (23.976), so
+// the engine gets the rate the user chose.
+wxString FormatRate(double rate)
+{
+    const wxString two = wxString::FromCDouble(rate, 2);
+    double back = 0;
+    if (two.ToCDouble(&back) && back == rate)
+        return two;
+    wxString full = wxString::FromCDouble(rate, 6);
+    while (full.EndsWith(wxT("0")))
+        full.RemoveLast();
+    return full;
+}
+
+} // namespace
+
 wxString BuildConvertCommand(const ConvertRequest& r)
 {
     wxString cmd = r.enginePath;
@@ -43,7 +61,7 @@ wxString BuildConvertCommand(const ConvertRequest& r)
     if (r.format != r.defExt)
         cmd << wxT(" -f ") << r.format;
     if (r.frameRate > 0)
-        cmd << wxT(" -r ") << FormatSeconds(r.frameRate);
+        cmd << wxT(" -r ") << FormatRate(r.frameRate);
 
     cmd << wxT(" ") << QuoteEngineArg(r.target);
     return cmd;

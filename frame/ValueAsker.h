@@ -20,6 +20,11 @@ using ValueAsker =
 // Replace the asker; an empty function restores the standard dialog.
 void SetValueAsker(ValueAsker asker);
 
-bool AskValue(wxWindow* parent, const wxString& label, const wxString& comment, wxString& value);
+// Asks for a value of the option `option`: the standard dialog refuses, with
+// a message, what the option cannot take, and the value comes back in the
+// form the engine reads (TypedOptionValue.h). False when the user cancelled
+// or no value fit.
+bool AskValue(wxWindow* parent, const wxString& option, const wxString& label, const wxString& comment,
+              wxString& value);
 
 } // namespace mvx

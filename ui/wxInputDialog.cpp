@@ -2,6 +2,7 @@
 
 #include "app/CAppPref.h"
 #include "app/QVOLanguage.h"
+#include "ui/MessageBox.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -112,22 +113,30 @@ int wxInputDialog::CommentHeight() const
     return h;
 }
 
-void wxInputDialog::Finish()
+void wxInputDialog::Finish(const wxString& text)
 {
+    wxString value = text;
+    if (m_check && !value.empty()) {
+        if (const unsigned refused = m_check(value)) {
+            mvx::MessageBox(g_language.GetString(refused), GetTitle(), wxOK | wxICON_WARNING, this);
+            m_entry->SetFocus();
+            m_entry->SelectAll();
+            return;
+        }
+    }
+    m_value = value;
     EndDialog(m_value.empty() ? wxID_CANCEL : wxID_OK);
 }
 
 void wxInputDialog::OnOK(wxCommandEvent&)
 {
     Update();
-    m_value = m_entry->GetValue();
-    Finish();
+    Finish(m_entry->GetValue());
 }
 
 void wxInputDialog::OnEnter(wxCommandEvent& event)
 {
-    m_value = event.GetString();
-    Finish();
+    Finish(event.GetString());
 }
 
 void wxInputDialog::OnCancel(wxCommandEvent&)

@@ -8,6 +8,9 @@
 // whatever the toolkit's theme makes of them; the dialog is at least
 // 400 x 200 and opens centred on the screen.
 //
+// A caller may give a check: a value it refuses keeps the dialog open and
+// shows why in a message over it.
+//
 // wxFlyWord is a plain static text label for captions.
 //
 // Threads: GUI thread only.
@@ -15,6 +18,8 @@
 
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+
+#include <functional>
 
 class wxButton;
 class wxTextCtrl;
@@ -32,7 +37,13 @@ public:
     wxInputDialog(wxWindow* parent, const wxString& label, const wxString& value,
                   const wxString& comment);
 
-    // The initial value; after OK the entered one.
+    // Reads a typed value: it may rewrite it into the form it means and
+    // returns 0, or returns the id of the language text that says why the
+    // value is refused.
+    using Check = std::function<unsigned(wxString& value)>;
+    void SetCheck(Check check) { m_check = std::move(check); }
+
+    // The initial value; after OK the entered one (as the check wrote it).
     const wxString& GetValue() const { return m_value; }
 
     wxTextCtrl* GetEntry() const { return m_entry; }
@@ -55,7 +66,8 @@ private:
     void CreateChildren();
     void PlaceChildren();
     int CommentHeight() const;
-    void Finish();
+    // Ends the dialog with `text` unless the check refuses it.
+    void Finish(const wxString& text);
 
     wxStaticText* m_commentText = nullptr;  // the children belong to the dialog
     wxStaticText* m_labelText = nullptr;
@@ -66,6 +78,7 @@ private:
     wxString m_label;
     wxString m_value;
     wxString m_comment;
+    Check m_check;
 
     wxDECLARE_EVENT_TABLE();
 };

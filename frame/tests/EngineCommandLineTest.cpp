@@ -51,6 +51,9 @@ TEST(EngineCommandLine, OptionalPieces)
         {"format differing from the extension", [](ConvertRequest& r) { r.format = wxT("psp"); },
          wxT("\"/in/a.avi\" -f psp \"/out/a.mp4\""), true},
         {"frame rate", [](ConvertRequest& r) { r.frameRate = 29.97; }, wxT(" -r 29.97 \"/out"), true},
+        {"frame rate of two decimals", [](ConvertRequest& r) { r.frameRate = 12.5; }, wxT(" -r 12.50 \"/out"), true},
+        {"frame rate that needs more decimals keeps them", [](ConvertRequest& r) { r.frameRate = 23.976; },
+         wxT(" -r 23.976 \"/out"), true},
     };
     for (const Case& c : cases) {
         ConvertRequest r = BaseRequest();

@@ -8,6 +8,8 @@
 #include "frame/CMediaListWnd.h"
 #include "frame/MediaItemData.h"
 #include "frame/QueueEvents.h"
+#include "frame/TypedOptionValue.h"
+#include "frame/tests/DialogAnswers.h"
 #include "frame/tests/QueueFixture.h"
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/TestEnv.h"
@@ -20,6 +22,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -271,6 +274,63 @@ TEST_F(PropertyGridTest, CustomValueThroughTheValueDialog)
     Select(Row("t"));
     Select(ab);
     EXPECT_EQ(grid->GetChoiceBox()->GetStringSelection(), wxT("Custom (123)"));
+}
+
+// A typed value reaches the profile as the user meant it: a decimal comma is
+// a point and blanks around a size's "x" go; what is still no number is
+// refused in the dialog with a message, and nothing changes.
+TEST_F(PropertyGridTest, TypedValuesAreTakenAsMeantOrRefused)
+{
+    const struct {
+        const char* key;
+        std::vector<const char*> typed;  // every one but the last is refused
+        const char* stored;
+        unsigned refusal;  // the message of the refused ones
+    } cases[] = {
+        {"r", {"12,5"}, "12.5", 0},
+        {"r", {" 23.976 "}, "23.976", 0},
+        {"r", {"abc", "1,2,3", "0", "25"}, "25", mvx::kTextNeedsNumber},
+        {"s", {"640 x 360"}, "640x360", 0},
+        {"s", {"640 by 360", "x360", "320X240"}, "320x240", mvx::kTextNeedsSize},
+        {"b", {"15.5", "2000 "}, "2000", mvx::kTextNeedsWholeNumber},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.typed.front());
+        auto a = Profile("typed", "s=0,Auto,Auto{Auto,320x240}\nr=0,Auto,Auto{Auto,25}\nb=0,Auto,768{Auto,768}\n");
+        panel->SetProfile(a.get());
+        std::vector<wxString> messages;
+        {
+            DialogAnswer answer([&](wxInputDialog& d) {
+                for (size_t i = 0; i < c.typed.size(); ++i) {
+                    d.GetEntry()->SetValue(wxString::FromUTF8(c.typed[i]));
+                    if (i + 1 < c.typed.size()) {
+                        wxString message;
+                        wxTEST_DIALOG(Press(d.GetOkButton()), mvx::test::MessageBox(&message));
+                        messages.push_back(message);
+                        EXPECT_TRUE(d.IsModal()) << "a refused value keeps the dialog open";
+                    } else {
+                        Press(d.GetOkButton());
+                    }
+                }
+            });
+            Select(Row(c.key));
+            Choose(wxT("Custom (...)"));
+            EXPECT_EQ(answer.shown, 1);
+        }
+        EXPECT_EQ(a->GetVal(wxString::FromUTF8(c.key)), wxString::FromUTF8(c.stored));
+        EXPECT_EQ(messages.size(), c.typed.size() - 1);
+        for (const wxString& message : messages)
+            EXPECT_EQ(message, g_language.GetString(c.refusal));
+        if (std::string(c.key) == "r") {
+            double meant = 0;
+            ASSERT_TRUE(wxString::FromUTF8(c.stored).ToCDouble(&meant));
+            EXPECT_DOUBLE_EQ(a->GetFrameRate(), meant);
+        }
+        if (std::string(c.key) == "s")
+            EXPECT_TRUE(a->GetOptionString().Contains(wxT("-s \"") + wxString::FromUTF8(c.stored) + wxT("\"")))
+                << a->GetOptionString();
+        panel->SetProfile(nullptr);
+    }
 }
 
 TEST_F(PropertyGridTest, ReadOnlyOpensNoEditorAndFinishesAnOpenEdit)
