@@ -160,9 +160,17 @@ bool COutputPanel::MakeOutputFolder()
     wxString reason;
     const bool made = mvx::MakeFolder(folder, &reason);
     ShowFolderState();
-    if (!made)
+    if (!made) {
         mvx::MessageBox(mvx::FolderFailedMessage(folder, reason), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
-    return made;
+        return false;
+    }
+    // Said once here, not after every item has failed on it.
+    if (!mvx::IsWritableFolder(folder)) {
+        mvx::MessageBox(folder + wxT("\n\n") + g_language.GetString(912), wxMessageBoxCaptionStr,
+                        wxOK | wxCENTRE | wxICON_WARNING, this);
+        return false;
+    }
+    return true;
 }
 
 void COutputPanel::ShowFolderState(bool force)

@@ -14,11 +14,20 @@ namespace {
 bool StandardOpenFiles(wxWindow* parent, const wxString& message, const wxString& startFolder,
                        const wxString& wildcard, wxArrayString& paths)
 {
+    // Only existing files can be chosen: a name typed into the location bar
+    // that names nothing is refused by the dialog, and never reaches the
+    // queue as a row of its own.
     wxFileDialog dialog(parent, message, startFolder, wxEmptyString, CaseBlindWildcard(wildcard),
-                        wxFD_OPEN | wxFD_MULTIPLE);
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    dialog.GetPaths(paths);
+    wxArrayString chosen;
+    dialog.GetPaths(chosen);
+    paths.clear();
+    for (const wxString& path : chosen) {
+        if (wxFileName::FileExists(path))
+            paths.Add(path);
+    }
     return true;
 }
 

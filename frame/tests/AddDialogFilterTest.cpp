@@ -3,6 +3,7 @@
 #include "frame/Choosers.h"
 #include "frame/FileTypeFilter.h"
 #include "frame/tests/DialogAnswers.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,24 @@ TEST(AddDialogFilter, TheRealChooserTakesCameraNames)
     EXPECT_EQ(taken["AVI Files(*.avi)"], (std::vector<std::string>{"VIDEO.AVI"}));
     EXPECT_EQ(taken["QuickTime Files(*.mov;*.qt)"], (std::vector<std::string>{"CLIP.MOV"}));
     EXPECT_EQ(taken["All Files(*.*)"].size(), names.size());
+}
+
+// Only existing files can be chosen: a name typed in the location bar that
+// names nothing never comes back as a path to add.
+TEST(AddDialogFilter, OnlyExistingFilesAreChosen)
+{
+    mvx::test::TempDir dir;
+    const wxString folder = wxString::FromUTF8(dir.Path());
+    const wxString missing = folder + wxT("/huge");
+    bool mustExist = false;
+    wxArrayString paths;
+    paths.Add(wxT("left from before"));
+    wxTEST_DIALOG(mvx::ChooseFilesToOpen(nullptr, wxT("Add"), folder, mvx::GetFileFilter(), paths),
+                  mvx::test::Answer<wxFileDialog>([&](wxFileDialog& dialog) {
+                      mustExist = dialog.HasFlag(wxFD_FILE_MUST_EXIST);
+                      dialog.SetPath(missing);
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(mustExist) << "the dialog itself refuses a name that names nothing";
+    EXPECT_TRUE(paths.empty()) << paths[0];
 }

@@ -8,10 +8,12 @@
 #include "frame/CMediaListCtrl.h"
 #include "frame/CMediaListWnd.h"
 #include "frame/COutputPanel.h"
+#include "frame/MediaItemData.h"
 #include "frame/Choosers.h"
 #include "frame/OutputFolder.h"
 #include "frame/tests/DialogAnswers.h"
 #include "frame/tests/QueueFixture.h"
+#include "tests/fixtures/FixtureGen.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,37 @@ TEST_F(OutputFolderTest, FolderThatCannotBeMadeGivesOneClearMessage)
     EXPECT_EQ(log.errors, 0) << "the GUI library's own box would show too";
     EXPECT_FALSE(frame->GetQueuePanel()->IsEncoding(true));
     EXPECT_TRUE(frame->GetOutputPanel()->ShowsMissing());
+}
+
+// A folder the user cannot write into is named once, when Convert is
+// pressed, before any item starts; a folder nobody can write into serves for
+// root as for a user.
+TEST_F(OutputFolderTest, FolderThatCannotBeWrittenIsNamedBeforeAnythingStarts)
+{
+    const wxString locked = wxT("/proc/self");
+    g_pref.PutString(wxT("OutputDir"), locked, wxT("Preferences"));
+    mvx::test::WithoutDialogs([&] { Open(); });
+    CMediaListWnd* queue = frame->GetQueuePanel();
+    for (const wxChar* name : {wxT("a.avi"), wxT("b.avi")}) {
+        const wxString path = fx.Dir() + wxT("/") + name;
+        ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", "1"}));
+        queue->AddFile(queue->GetList()->GetRootItem(), path);
+    }
+    int boxes = 0;
+    wxString message;
+    wxTEST_DIALOG(Encode(), mvx::test::Answer<wxMessageDialog>([&](wxMessageDialog& box) {
+                      ++boxes;
+                      message = box.GetMessage();
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(message.StartsWith(locked)) << message;
+    EXPECT_NE(message.Find(g_language.GetString(912)), wxNOT_FOUND) << message;
+    EXPECT_FALSE(frame->GetQueuePanel()->IsEncoding(true));
+    ASSERT_EQ(queue->GetItems().size(), 2u);
+    for (MediaItemData* item : queue->GetItems())
+        EXPECT_EQ(item->state, ITEM_IDLE);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(fx.CallLog()))) << "no engine started";
 }
 
 TEST(OutputFolderHelpers, MakeFolderAndNearestExistingFolder)
