@@ -154,16 +154,24 @@ void AColor::MIDIChannel(wxDC* dc, int channel)
     SelectColour(dc, ChannelColour(channel));
 }
 
+// Channels outside 1 to 16 have their own grey variants, not ones worked
+// out from their grey.
 void AColor::LightMIDIChannel(wxDC* dc, int channel)
 {
     const wxColour c = ChannelColour(channel);
-    SelectColour(dc, wxColour(c.Red() / 2 + 127, c.Green() / 2 + 127, c.Blue() / 2 + 127));
+    if (channel < 1 || channel > 16)
+        SelectColour(dc, wxColour(204, 204, 204));
+    else
+        SelectColour(dc, wxColour(c.Red() / 2 + 127, c.Green() / 2 + 127, c.Blue() / 2 + 127));
 }
 
 void AColor::DarkMIDIChannel(wxDC* dc, int channel)
 {
     const wxColour c = ChannelColour(channel);
-    SelectColour(dc, wxColour(c.Red() / 2, c.Green() / 2, c.Blue() / 2));
+    if (channel < 1 || channel > 16)
+        SelectColour(dc, wxColour(102, 102, 102));
+    else
+        SelectColour(dc, wxColour(c.Red() / 2, c.Green() / 2, c.Blue() / 2));
 }
 
 void AColor::Bevel(wxDC& dc, bool up, const wxRect& r)

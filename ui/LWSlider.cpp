@@ -180,6 +180,8 @@ float LWSlider::ValueAt(int x, bool shiftDown) const
     if (m_step != 0 && !(shiftDown && m_allowUnstepped)) {
         value = std::round(value / m_step) * m_step;
         value = std::max(m_min, std::min(m_max, value));
+        if (value == 0)
+            value = 0;  // a value rounded up from below 0 is -0
     }
     return value;
 }
@@ -197,10 +199,15 @@ wxString LWSlider::GetTipText() const
     case kPlain:
         return wxString::Format(wxT("%s: %.1f"), m_name, m_value);
     case kGain: {
-        wxString number = wxString::Format(wxT("%.1f"), m_value);
+        // The value as shown, to a tenth: what shows as zero is plain "0",
+        // never "-0" or "+0".
+        float shown = std::round(m_value * 10) / 10;
+        if (shown == 0)
+            shown = 0;
+        wxString number = wxString::Format(wxT("%.1f"), shown);
         if (number.Last() == wxT('0'))
             number.RemoveLast(2);
-        if (m_value > 0)
+        if (shown > 0)
             number = wxT("+") + number;
         return wxString::Format(wxT("%s: %s dB"), m_name, number);
     }

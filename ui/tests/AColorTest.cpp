@@ -46,9 +46,13 @@ TEST(AColorTest, ChannelColoursAndTheirVariants)
         {AColor::MIDIChannel, 0, wxColour(153, 153, 153)},
         {AColor::MIDIChannel, 17, wxColour(153, 153, 153)},
         {AColor::LightMIDIChannel, 2, wxColour(229, 127, 127)},
-        {AColor::LightMIDIChannel, 0, wxColour(203, 203, 203)},
+        {AColor::LightMIDIChannel, 0, wxColour(204, 204, 204)},
+        {AColor::LightMIDIChannel, 17, wxColour(204, 204, 204)},
+        {AColor::LightMIDIChannel, 16, wxColour(254, 152, 229)},
         {AColor::DarkMIDIChannel, 2, wxColour(102, 0, 0)},
-        {AColor::DarkMIDIChannel, 99, wxColour(76, 76, 76)},
+        {AColor::DarkMIDIChannel, 0, wxColour(102, 102, 102)},
+        {AColor::DarkMIDIChannel, 99, wxColour(102, 102, 102)},
+        {AColor::DarkMIDIChannel, -1, wxColour(102, 102, 102)},
     };
     for (const auto& c : cases) {
         c.select(&dc, c.channel);

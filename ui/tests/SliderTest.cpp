@@ -80,14 +80,16 @@ TEST_F(SliderTest, PointerToValueAndValueToPosition)
         {0, 10, 3, 59, true, true, 4.4f},    // Shift with unstepped values allowed
         {0, 10, 3, 59, true, false, 3},      // Shift alone changes nothing
         {-10, 0, 3, 59, false, false, -6},   // -5.6 -> -6
+        {-36, 36, 3, 64, false, false, 0},   // -0.72 just left of the middle -> 0, not -0
         {5, 5, 0, 15, false, false, 5},      // a single value: nowhere to move
         {5, 5, 1, 90, false, false, 5},
         {5, 5, 0, 190, false, false, 5},
     };
     for (const auto& c : toValue) {
         auto slider = Make(c.lo, c.hi, c.step, c.unstepped);
-        EXPECT_NEAR(slider->ValueAt(c.x, c.shift), c.value, 1e-4)
-            << c.lo << ".." << c.hi << " step " << c.step << " at x " << c.x;
+        const float value = slider->ValueAt(c.x, c.shift);
+        EXPECT_NEAR(value, c.value, 1e-4) << c.lo << ".." << c.hi << " step " << c.step << " at x " << c.x;
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << "at x " << c.x;
     }
 
     const struct { float lo, hi, value; int position; } toPosition[] = {
@@ -112,6 +114,9 @@ TEST_F(SliderTest, TipTextsByStyle)
         {gain.get(), std::pow(10.0f, -4.5f / 20), L"Gain: -4.5 dB"},
         {gain.get(), 1000.0f, L"Gain: +36 dB"},  // clamped to the range
         {gain.get(), 0.0f, L"Gain: -36 dB"},
+        {gain.get(), std::pow(10.0f, -0.04f / 20), L"Gain: 0 dB"},  // shows as zero: no sign
+        {gain.get(), std::pow(10.0f, 0.04f / 20), L"Gain: 0 dB"},
+        {gain.get(), std::pow(10.0f, -0.06f / 20), L"Gain: -0.1 dB"},
         {pan.get(), -0.3f, L"Pan: 30% Left"},
         {pan.get(), 1.0f, L"Pan: 100% Right"},
         {pan.get(), 0.0f, L"Pan: Center"},
@@ -179,6 +184,11 @@ TEST_F(SliderTest, DraggingWithTheMouseMovesTheValueAndShowsTheTip)
     const wxPoint under = host->ClientToScreen(wxPoint(kPos.x + (kSize.x - 1) / 2, kPos.y + kSize.y + 1));
     EXPECT_EQ(tipRect.y, under.y);
     EXPECT_NEAR(tipRect.x + tipRect.width / 2, under.x, 1) << "the tip is centred under the slider";
+
+    sim.MouseMove(host->ClientToScreen(wxPoint(15 + 49, y)));  // -0.72 dB, stepped to 0
+    PumpEventsUntil([&] { return slider.GetRawValue() < 18; }, 2000);
+    EXPECT_EQ(slider.GetRawValue(), 0);
+    EXPECT_EQ(tip->GetText(), wxT("Gain: 0 dB"));
 
     sim.MouseMove(host->ClientToScreen(wxPoint(15 + 10, y)));  // -28.8 dB, stepped to -30
     PumpEventsUntil([&] { return slider.GetRawValue() < 0; }, 2000);
