@@ -1,6 +1,7 @@
 #include "engine/AudioChainBuilder.h"
 
 #include "engine/AmrNbEncoder.h"
+#include "engine/AudioBitRateFit.h"
 #include "engine/CodecSetup.h"
 #include "engine/EngineLog.h"
 #include "engine/FilterChain.h"
@@ -8,6 +9,8 @@
 #include "engine/SampleFormatter.h"
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -164,6 +167,7 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
 
     AudioShape shape;
     std::unique_ptr<FrameEncoder> encoder;
+    std::function<std::string(int64_t, double)> undershoot;
     if (choice.amrNb) {
         if ((a.sampleRate && a.sampleRate != AmrNbEncoder::kSampleRate) || (a.channels && a.channels != 1)) {
             error = "The amr_nb codec takes only 8000 Hz mono sound (options -ar and -ac)";
@@ -192,8 +196,24 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
         c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
         const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS);
-        if (!lossless)
-            c->bit_rate = a.bitRate > 0 ? a.bitRate : AutoBitRate(st, decoder.get(), shape.channels);
+        if (!lossless) {
+            // A rate the encoder cannot make at this sample rate would fail
+            // the run or be changed without a word: the nearest it can make
+            // is used, and a rate the user chose is named when it changes.
+            const int64_t asked = a.bitRate > 0 ? a.bitRate : AutoBitRate(st, decoder.get(), shape.channels);
+            c->bit_rate = FitAudioBitRate(codec->id, shape.rate, shape.channels, asked);
+            if (a.bitRate > 0) {
+                const std::string changed =
+                    BitRateChangedWarning(codec->name, shape.rate, shape.channels, asked, c->bit_rate);
+                if (!changed.empty())
+                    EngineLog::Warning(changed);
+                if (codec->id == AV_CODEC_ID_AAC)
+                    undershoot = [name = std::string(codec->name), rate = shape.rate,
+                                  used = c->bit_rate](int64_t bytes, double seconds) {
+                        return BitRateUndershootWarning(name.c_str(), rate, used, bytes, seconds);
+                    };
+            }
+        }
         if (rq.globalHeader)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (s.bitExact)
@@ -222,6 +242,7 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
     StreamParts parts;
     parts.chain = std::make_unique<StreamChain>(AVMEDIA_TYPE_AUDIO, std::move(filters), std::move(encoder), timing, -1);
     parts.decoder = std::make_unique<StreamDecoder>(std::move(decoder), timing);
+    parts.afterRun = std::move(undershoot);
     return parts;
 }
 

@@ -197,6 +197,13 @@ bool Transcoder::Convert(std::string& error)
     if (!m_output->Finish(error))
         return false;
     WarnOfShortStreams();
+    for (const StreamParts* parts : {&m_video, &m_audio}) {
+        if (*parts && parts->afterRun) {
+            const std::string warning = parts->afterRun(parts->chain->BytesEncoded(), parts->chain->SecondsDone());
+            if (!warning.empty())
+                EngineLog::Warning(warning);
+        }
+    }
     m_progress.Finish(SecondsDone(), FramesDone(), m_output->BytesWritten());
     return true;
 }

@@ -43,6 +43,7 @@ ProbedMedia ProbeMedia(const std::string& path)
     std::vector<double> first(ctx->nb_streams, std::numeric_limits<double>::max());
     std::vector<double> last(ctx->nb_streams, std::numeric_limits<double>::lowest());
     std::vector<int> count(ctx->nb_streams, 0);
+    std::vector<int64_t> bytes(ctx->nb_streams, 0);
     AVPacket* pkt = av_packet_alloc();
     while (av_read_frame(ctx, pkt) >= 0) {
         const AVStream* st = ctx->streams[pkt->stream_index];
@@ -53,6 +54,7 @@ ProbedMedia ProbeMedia(const std::string& path)
             last[pkt->stream_index] = std::max(last[pkt->stream_index], start + pkt->duration * av_q2d(st->time_base));
         }
         ++count[pkt->stream_index];
+        bytes[pkt->stream_index] += pkt->size;
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
@@ -74,6 +76,7 @@ ProbedMedia ProbeMedia(const std::string& path)
         s.sampleRate = p->sample_rate;
         s.channels = p->ch_layout.nb_channels;
         s.packets = count[i];
+        s.bytes = bytes[i];
         if (count[i] > 0 && last[i] > first[i])
             s.seconds = last[i] - first[i];
         media.streams.push_back(s);

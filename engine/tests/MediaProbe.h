@@ -15,6 +15,9 @@ struct ProbedStream {
     int sampleRate = 0, channels = 0;
     double seconds = 0;  // from the first packet's start to the last one's end
     int packets = 0;
+    long long bytes = 0;  // the packets' sizes summed
+    // Kilobits per second over the stream's time; 0 when it has none.
+    double KbitPerSecond() const { return seconds > 0 ? bytes * 8 / seconds / 1000 : 0; }
 };
 
 struct ProbedMedia {
