@@ -110,9 +110,7 @@ bool CConvertQueue::IsTaken(const MediaItemData& item, const wxString& path) con
 
 bool CConvertQueue::StartItem(MediaItemData* item)
 {
-    // A source still being read has no streams or duration to convert by
-    // yet: it starts once its probe is in.
-    if (!item || m_running >= m_limit || !item->GetProfile() || item->IsReading())
+    if (!item || m_running >= m_limit || !item->GetProfile())
         return false;
     ++m_running;
     auto taken = [this, item](const wxString& path) { return IsTaken(*item, path); };
@@ -144,8 +142,7 @@ bool CConvertQueue::Tick(const Items& items)
                 Finish(*item);
             break;
         case ITEM_QUEUED:
-            // A source being read waits for its probe, which finds it gone.
-            if (!item->IsReading() && !wxFileExists(item->source)) {
+            if (!wxFileExists(item->source)) {
                 // Gone since it was added: nothing can bring it back, so the
                 // item fails and the queue goes on.
                 item->SetDriver(nullptr);

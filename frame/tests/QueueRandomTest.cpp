@@ -108,7 +108,6 @@ TEST(QueueRandom, EpisodesLoseNothingAndLeaveNothingRunning)
             sources[path] = mvx::test::ReadFile(std::string(path.fn_str()));
             ASSERT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
         }
-        ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
         const CConvertQueue::Items items = queue->GetItems();
         std::set<long> pids;
         auto notePids = [&] {
