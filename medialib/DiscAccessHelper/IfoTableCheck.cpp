@@ -94,35 +94,51 @@ bool CheckChain(const IfoBytes& f, uint64_t at, uint64_t end, Fault& fault, cons
     return true;
 }
 
-// A table of program chains at `at`, within `limit`.
-bool CheckChainTable(const IfoBytes& f, uint64_t at, uint64_t limit, Fault& fault, const char* table)
+// What a list table says when it is damaged.
+struct ListFaults {
+    const char* pastEnd;  // the table does not fit
+    const char* tooMany;  // it claims more entries than it holds
+};
+
+// A table of the form "count, reserved, last byte", then `count` 8-byte
+// entries, each ending in a 32-bit offset (into the table) to what it names,
+// at `at` within `limit`. `entry(where, end)` checks what one entry names,
+// which must lie before the table's `end`.
+template <typename EntryCheck>
+bool CheckListTable(const IfoBytes& f, uint64_t at, uint64_t limit, Fault& fault, const char* table,
+                    const ListFaults& says, const EntryCheck& entry)
 {
     uint64_t end = 0;
     if (!TableExtent(f, at, limit, end))
-        return fault("the program chain table lies past the file's end", table);
+        return fault(says.pastEnd, table);
     const uint64_t count = f.U16(at);
     if (at + 8 + count * 8 > end)
-        return fault("the table claims more program chains than it holds", table);
+        return fault(says.tooMany, table);
     for (uint64_t i = 0; i < count; ++i)
-        if (!CheckChain(f, at + f.U32(at + 8 + i * 8 + 4), end, fault, table))
+        if (!entry(at + f.U32(at + 8 + i * 8 + 4), end))
             return false;
     return true;
+}
+
+// A table of program chains at `at`, within `limit`.
+bool CheckChainTable(const IfoBytes& f, uint64_t at, uint64_t limit, Fault& fault, const char* table)
+{
+    static const ListFaults says{"the program chain table lies past the file's end",
+                                 "the table claims more program chains than it holds"};
+    return CheckListTable(f, at, limit, fault, table, says, [&](uint64_t chain, uint64_t end) {
+        return CheckChain(f, chain, end, fault, table);
+    });
 }
 
 // The menus' chain tables, one per language.
 bool CheckMenuTable(const IfoBytes& f, uint64_t at, Fault& fault)
 {
     const char* table = "menus";
-    uint64_t end = 0;
-    if (!TableExtent(f, at, f.Size(), end))
-        return fault("the menu table lies past the file's end", table);
-    const uint64_t count = f.U16(at);
-    if (at + 8 + count * 8 > end)
-        return fault("the table claims more languages than it holds", table);
-    for (uint64_t i = 0; i < count; ++i)
-        if (!CheckChainTable(f, at + f.U32(at + 8 + i * 8 + 4), end, fault, table))
-            return false;
-    return true;
+    static const ListFaults says{"the menu table lies past the file's end",
+                                 "the table claims more languages than it holds"};
+    return CheckListTable(f, at, f.Size(), fault, table, says, [&](uint64_t chains, uint64_t end) {
+        return CheckChainTable(f, chains, end, fault, table);
+    });
 }
 
 // A table of 16-bit count, reserved, last byte, then `count` 32-bit offsets
