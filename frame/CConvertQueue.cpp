@@ -131,7 +131,12 @@ bool CConvertQueue::Tick(const Items& items)
     for (MediaItemData* item : items) {
         switch (item->state) {
         case ITEM_RESUMING:
-            if (item->GetDriver() && item->GetDriver()->ResumeChildProcess())
+            // A pause can meet the engine's own end: the stop signal still
+            // reaches an engine that has just ended. Its result then stands;
+            // there is nothing left to continue.
+            if (!DriverRuns(*item))
+                Finish(*item);
+            else if (item->GetDriver()->ResumeChildProcess())
                 item->state = ITEM_CONVERTING;
             break;
         case ITEM_CONVERTING:

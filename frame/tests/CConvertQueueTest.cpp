@@ -1,5 +1,6 @@
 #include "frame/CConvertQueue.h"
 
+#include "app/EngineMutex.h"
 #include "app/QVORedir.h"
 #include "frame/tests/QueueFixture.h"
 #include "tests/support/ChildProcess.h"
@@ -112,6 +113,38 @@ TEST_F(QueueTest, PauseThenResumeFinishes)
     EXPECT_EQ(item.state, ITEM_CONVERTING);
     RunUntilIdle(q);
     EXPECT_EQ(item.state, ITEM_DONE);
+    EXPECT_EQ(wxFileName::GetSize(item.target), 8u);
+}
+
+TEST_F(QueueTest, PauseThatMeetsTheEnginesEndLeavesNoRowStuck)
+{
+    auto profile = fx.Profile();
+    MediaItemData& item = Add(wxT("a.avi"), *profile);
+    CConvertQueue q(2);
+    q.QueueAll(Items(), false);
+    q.Tick(Items());
+    ASSERT_EQ(item.state, ITEM_CONVERTING);
+    {
+        // The engine ends, and the pause comes before its end is reported
+        // (the report waits for the engines' lock, as on a busy machine it
+        // waits for its thread to run).
+        wxMutexLocker reportsWait(g_mutex);
+        const long pid = item.GetDriver()->GetProcessId();
+        for (int waited = 0; !mvx::test::ProcessGone(pid) && waited < 30000; waited += 20)
+            wxMilliSleep(20);
+        ASSERT_TRUE(mvx::test::ProcessGone(pid));
+        EXPECT_EQ(q.PauseAll(Items()), 0);
+        ASSERT_EQ(item.state, ITEM_PAUSED);
+    }
+    ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return !item.GetDriver()->IsChildRunning(); }, 30000));
+
+    // Encode again: the row takes the engine's result instead of waiting
+    // for an engine that is no more.
+    q.QueueAll(Items(), false);
+    ASSERT_EQ(item.state, ITEM_RESUMING);
+    RunUntilIdle(q);
+    EXPECT_EQ(item.state, ITEM_DONE);
+    EXPECT_EQ(q.GetRunning(), 0);
     EXPECT_EQ(wxFileName::GetSize(item.target), 8u);
 }
 

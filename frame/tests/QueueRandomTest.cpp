@@ -109,6 +109,21 @@ TEST(QueueRandom, EpisodesLoseNothingAndLeaveNothingRunning)
             ASSERT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
         }
         const CConvertQueue::Items items = queue->GetItems();
+        // What each row and its engine were, for a failure message.
+        auto rowsNow = [&] {
+            std::string text;
+            for (MediaItemData* item : items) {
+                QVORedir* driver = item->GetDriver();
+                text += "\n  " + std::string(wxFileName(item->source).GetFullName().utf8_str()) + ": state " +
+                        std::to_string(item->state);
+                if (driver)
+                    text += ", engine " + std::to_string(driver->GetProcessId()) +
+                            (driver->IsChildRunning() ? " counted running" : " counted ended") +
+                            (ProcessGone(driver->GetProcessId()) ? ", gone" : ", alive") + ", exit code " +
+                            std::to_string(driver->GetExitCode());
+            }
+            return text + "\n  timer " + (queue->GetTimer().IsRunning() ? "running" : "stopped");
+        };
         std::set<long> pids;
         auto notePids = [&] {
             for (MediaItemData* item : items)
@@ -137,10 +152,13 @@ TEST(QueueRandom, EpisodesLoseNothingAndLeaveNothingRunning)
         };
 
         encode();
+        std::string steps = "steps:";  // the actions taken, for a failure message
         std::set<wxString> vanished;
         for (int step = pick(1, 4); step > 0; --step) {
             someMoment();
-            switch (pick(0, 3)) {
+            const int action = pick(0, 3);
+            steps += " " + std::to_string(action);
+            switch (action) {
             case 0:  // pause, or resume what is paused
                 encode();
                 break;
@@ -170,7 +188,7 @@ TEST(QueueRandom, EpisodesLoseNothingAndLeaveNothingRunning)
                 if (!CConvertQueue::IsEncoding(items, true) && CConvertQueue::IsEncoding(items, false))
                     encode();
                 return !CConvertQueue::HasWorkInHand(items);
-            }, 180000)) << "a row is stuck";
+            }, 180000)) << "a row is stuck after " << steps << ":" << rowsNow();
             for (MediaItemData* item : items) {
                 EXPECT_NE(item->state, ITEM_QUEUED);
                 EXPECT_NE(item->state, ITEM_CONVERTING);
