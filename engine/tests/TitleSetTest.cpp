@@ -1,15 +1,18 @@
 // The engine converts a DVD title set, opened by its IFO file, like any input.
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/MediaProbe.h"
+#include "engine/tests/PictureGrab.h"
 #include "engine/tests/SyncProbe.h"
 
 #include "tests/support/DvdFixture.h"
+#include "tests/support/PatternIndex.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TitleSetEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -76,16 +79,46 @@ TEST_F(TitleSetConversion, KeepsItsOwnRatesWhenTheProfileGivesNone)
     EXPECT_EQ(a->sampleRate, 48000);
 }
 
-TEST_F(TitleSetConversion, StartPointLandsWhereItWasAsked)
+// The test pattern's picture number shown at `seconds` of a converted file.
+int PictureNumberAt(const std::string& path, double seconds)
 {
-    // The seek to the start point stamps the packets from there on: counting
-    // on from 0 would leave nothing behind 2.5 s of the 4-second chain.
-    const std::string target = *s_dir / "trim.mp4";
-    const KovexResult r = RunKovex({"-@", "-y", "-ss", "2.50", "-t", "1.00", "-i", s_set.ifo, target});
-    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
-    const ProbedMedia m = ProbeMedia(target);
-    ASSERT_NE(m.Find("video"), nullptr);
-    EXPECT_NEAR(m.Find("video")->seconds, 1.0, 0.1);
+    const Picture p = GrabPicture(path, seconds);
+    return p.Valid() ? PatternPictureIndex(p.y.data(), p.width, p.height, p.width, 720, 576) : -1;
+}
+
+TEST_F(TitleSetConversion, StartPointsShowThePictureOfTheirTime)
+{
+    // Decoding restarted inside a group of pictures at the start point's
+    // sector: the first pictures came from the next group, 0.2 s ahead, and
+    // a start 0.1 s before the end converted nothing. A start shows the
+    // picture the whole title shows at that time, and what is left of the
+    // title (or of the length asked for) follows.
+    const std::string whole = *s_dir / "whole.mp4";
+    const KovexResult all = RunKovex({"-@", "-y", "-i", s_set.ifo, whole});
+    ASSERT_EQ(all.exitCode, 0) << all.ErrText();
+    const double total = ProbeMedia(whole).Find("video")->seconds;
+    const struct { double start, length; } cases[] = {{1.30, 0}, {2.50, 1.00}, {3.62, 0}, {total - 0.10, 0}};
+    for (const auto& c : cases) {
+        char start[16], length[16];
+        std::snprintf(start, sizeof start, "%.2f", c.start);
+        std::snprintf(length, sizeof length, "%.2f", c.length);
+        SCOPED_TRACE(start);
+        const std::string target = *s_dir / "from.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-ss", start, "-t", length, "-i", s_set.ifo, target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const ProbedMedia m = ProbeMedia(target);
+        const ProbedStream* v = m.Find("video");
+        const ProbedStream* a = m.Find("audio");
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(a, nullptr);
+        const double left = c.length > 0 ? c.length : total - c.start;
+        EXPECT_NEAR(v->seconds, left, 0.05);
+        EXPECT_NEAR(a->seconds, left, 0.05);
+        for (const double into : {0.0, 0.2}) {
+            if (into < left)
+                EXPECT_NEAR(PictureNumberAt(target, into), PictureNumberAt(whole, c.start + into), 1) << into;
+        }
+    }
 }
 
 TEST_F(TitleSetConversion, OddPictureSizesConvertWholePictures)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -29,6 +30,13 @@ constexpr double kMaxSoundGap = 10.0;
 // Sound read ahead while looking for the next picture, at most.
 constexpr double kMaxPendingSound = 2 * kMaxSoundGap;
 constexpr double kPtsClock = 90000.0;
+// A seek restarts decoding this far ahead of the time sought, since a
+// sector seldom starts a group of pictures: the group that holds the time
+// is then decoded whole, and what plays before the time is dropped. Where
+// that was not far enough (the sectors of a cell hold its seconds
+// unevenly), the restart goes twice as far back, a few times at most.
+constexpr double kSeekLeadIn = 1.0;
+constexpr int kSeekTries = 3;
 
 bool IsTrackId(int id, int track)
 {
@@ -216,6 +224,9 @@ void TitleDecoder::Restart(double seconds, int64_t pos)
     m_havePicture = false;
     m_lastPictureTime = -1;
     m_dataEnded = false;
+    m_awaitKey = false;
+    m_leadIn = false;
+    m_keyTime = -std::numeric_limits<double>::infinity();
     m_start = seconds;
     m_frameIndex = 0;
     m_samplesOut = 0;
@@ -250,7 +261,8 @@ void TitleDecoder::Decode(AVCodecContext* ctx, const AVPacket* pkt)
     while (avcodec_receive_frame(ctx, m_frame) == 0) {
         const double t = TitleTime(m_frame, st);
         if (ctx == m_video) {
-            if (t >= m_start - half) {
+            if (KeepPicture(m_frame, t, half)) {
+                m_leadIn = false;
                 m_pictures.push_back({t, m_frame});
                 m_frame = av_frame_alloc();
                 if (!m_frame)
@@ -261,6 +273,19 @@ void TitleDecoder::Decode(AVCodecContext* ctx, const AVPacket* pkt)
         }
         av_frame_unref(m_frame);
     }
+}
+
+bool TitleDecoder::KeepPicture(const AVFrame* frame, double t, double half)
+{
+    if (m_awaitKey) {
+        if (!frame->key_frame)
+            return false;
+        m_awaitKey = false;
+        m_keyTime = t;
+    }
+    // Pictures that play before the first whole one (the leading pictures
+    // of an open group) lack what they refer to.
+    return t >= m_keyTime && t >= m_start - half;
 }
 
 bool TitleDecoder::PumpOne()
@@ -322,7 +347,10 @@ void TitleDecoder::TakeSound(const AVFrame* frame, double at)
         // this frame belongs: fill a gap with silence, drop an overlap.
         const double end = m_start + double(m_samplesOut + int64_t(m_sound.size() / kChannels)) / m_outRate;
         double gap = at + m_soundShift - end;
-        if (std::fabs(gap) > kMaxSoundGap) {
+        // Sound decoded ahead of a seek's time is dropped, however far
+        // ahead: it is no break in the sound's times.
+        const bool ahead = m_leadIn && gap < 0;
+        if (std::fabs(gap) > kMaxSoundGap && !ahead) {
             m_soundShift -= gap;
             gap = 0;
         }
@@ -427,9 +455,12 @@ bool TitleDecoder::Reinit(int64_t timeUs)
     int cell = 0;
     double cellStart = 0;
     const double t = double(timeUs) / 1e6;
-    // The sector seek that follows moves on too.
-    m_seekMovesOn = m_failedAt >= 0;
-    if (!m_reader->PositionOfTime(t, pos, cell, cellStart) || pos <= m_failedAt)
+    // The sector seek that follows moves on too. A time past the chain has
+    // no sector, so no seek follows: the next seek is one of its own (after
+    // playing to the end, a seek back).
+    const bool inChain = m_reader->PositionOfTime(t, pos, cell, cellStart);
+    m_seekMovesOn = m_failedAt >= 0 && inChain;
+    if (!inChain || pos <= m_failedAt)
         return false;
     Restart(t, pos);
     return true;
@@ -444,10 +475,38 @@ bool TitleDecoder::SeekSector(int32_t sector)
     const int64_t pos = m_reader->PositionOfSector(sector, movesOn ? m_failedAt + 1 : 0);
     if (pos < 0)
         return false;
-    if (!movesOn)
-        m_failedAt = -1;  // a seek of the reader's own starts afresh
-    Restart(m_reader->TimeOfPosition(pos), pos);
+    const double at = m_reader->TimeOfPosition(pos);
+    if (movesOn) {
+        Restart(at, pos);
+        return true;
+    }
+    m_failedAt = -1;  // a seek of the reader's own starts afresh
+    StartAhead(at, pos);
     return true;
+}
+
+void TitleDecoder::StartAhead(double at, int64_t pos)
+{
+    const double half = 0.5 / av_q2d(m_outFps);
+    double lead = kSeekLeadIn;
+    for (int i = 0; i < kSeekTries; ++i, lead *= 2) {
+        int64_t from = 0;
+        int cell = 0;
+        double cellTime = 0;
+        if (at <= lead || !m_reader->PositionOfTime(at - lead, from, cell, cellTime))
+            from = 0;
+        from = std::min(from, pos);
+        Restart(at, from);
+        m_awaitKey = true;
+        m_leadIn = true;
+        // Decoded up to the first picture kept, which must not play after
+        // the time sought.
+        while (m_pictures.empty() && !m_dataEnded &&
+               double(m_sound.size() / kChannels) < kMaxPendingSound * m_outRate)
+            PumpOne();
+        if (from == 0 || (!m_pictures.empty() && m_pictures.front().time <= at + half))
+            return;
+    }
 }
 
 } // namespace mvx::dah

@@ -72,6 +72,11 @@ private:
     bool OpenDemuxer(std::string& error);
     bool OpenDecoder(int stream, AVCodecContext*& ctx, std::string& error);
     void Restart(double seconds, int64_t pos);
+    // Restarts for a seek to `at` (stream position `pos`): decoding starts
+    // ahead of it and drops what plays before it.
+    void StartAhead(double at, int64_t pos);
+    // Whether a decoded picture at title time `t` is kept for output.
+    bool KeepPicture(const AVFrame* frame, double t, double half);
     // Reads and decodes one packet; false once the chain's data has ended
     // and the decoders are drained.
     bool PumpOne();
@@ -109,6 +114,12 @@ private:
     int64_t m_frameIndex = 0;
     int64_t m_samplesOut = 0;  // sample frames delivered
     bool m_dataEnded = false;
+    // After a seek: no picture is kept before a key picture (at
+    // m_keyTime), and sound before the start is dropped until the first
+    // picture is kept.
+    bool m_awaitKey = false;
+    bool m_leadIn = false;
+    double m_keyTime = 0;
     std::atomic<double> m_currentTime{0.0};
     // Where reading had got to when a fetch failed (-1 after a fetch that
     // succeeded), and whether the next sector seek belongs to a restart

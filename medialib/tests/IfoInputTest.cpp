@@ -6,6 +6,7 @@
 #include "medialib/MediaErrors.h"
 #include "medialib/MediaOpen.h"
 #include "tests/support/DvdFixture.h"
+#include "tests/support/PatternIndex.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TitleSetEditor.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <dvdread/dvd_reader.h>
@@ -257,6 +259,53 @@ TEST_F(IfoInputTest, SeekingByTime)
         EXPECT_LT(av_seek_frame(ic.get(), -1, static_cast<int64_t>(at * 1e6), 0), 0) << at;
     }
     EXPECT_EQ(nextVideoPts(), before + 40000);
+}
+
+TEST_F(IfoInputTest, SeekShowsThePictureAtTheAskedTime)
+{
+    // A seek seldom lands on the start of a group of pictures: restarting
+    // the decoder there showed a picture from the next group first, or
+    // nothing at all near the chain's end. After a seek to a time in each
+    // of the three cells, and to 0.1 s before the end, the pictures are
+    // those that play from that time on.
+    InputContextPtr ic;
+    FormatParameters params;
+    params.ifo_out_frame_rate = 2;
+    ASSERT_EQ(Open(ic, s_set.ifo, &params), 0);
+    PacketPtr pkt;
+    // The picture numbers read from the start, one per 40 ms.
+    auto pictures = [&] {
+        std::vector<int> shown;
+        while (av_read_frame(ic.get(), pkt.p) >= 0) {
+            if (pkt.p->stream_index == 0)
+                shown.push_back(test::PatternPictureIndex(pkt.p->data, 720, 576, 720, 720, 576));
+            av_packet_unref(pkt.p);
+        }
+        return shown;
+    };
+    const std::vector<int> played = pictures();
+    ASSERT_NEAR(played.size(), 100u, 1);
+    for (const double at : {0.52, 1.30, 2.74, 3.62, played.size() * kFrame - 0.1}) {
+        SCOPED_TRACE(at);
+        ASSERT_GE(av_seek_frame(ic.get(), -1, static_cast<int64_t>(at * 1e6), 0), 0);
+        ASSERT_EQ(av_read_frame(ic.get(), pkt.p), 0);
+        EXPECT_NEAR(pkt.p->pts / 1e6, at, 0.01);
+        av_packet_unref(pkt.p);
+        ASSERT_GE(av_seek_frame(ic.get(), -1, static_cast<int64_t>(at * 1e6), 0), 0);
+        const std::vector<int> shown = pictures();
+        const size_t first = static_cast<size_t>(std::lround(at / kFrame));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NEAR(shown.size(), played.size() - first, 1);
+        // Within a picture of the due one, and on in step from there.
+        size_t from = first;
+        for (size_t near = first > 0 ? first - 1 : 0; near <= first + 1 && near < played.size(); ++near) {
+            if (played[near] == shown[0])
+                from = near;
+        }
+        const std::vector<int> due(played.begin() + std::min(from, played.size()), played.end());
+        EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + std::min(shown.size(), due.size())),
+                  std::vector<int>(due.begin(), due.begin() + std::min(shown.size(), due.size())));
+    }
 }
 
 TEST_F(IfoInputTest, ChainTableMatchesTheIfoFile)
