@@ -146,6 +146,47 @@ TEST_F(TitleSetConversion, OddPictureSizesConvertWholePictures)
     }
 }
 
+TEST(TitleSetShapes, ConvertAtTheirOwnShapeAndRates)
+{
+    // Title sets of both standards and both shapes, and one of half width,
+    // converted to MP4 with no rates or shape asked for: each keeps its
+    // display shape, its own frame rate, every picture and its sample rate
+    // (the shape came out 5:3 to 8:3, the rates 23.98 fps and 44.1 kHz).
+    const struct Case {
+        DvdShape shape;
+        double aspect;
+        double fps;
+    } cases[] = {
+        {{false, 720, 576, "4:3", 1.0}, 4.0 / 3, 25.0},
+        {{false, 720, 576, "16:9", 1.0}, 16.0 / 9, 25.0},
+        {{true, 720, 480, "4:3", 1.0}, 4.0 / 3, 30000.0 / 1001},
+        {{true, 720, 480, "16:9", 1.0}, 16.0 / 9, 30000.0 / 1001},
+        {{false, 352, 576, "4:3", 2.0}, 4.0 / 3, 25.0},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.shape.ntsc ? "NTSC " : "PAL ") + std::to_string(c.shape.width) + "x" +
+                                 std::to_string(c.shape.height) + " " + c.shape.aspect;
+        SCOPED_TRACE(name);
+        TempDir dir;
+        DvdTitleSet set;
+        ASSERT_TRUE(MakeShapedDvdTitleSet(dir.Path(), c.shape, set));
+        const std::string target = dir / "title.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-i", set.ifo, target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const ProbedMedia m = ProbeMedia(target);
+        const ProbedStream* v = m.Find("video");
+        const ProbedStream* a = m.Find("audio");
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(a, nullptr);
+        EXPECT_NEAR(v->aspect, c.aspect, 0.01);
+        EXPECT_NEAR(v->frameRate, c.fps, 0.01);
+        EXPECT_NEAR(v->packets, c.shape.seconds * c.fps, 1);
+        EXPECT_NEAR(v->seconds, c.shape.seconds, 1 / c.fps + 0.001);
+        EXPECT_EQ(a->sampleRate, 48000);
+        EXPECT_NEAR(a->seconds, v->seconds, 0.05);
+    }
+}
+
 // Runs the engine on a title set with a guard against hangs far beyond its
 // seconds of work; the result has exitCode -1 and signal SIGKILL when the
 // guard ended it.

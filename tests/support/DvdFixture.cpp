@@ -59,15 +59,17 @@ bool Found(const DvdTitleSet& set)
     return Step(std::ifstream(set.ifo).good() && std::ifstream(set.vob).good(), "finding the title set");
 }
 
-// A PAL clip from the generator (`clip` its options) turned by the engine
-// into the DVD program stream <dir>/<name>.vob (`stream` its further options).
+// A clip from the generator (`clip` its options) turned by the engine into
+// the DVD program stream <dir>/<name>.vob (`stream` its further options), PAL
+// or NTSC.
 bool DvdStream(const std::string& dir, const std::string& name, const std::vector<std::string>& clip,
-               const std::vector<std::string>& stream)
+               const std::vector<std::string>& stream, bool ntsc = false)
 {
-    std::vector<std::string> gen = {MVX_FIXTURE_TOOL, "mpg", dir + "/" + name + ".mpg", "-r", "25", "-ar", "48000"};
+    std::vector<std::string> gen = {MVX_FIXTURE_TOOL, "mpg", dir + "/" + name + ".mpg", "-r", ntsc ? "30" : "25",
+                                    "-ar", "48000"};
     gen.insert(gen.end(), clip.begin(), clip.end());
     std::vector<std::string> kovex = {BundleExecutableDir() + "/kovex", "-i", dir + "/" + name + ".mpg", "-target",
-                                      "pal-dvd"};
+                                      ntsc ? "ntsc-dvd" : "pal-dvd"};
     kovex.insert(kovex.end(), stream.begin(), stream.end());
     kovex.insert(kovex.end(), {"-y", dir + "/" + name + ".vob"});
     return Step(RunQuiet(gen), ("generating the clip " + name).c_str()) &&
@@ -75,11 +77,11 @@ bool DvdStream(const std::string& dir, const std::string& name, const std::vecto
 }
 
 // The title sets of `titlesets` (dvdauthor's XML) authored into <dir>/disc.
-bool Author(const std::string& dir, const std::string& titlesets)
+bool Author(const std::string& dir, const std::string& titlesets, bool ntsc = false)
 {
     const std::string xml = dir + "/dvd.xml";
     std::ofstream(xml) << "<dvdauthor dest=\"" << dir << "/disc\">\n  <vmgm />\n" << titlesets << "</dvdauthor>\n";
-    return Step(RunQuiet({"dvdauthor", "-x", xml}, {"VIDEO_FORMAT=PAL"}), "dvdauthor");
+    return Step(RunQuiet({"dvdauthor", "-x", xml}, {ntsc ? "VIDEO_FORMAT=NTSC" : "VIDEO_FORMAT=PAL"}), "dvdauthor");
 }
 
 std::string OneChain(const std::string& vob, const std::string& chapters)
@@ -120,6 +122,18 @@ bool MakeMarkedDvdTitleSet(const std::string& dir, DvdTitleSet& out)
 {
     if (!DvdStream(dir, "m", {"-t", "4", "-s", "720x576", "-marks"}, {}) ||
         !Author(dir, OneChain(dir + "/m.vob", "0,00:00:01.000,00:00:02.500")))
+        return false;
+    out = TitleSetIn(dir);
+    return Found(out);
+}
+
+bool MakeShapedDvdTitleSet(const std::string& dir, const DvdShape& shape, DvdTitleSet& out)
+{
+    const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%g", shape.seconds);
+    if (!DvdStream(dir, "shape", {"-t", seconds, "-s", size}, {"-s", size, "-aspect", shape.aspect}, shape.ntsc) ||
+        !Author(dir, OneChain(dir + "/shape.vob", "0"), shape.ntsc))
         return false;
     out = TitleSetIn(dir);
     return Found(out);

@@ -29,6 +29,20 @@ bool MakeDvdTitleSet(const std::string& dir, DvdTitleSet& out);
 // empty.
 bool MakeMarkedDvdTitleSet(const std::string& dir, DvdTitleSet& out);
 
+// The picture of a one-chain title set: PAL (25 fps) or NTSC (29.97 fps),
+// its size and display aspect ("4:3", "16:9").
+struct DvdShape {
+    bool ntsc = false;
+    int width = 720, height = 576;
+    const char* aspect = "4:3";
+    double seconds = 1.0;
+};
+
+// Builds under `dir` a title set of one chain in one cell that plays a clip
+// of the generator's test pattern (AC-3 sound at 48 kHz) of that shape;
+// `lateSoundIfo` stays empty.
+bool MakeShapedDvdTitleSet(const std::string& dir, const DvdShape& shape, DvdTitleSet& out);
+
 // Builds under `dir` a small title set, quick to convert: two chains of
 // 352x288 pictures, the first a 2-second clip (AC-3 sound) in three cells
 // (cut at 0.6 s and 1.2 s), the second a 1-second clip (MP2 sound).
