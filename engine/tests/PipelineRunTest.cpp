@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <thread>
 #include <unistd.h>
 
 using namespace mvx::engine;
@@ -195,10 +194,7 @@ TEST(PipelineRun, EndsWithItsOutcomeOnEveryPathAndLeavesNoThread)
         {"a sound encoder that fails", Fails::Sound, "", "Encoding failed"},
         {"a full disk", Fails::Nothing, full, "Disk full"},
     };
-    // A runtime that starts a helper thread along with the first thread (a
-    // sanitizer's) has done so before the count.
-    std::thread([] {}).join();
-    const int before = ThreadCount();
+    const int before = ThreadCountAfterAThread();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
@@ -219,7 +215,7 @@ TEST(PipelineRun, EndsWithItsOutcomeOnEveryPathAndLeavesNoThread)
                 EXPECT_LT(other.SecondsDone(), 15.0);
             }
         }
-        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_EQ(SettledThreadCount(before), before);
     }
 }
 
