@@ -1,5 +1,7 @@
 #include "player/DvdOptions.h"
 
+#include "medialib/TitleSetRates.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +13,7 @@ void DvdOptions::SetBackEndPath(const char* path)
         std::snprintf(ac3Filename, sizeof ac3Filename, "ffplay%s", path);
 }
 
-bool DvdOptions::FillFormatParameters(FormatParameters& p) const
+bool DvdOptions::FillFormatParameters(FormatParameters& p, const std::string& path) const
 {
     p.initialPause = 1;
     p.ifo_pgc = pgc;
@@ -24,6 +26,11 @@ bool DvdOptions::FillFormatParameters(FormatParameters& p) const
     p.ifo_use_aspi = useAspi;
     p.ifo_downsampling = downsampling;
     p.ifo_out_frame_rate = outFrameRate;
+    if (!outFrameRateAsked) {
+        const FormatParameters own = OwnRateParameters(path);
+        if (own.ifo_out_frame_rate != 0)
+            p.ifo_out_frame_rate = own.ifo_out_frame_rate;
+    }
     p.ifo_detect_24hz = detect24hz;
     p.ifo_force_24hz = force24hz;
     p.ifo_volume = volume;

@@ -4,6 +4,8 @@
 
 #include "medialib/FormatParameters.h"
 
+#include <string>
+
 namespace mvx::player {
 
 struct DvdOptions {
@@ -17,6 +19,10 @@ struct DvdOptions {
     int useAspi = 1;
     int downsampling = 4;
     int outFrameRate = 3;
+    // Whether outFrameRate was asked for. Until it is, a title set plays at
+    // its own frame rate (25 fps for PAL, 29.97 for NTSC), as it converts;
+    // outFrameRate serves where its IFO file does not tell.
+    bool outFrameRateAsked = false;
     int detect24hz = 1;
     int force24hz = 0;
     double volume = 3.0;
@@ -35,10 +41,11 @@ struct DvdOptions {
     // Stores "ffplay" followed by `path`, cut to fit; null leaves it as is.
     void SetBackEndPath(const char* path);
 
-    // Fills the DVD fields of `params` (the initial-pause flag is set too).
-    // The back-end path goes along only when it fits the input's field;
-    // false (the field left empty) when it does not.
-    bool FillFormatParameters(FormatParameters& params) const;
+    // Fills the DVD fields of `params` for opening `path` (the
+    // initial-pause flag is set too). The back-end path goes along only when
+    // it fits the input's field; false (the field left empty) when it does
+    // not.
+    bool FillFormatParameters(FormatParameters& params, const std::string& path = {}) const;
 };
 
 } // namespace mvx::player

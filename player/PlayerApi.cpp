@@ -99,7 +99,7 @@ int OpenStream(const char* path, const AVInputFormat* forced)
     links.onFailure = [](VideoState& vs) { PushQuit(vs); };
     {
         std::lock_guard<std::mutex> lock(p.optionsMutex);
-        if (!p.dvd.FillFormatParameters(links.params))
+        if (!p.dvd.FillFormatParameters(links.params, path))
             std::fprintf(stderr, "%s: the DVD back-end path is too long; not handed on\n", path);
     }
     std::unique_ptr<VideoState> vs = VideoState::stream_open(path, forced, std::move(links));
@@ -279,6 +279,7 @@ void avp_set_ifo_args(int pgc, int angle, int track, int subtitle, int audio_for
     o.useAspi = use_aspi;
     o.downsampling = downsampling;
     o.outFrameRate = out_frame_rate;
+    o.outFrameRateAsked = true;
     o.detect24hz = detect_24hz;
     o.force24hz = force_24hz;
     o.volume = volume;

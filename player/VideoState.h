@@ -93,6 +93,8 @@ public:
     bool IsDvd() const { return m_isDvd.load(); }
     bool HasVideo() const { return m_videoOpen.load(); }
     bool HasAudio() const { return m_audioOpen.load(); }
+    // The video stream's frame rate; 0 when the file has none or names none.
+    double FrameRate() const { return m_frameRate.load(); }
     // True when the file could not be played or a read error ended it.
     bool Failed() const { return m_failed.load(); }
 
@@ -130,6 +132,7 @@ private:
     std::atomic<bool> m_videoOpen{false};
     std::atomic<int64_t> m_durationUs{0};
     std::atomic<int64_t> m_startUs{0};
+    std::atomic<double> m_frameRate{0};
     std::atomic<int64_t> m_videoOpenTime{0};
     std::atomic<int64_t> m_frameTimerShiftUs{0};
     std::atomic<int> m_shown{0};

@@ -1,9 +1,12 @@
 // DVD options on their way to the input: the back-end path and its field.
 #include "player/DvdOptions.h"
 
+#include "tests/support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace mvx::player {
@@ -24,6 +27,40 @@ TEST(DvdOptions, StartsWithTheDefaultsAndFillsEveryField)
     EXPECT_EQ(p.ifo_deinterlace, 3);
     EXPECT_EQ(p.ifo_save_buffer, 10);
     EXPECT_STREQ(p.ifo_ac3_filename, "");
+}
+
+TEST(DvdOptions, TitleSetsPlayAtTheirOwnFrameRateUnlessOneIsAsked)
+{
+    // A PAL title set played at 29.97 fps, the rate for NTSC. The video
+    // standard is the top bits of the first byte of the title's video
+    // attributes (at 0x200 of its IFO file): 1 PAL, 0 NTSC.
+    mvx::test::TempDir dir;
+    const auto ifo = [&](const char* name, char attributes) {
+        const std::string path = dir / name;
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(0x200, '\0') << attributes << std::string(0x100, '\0');
+        return path;
+    };
+    const std::string pal = ifo("VTS_01_0.IFO", 0x10);
+    const std::string ntsc = ifo("VTS_02_0.ifo", 0x00);
+    const struct Case {
+        std::string path;
+        int asked;  // -1: none asked
+        int rate;
+    } cases[] = {
+        {pal, -1, 2}, {ntsc, -1, 3}, {pal, 3, 3}, {ntsc, 0, 0}, {dir / "clip.mpg", -1, 3}, {"", -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " asked " + std::to_string(c.asked));
+        DvdOptions o;
+        if (c.asked >= 0) {
+            o.outFrameRate = c.asked;
+            o.outFrameRateAsked = true;
+        }
+        FormatParameters p;
+        ASSERT_TRUE(o.FillFormatParameters(p, c.path));
+        EXPECT_EQ(p.ifo_out_frame_rate, c.rate);
+    }
 }
 
 TEST(DvdOptions, LongPathIsCutToItsBufferAndNotHandedToTheInput)

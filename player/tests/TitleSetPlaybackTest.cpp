@@ -29,6 +29,8 @@ TEST(TitleSetPlayback, PlaysAndSeeks)
     EXPECT_TRUE(CurrentStream()->HasVideo());
     EXPECT_TRUE(CurrentStream()->HasAudio());
     EXPECT_EQ(avp_get_length(), 4.0);
+    // A PAL title set plays at its own 25 fps unless another rate is asked.
+    EXPECT_NEAR(CurrentStream()->FrameRate(), 25.0, 0.01);
     ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 0.3; }));
 
     // A seek into the third cell plays on from there: the position gets
