@@ -17,7 +17,6 @@
 
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/slider.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -80,7 +79,7 @@ void CPlayerWnd::CreateChildren()
     m_btnSnap = new AButton(this, ID_PREVIEW_SNAP, wxPoint(0, 0), buttonSize, false);
     m_btnFolder = new AButton(this, ID_PREVIEW_FOLDER, wxPoint(0, 0), buttonSize, false);
     m_video = new SDLPanel(this, ID_PREVIEW_VIDEO);
-    m_slider = new wxSlider(this, ID_PREVIEW_SLIDER, 0, 0, 10, wxPoint(0, 0), wxDefaultSize, wxSL_HORIZONTAL);
+    m_slider = new mvx::KnobSlider(this, ID_PREVIEW_SLIDER, 0, 0, 10, wxPoint(0, 0), wxDefaultSize);
     {
         wxLogNull quiet;  // a missing sound is no reason for a message box
         m_shutter.Create(g_pref.GetAppBuddleDir() + wxT("/shutter.wav"));

@@ -10,6 +10,7 @@
 
 #include "player/PreviewRun.h"
 #include "ui/CSkinPanel.h"
+#include "ui/KnobSlider.h"
 
 #include <wx/sound.h>
 #include <wx/treebase.h>
@@ -19,7 +20,6 @@
 class AButton;
 class CMediaListWnd;
 class SDLPanel;
-class wxSlider;
 
 enum {
     ID_PREVIEW_PLAY = 1006,
@@ -70,7 +70,7 @@ public:
     bool IsPaused() const { return m_run && m_run->IsUserPaused(); }
     wxTreeItemId GetPreviewRow() const { return m_row; }
     SDLPanel* GetVideoPanel() const { return m_video; }
-    wxSlider* GetSlider() const { return m_slider; }
+    mvx::KnobSlider* GetSlider() const { return m_slider; }
     const wxSound& GetShutter() const { return m_shutter; }
 
 private:
@@ -78,7 +78,7 @@ private:
     void OnPreviewStop(wxThreadEvent& event);
     void OnPreviewPosition(wxThreadEvent& event);
 
-    wxSlider* m_slider = nullptr;       // child windows, owned by the panel
+    mvx::KnobSlider* m_slider = nullptr;       // child windows, owned by the panel
     AButton* m_btnPlay = nullptr;
     AButton* m_btnStop = nullptr;
     AButton* m_btnPause = nullptr;

@@ -14,7 +14,6 @@
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/log.h>
-#include <wx/slider.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +95,7 @@ void CTrimPanel::CreateChildren()
     m_btnSetBegin->SetToolTip(Str(729));
     m_btnSetEnd->SetToolTip(Str(730));
     m_video = new SDLPanel(this, ID_TRIM_VIDEO);
-    m_slider = new wxSlider(this, ID_TRIM_SLIDER, 0, 0, 20, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
+    m_slider = new mvx::KnobSlider(this, ID_TRIM_SLIDER, 0, 0, 20, wxDefaultPosition, wxDefaultSize);
     // GTK wants a range that is not empty; the panel's own range says 0.
     m_slider->SetRange(0, std::max(m_range, 1));
     m_slider->SetValue(0);

@@ -11,6 +11,7 @@
 
 #include "player/PreviewRun.h"
 #include "ui/CSkinPanel.h"
+#include "ui/KnobSlider.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>
@@ -21,7 +22,6 @@ class AButton;
 class MediaItemData;
 class SDLPanel;
 class wxButton;
-class wxSlider;
 
 enum {
     ID_TRIM_VIDEO = 1090,
@@ -86,7 +86,7 @@ public:
     bool IsPlaying() const { return m_run && m_run->IsPlaying(); }
     bool IsPaused() const { return m_run && m_run->IsUserPaused(); }
     const wxString& GetTimeText() const { return m_timeText; }
-    wxSlider* GetSlider() const { return m_slider; }
+    mvx::KnobSlider* GetSlider() const { return m_slider; }
     SDLPanel* GetVideoPanel() const { return m_video; }
     // Where the markers go (x of the begin and the end marker); false when
     // none is drawn (an item of 0 s).
@@ -106,7 +106,7 @@ private:
     long m_end = 0;
     int m_range = 0;                    // slider maximum, whole seconds
     double m_length = 0;                // real length in seconds, 0 unknown
-    wxSlider* m_slider = nullptr;       // child windows, owned by the panel
+    mvx::KnobSlider* m_slider = nullptr;       // child windows, owned by the panel
     AButton* m_btnPlay = nullptr;
     AButton* m_btnStop = nullptr;
     AButton* m_btnPause = nullptr;

@@ -1,4 +1,4 @@
-// Pausing the preview: the picture and the position hold, and a drag of the
+// Pausing the preview: the picture, the position and the knob hold, and a drag of the
 // slider while paused moves the place without playing.
 #include "player/tests/PreviewFixture.h"
 
@@ -26,6 +26,8 @@ TEST_F(PreviewTest, PauseHoldsThePicture)
     ASSERT_TRUE(WaitPictures(video, 20));
     EXPECT_TRUE(SamePixels(Grab(video), held)) << "the picture moved while paused";
     EXPECT_EQ(player->GetSlider()->GetValue(), slider);
+    EXPECT_NEAR(DrawnKnobCentre(mvx::test::GrabAsShown(player->GetSlider())), player->GetSlider()->KnobCentreX(slider), 2)
+        << "the knob is drawn where the slider's value is";
 
     Click(player, ID_PREVIEW_PLAY);  // resumes
     EXPECT_FALSE(player->IsPaused());

@@ -18,6 +18,7 @@
 using mvx::test::DispatchPending;
 using mvx::test::Grab;
 using mvx::test::PreviewTest;
+using mvx::test::PumpEvents;
 using mvx::test::PumpEventsUntil;
 
 namespace {
@@ -203,6 +204,33 @@ TEST_F(TrimTest, OwnPreviewAfterTheMainOneStopsAndStopStops)
     Click(panel, ID_TRIM_PLAY);
     ASSERT_TRUE(PumpEventsUntil([&] { return !panel->IsPlaying(); }, 20000));
     EXPECT_EQ(panel->GetEnd(), 3);
+    dlg->Destroy();
+}
+
+TEST_F(TrimTest, ThePausedKnobShowsTheValueSetStartTakes)
+{
+    const wxTreeItemId row = Add(wxT("knob.mp4"), "mp4", {"-t", "8"});
+    Select(row);
+    CTrimDlg* dlg = Open(queue->GetMediaItemData(row), 0, 0);
+    PumpEventsUntil([&] { return dlg->IsShownOnScreen(); }, 5000);
+    CTrimPanel* panel = dlg->GetPanel();
+    mvx::KnobSlider* slider = panel->GetSlider();
+    Click(panel, ID_TRIM_PLAY);
+    // Two pauses while playing, away from the begin and end markers; the
+    // screen is read as it is, without a paint or a further value.
+    for (int at : {2, 5}) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(PumpEventsUntil([&] { return slider->GetValue() >= at; }, 20000));
+        Click(panel, ID_TRIM_PAUSE);
+        PumpEvents(100);
+        const int value = slider->GetValue();
+        EXPECT_EQ(panel->GetTimeText(), wxString::Format(wxT("00:00:%02d"), value));
+        EXPECT_NEAR(DrawnKnobCentre(mvx::test::GrabAsShown(slider)), slider->KnobCentreX(value), 2)
+            << "the knob is drawn away from its value " << value;
+        Click(panel, ID_TRIM_SET_BEGIN);
+        EXPECT_EQ(panel->GetBegin(), value);
+        Click(panel, ID_TRIM_PLAY);
+    }
     dlg->Destroy();
 }
 
