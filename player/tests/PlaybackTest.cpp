@@ -163,11 +163,30 @@ TEST(Playback, SecondOfTwoSeeksWins)
     const int seeks = Stream()->LatestSeek();
     avp_set_cur_pos(3.0);
     avp_set_cur_pos(1.0);
-    // Where the clock lands, read as soon as it follows the pictures of the
-    // new place: at the key picture at or before 1 s (one every 0.48 s), far
-    // from where a seek to 3 s would land.
-    ASSERT_TRUE(run.WaitUntil([&] { return Stream()->ClockSeek() > seeks; }));
-    const double landed = avp_get_cur_pos();
+    // On a busy machine the first request can be carried out before the
+    // second is made; the second is then carried out after it. Where the
+    // clock lands, read as soon as it follows the pictures of the seek to
+    // 1 s: at the key picture at or before 1 s (one every 0.48 s), far from
+    // where a seek to 3 s would land.
+    // A seek's target is published just before its count, so the two must
+    // agree on two looks in a row.
+    double landed = -1.0;
+    int agreed = -1;
+    ASSERT_TRUE(run.WaitUntil([&] {
+        VideoState* s = Stream();
+        const int shown = s->ClockSeek();
+        const double target = s->LatestSeekTarget() - s->StartUs() / 1e6;
+        if (shown <= seeks || shown != s->LatestSeek() || std::fabs(target - 1.0) > 0.001) {
+            agreed = -1;
+            return false;
+        }
+        if (agreed != shown) {
+            agreed = shown;
+            return false;
+        }
+        landed = avp_get_cur_pos();
+        return true;
+    }));
     EXPECT_GT(landed, 0.45);
     EXPECT_LT(landed, 1.7);
 }
