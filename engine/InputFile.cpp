@@ -12,6 +12,14 @@
 namespace mvx::engine {
 
 namespace {
+// A seek whose first key picture comes after the time sought starts this
+// far before it, then twice as far, a few times at most.
+constexpr double kSeekLeadIn = 1.0;
+constexpr int kSeekTries = 4;
+// Read ahead looking for a key picture, at most.
+constexpr size_t kMaxAheadPackets = 4096;
+constexpr int64_t kMaxAheadBytes = 64 << 20;
+
 bool Usable(const AVStream* st)
 {
     const AVCodecParameters* p = st->codecpar;
@@ -117,14 +125,48 @@ double InputFile::VideoEnd() const
 
 bool InputFile::SeekTo(double seconds)
 {
-    int64_t ts = static_cast<int64_t>(seconds * AV_TIME_BASE);
-    if (m_ctx->start_time != AV_NOPTS_VALUE)
-        ts += m_ctx->start_time;
-    return avformat_seek_file(m_ctx.get(), -1, INT64_MIN, ts, ts, 0) >= 0;
+    const int64_t origin = m_ctx->start_time != AV_NOPTS_VALUE ? m_ctx->start_time : 0;
+    const int64_t target = static_cast<int64_t>(seconds * AV_TIME_BASE) + origin;
+    double lead = 0;
+    for (int i = 0; i < kSeekTries; ++i, lead = lead > 0 ? lead * 2 : kSeekLeadIn) {
+        const int64_t ts = std::max(origin, target - static_cast<int64_t>(lead * AV_TIME_BASE));
+        m_ahead.clear();
+        if (avformat_seek_file(m_ctx.get(), -1, INT64_MIN, ts, ts, 0) < 0)
+            return i > 0 && avformat_seek_file(m_ctx.get(), -1, INT64_MIN, target, target, 0) >= 0;
+        if (m_video < 0 || ts == origin || KeyPictureBy(target))
+            return true;
+    }
+    return true;
+}
+
+bool InputFile::KeyPictureBy(int64_t target)
+{
+    AVFormatContext* ctx = m_ctx.get();
+    const AVStream* st = ctx->streams[m_video];
+    // A key picture this close after the time stands for one at it.
+    const int64_t slack = AV_TIME_BASE / 1000;
+    int64_t bytes = 0;
+    while (m_ahead.size() < kMaxAheadPackets && bytes < kMaxAheadBytes) {
+        PacketPtr packet = MakePacket();
+        if (!packet || av_read_frame(ctx, packet.get()) < 0)
+            return true;
+        const bool key = packet->stream_index == m_video && (packet->flags & AV_PKT_FLAG_KEY);
+        const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        bytes += packet->size;
+        m_ahead.push_back(std::move(packet));
+        if (key)
+            return at == AV_NOPTS_VALUE || av_rescale_q(at, st->time_base, AV_TIME_BASE_Q) <= target + slack;
+    }
+    return true;
 }
 
 int InputFile::Read(AVPacket* packet)
 {
+    if (!m_ahead.empty()) {
+        av_packet_move_ref(packet, m_ahead.front().get());
+        m_ahead.pop_front();
+        return 0;
+    }
     const int rc = av_read_frame(m_ctx.get(), packet);
     return rc == mvx::kMediaErrIo ? AVERROR_EOF : rc;
 }

@@ -6,6 +6,7 @@
 #include "engine/FfmpegPtr.h"
 #include "medialib/MediaOpen.h"
 
+#include <deque>
 #include <string>
 
 namespace mvx::engine {
@@ -29,18 +30,27 @@ public:
     // the whole length when the video stream does not say; negative when
     // unknown.
     double VideoEnd() const;
-    // Moves the read position to a little before `seconds` of media time.
+    // Moves the read position to before `seconds` of media time: to a key
+    // picture at or before it where the input has a video stream, since
+    // what a decoder reads before its first key picture is lost (a program
+    // stream's seek lands anywhere in a group of pictures).
     bool SeekTo(double seconds);
     // 0 with a packet, AVERROR_EOF at the end (also for readers that end
     // their stream with the media layer's I/O error), another negative error.
     int Read(AVPacket* packet);
 
 private:
+    // Reads ahead up to the video stream's first key picture, keeping what
+    // it reads for Read; whether that picture plays by `target` (the
+    // context's time base), or the input does not tell.
+    bool KeyPictureBy(int64_t target);
+
     mvx::InputContextPtr m_ctx;
     int m_video = -1;
     int m_audio = -1;
     int m_unusableVideo = -1;
     std::string m_unusableReason;
+    std::deque<PacketPtr> m_ahead;  // read by a seek, not yet handed out
 };
 
 } // namespace mvx::engine

@@ -86,39 +86,68 @@ int PictureNumberAt(const std::string& path, double seconds)
     return p.Valid() ? PatternPictureIndex(p.y.data(), p.width, p.height, p.width, 720, 576) : -1;
 }
 
-TEST_F(TitleSetConversion, StartPointsShowThePictureOfTheirTime)
+struct StartPoint {
+    double start;   // negative: counted back from the end of the pictures
+    double length;  // 0: to the end
+};
+
+// Converts `input` whole and from each start point into `dir`: a start shows
+// the picture the whole shows at its time, the pictures after it follow in
+// step, and picture and sound last what is left of them (or the length
+// asked for).
+void ExpectStartPoints(const std::string& input, const std::string& dir, std::initializer_list<StartPoint> starts)
 {
-    // Decoding restarted inside a group of pictures at the start point's
-    // sector: the first pictures came from the next group, 0.2 s ahead, and
-    // a start 0.1 s before the end converted nothing. A start shows the
-    // picture the whole title shows at that time, and what is left of the
-    // title (or of the length asked for) follows.
-    const std::string whole = *s_dir / "whole.mp4";
-    const KovexResult all = RunKovex({"-@", "-y", "-i", s_set.ifo, whole});
+    const std::string whole = dir + "/whole.mp4";
+    const KovexResult all = RunKovex({"-@", "-y", "-i", input, whole});
     ASSERT_EQ(all.exitCode, 0) << all.ErrText();
-    const double total = ProbeMedia(whole).Find("video")->seconds;
-    const struct { double start, length; } cases[] = {{1.30, 0}, {2.50, 1.00}, {3.62, 0}, {total - 0.10, 0}};
-    for (const auto& c : cases) {
+    const ProbedMedia wholeMedia = ProbeMedia(whole);
+    ASSERT_NE(wholeMedia.Find("video"), nullptr);
+    ASSERT_NE(wholeMedia.Find("audio"), nullptr);
+    const double pictures = wholeMedia.Find("video")->seconds;
+    const double sound = wholeMedia.Find("audio")->seconds;
+    for (const StartPoint& c : starts) {
+        const double from = c.start < 0 ? pictures + c.start : c.start;
         char start[16], length[16];
-        std::snprintf(start, sizeof start, "%.2f", c.start);
+        std::snprintf(start, sizeof start, "%.2f", from);
         std::snprintf(length, sizeof length, "%.2f", c.length);
         SCOPED_TRACE(start);
-        const std::string target = *s_dir / "from.mp4";
-        const KovexResult r = RunKovex({"-@", "-y", "-ss", start, "-t", length, "-i", s_set.ifo, target});
+        const std::string target = dir + "/from.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-ss", start, "-t", length, "-i", input, target});
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
         const ProbedMedia m = ProbeMedia(target);
         const ProbedStream* v = m.Find("video");
         const ProbedStream* a = m.Find("audio");
         ASSERT_NE(v, nullptr);
         ASSERT_NE(a, nullptr);
-        const double left = c.length > 0 ? c.length : total - c.start;
+        const double left = c.length > 0 ? c.length : pictures - from;
         EXPECT_NEAR(v->seconds, left, 0.05);
-        EXPECT_NEAR(a->seconds, left, 0.05);
-        for (const double into : {0.0, 0.2}) {
+        EXPECT_NEAR(a->seconds, c.length > 0 ? c.length : sound - from, 0.05);
+        for (const double into : {0.0, 0.08, 0.2, 0.4}) {
             if (into < left)
-                EXPECT_NEAR(PictureNumberAt(target, into), PictureNumberAt(whole, c.start + into), 1) << into;
+                EXPECT_NEAR(PictureNumberAt(target, into), PictureNumberAt(whole, from + into), 1) << into;
         }
     }
+}
+
+TEST_F(TitleSetConversion, StartPointsShowThePictureOfTheirTime)
+{
+    // Decoding restarted inside a group of pictures at the start point's
+    // sector: the first pictures came from the next group, 0.2 s ahead, and
+    // a start 0.1 s before the end converted nothing.
+    ExpectStartPoints(s_set.ifo, s_dir->Path(), {{1.30, 0}, {2.50, 1.00}, {3.62, 0}, {-0.10, 0}});
+}
+
+TEST(TitleSetVob, StartPointsInAVobReadAsAProgramStream)
+{
+    // A VOB file opened by itself is an MPEG-2 program stream: a seek into
+    // it lands inside a group of pictures, and the pictures up to the next
+    // group were lost, the first kept one shown in their place. Reading
+    // starts at a key picture before the start point, and the pictures after
+    // it follow one another, also those whose packets carry no time.
+    TempDir dir;
+    DvdTitleSet set;
+    ASSERT_TRUE(MakeShapedDvdTitleSet(dir.Path(), DvdShape{false, 720, 576, "4:3", 4.0}, set));
+    ExpectStartPoints(set.vob, dir.Path(), {{1.30, 0}, {2.74, 0}});
 }
 
 TEST_F(TitleSetConversion, OddPictureSizesConvertWholePictures)
