@@ -108,7 +108,8 @@ TEST(ListedBitRates, AnAacRateNotReachedIsNamed)
         args.insert(args.end(), {"-t", "0.00", "-i", input, target});
         const KovexResult r = RunKovex(args);
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
-        const ProbedStream* sound = ProbeMedia(target).Find("audio");
+        const ProbedMedia probed = ProbeMedia(target);
+        const ProbedStream* sound = probed.Find("audio");
         ASSERT_NE(sound, nullptr);
         const std::string warning = WarningLine(r);
         if (c.reached) {
