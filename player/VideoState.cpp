@@ -181,8 +181,10 @@ int VideoState::Refresh()
     // that are late already, so the clock keeps real time); one too late to
     // catch up with restarts the timing.
     double due = stale ? now : m_frontDue;
-    if (now - due > kResyncSeconds)
+    if (now - due > kResyncSeconds) {
         due = now;
+        m_timingRestarts++;
+    }
     m_frameTimer = due;
     m_frontTimed = false;
     ShowPicture(picture, nowUs, static_cast<int64_t>(due * 1e6));

@@ -15,7 +15,8 @@
 // clock's floor and the pause bookkeeping; `m_seek` (SeekRequest) guards the seek request and
 // the demux thread's waits, which a seek or the abort ends. The flags
 // shared with other threads (abort, paused, components open, file facts,
-// frame-timer shift, the seek counts that the sound and the refresh compare)
+// frame-timer shift, the seek counts that the sound and the refresh compare,
+// the counts of pictures shown and of timing restarts)
 // are atomics. No thread holds two of these locks at once.
 #pragma once
 
@@ -101,6 +102,9 @@ public:
     // Shows the due picture; the milliseconds until the next refresh.
     int Refresh();
     int PicturesShown() const { return m_shown.load(); }
+    // How often a picture came too late to catch up with and its timing
+    // started afresh (the machine could not keep up).
+    int TimingRestarts() const { return m_timingRestarts.load(); }
 
     const std::string& FileName() const { return m_fileName; }
     uint32_t Serial() const { return m_serial; }
@@ -136,6 +140,7 @@ private:
     std::atomic<int64_t> m_videoOpenTime{0};
     std::atomic<int64_t> m_frameTimerShiftUs{0};
     std::atomic<int> m_shown{0};
+    std::atomic<int> m_timingRestarts{0};
     std::atomic<int> m_seeks{0};      // seeks carried out (demux thread)
     std::atomic<int> m_clockSeek{0};  // the seek of the picture shown last
     std::atomic<int64_t> m_seekTargetUs{0};  // of the latest seek

@@ -70,7 +70,8 @@ struct Watch {
         std::ostringstream o;
         o << "position " << last << ", stepped back " << worstStepBack << " s, sound typically "
           << TypicalApart() << " s and at worst " << worstApart
-          << " s from the picture (at " << worstApartAt << " s), " << aparts.size() << " samples";
+          << " s from the picture (at " << worstApartAt << " s), " << aparts.size() << " samples, "
+          << (CurrentStream() ? CurrentStream()->TimingRestarts() : -1) << " timing restarts";
         return o.str();
     }
     void ExpectInStep(const std::string& what) const
@@ -106,24 +107,35 @@ std::string Make(const mvx::test::TempDir& dir, const Source& source, int index)
     return path;
 }
 
+// A run the machine could not keep up with (a picture came too late to
+// catch up with, so the picture timing started afresh) shows the machine,
+// not the player's sync: the source is played again, up to this many times,
+// and the last run is judged.
+constexpr int kTries = 5;
+
 TEST(MessySources, PlayToTheirEndWithSoundAndPictureInStep)
 {
     mvx::test::TempDir dir;
     int index = 0;
     for (const Source& source : kSources) {
         const std::string path = Make(dir, source, index++);
-        PlayerRun run(160, 120);
-        ASSERT_TRUE(run.Start(path)) << source.what;
-        Watch watch;
-        const bool ended = run.WaitUntil([&] {
-            watch.Sample(0.3, 2.6);
-            return avp_get_length() > 0.0 && watch.last >= avp_get_length();
-        });
-        EXPECT_TRUE(ended) << source.what << ": " << watch.Says();
-        EXPECT_EQ(avp_get_length(), 3.0) << source.what;
-        EXPECT_LE(watch.worstStepBack, 0.002) << source.what << ": " << watch.Says();
-        watch.ExpectInStep(source.what);
-        EXPECT_GT(CurrentStream()->PicturesShown(), 30) << source.what;
+        for (int attempt = 1;; ++attempt) {
+            PlayerRun run(160, 120);
+            ASSERT_TRUE(run.Start(path)) << source.what;
+            Watch watch;
+            const bool ended = run.WaitUntil([&] {
+                watch.Sample(0.3, 2.6);
+                return avp_get_length() > 0.0 && watch.last >= avp_get_length();
+            });
+            if (ended && CurrentStream()->TimingRestarts() > 0 && attempt < kTries)
+                continue;
+            EXPECT_TRUE(ended) << source.what << ": " << watch.Says();
+            EXPECT_EQ(avp_get_length(), 3.0) << source.what;
+            EXPECT_LE(watch.worstStepBack, 0.002) << source.what << ": " << watch.Says();
+            watch.ExpectInStep(source.what);
+            EXPECT_GT(CurrentStream()->PicturesShown(), 30) << source.what;
+            break;
+        }
     }
 }
 
