@@ -19,29 +19,46 @@ bool CProfileFromFile::SetProfileFile(const wxString& path)
 {
     m_path = path;
     SetOptionVals({});
-    if (GetProfileName(false).empty())
+    // One reading of the file for the name and all options: the queue
+    // clones a profile for every file added.
+    wxLogNull quiet;
+    const std::unique_ptr<wxFileConfig> config = OpenFile();
+    if (!config || ProfileName(*config, false).empty())
         return false;
     ArgOptionValArray block;
-    LoadVals(block);
+    LoadVals(*config, block);
     InitVals(block);
     return true;
 }
 
-// The file is opened and parsed afresh for every key: profiles may be edited
-// on disk while the program runs, and nothing but the option values is kept.
+// The file is opened and parsed afresh for every query (a load of all the
+// options is one query): profiles may be edited on disk while the program
+// runs, and nothing but the option values is kept.
 wxString CProfileFromFile::ReadKey(const wxString& section, const wxString& key) const
 {
-    if (m_path.empty() || !wxFileExists(m_path))
-        return wxString();
     wxLogNull quiet;  // a damaged file reads as empty, without a message box
+    const std::unique_ptr<wxFileConfig> config = OpenFile();
+    return config ? ReadKey(*config, section, key) : wxString();
+}
+
+std::unique_ptr<wxFileConfig> CProfileFromFile::OpenFile() const
+{
+    if (m_path.empty() || !wxFileExists(m_path))
+        return nullptr;
     // No escape processing and no environment expansion: values are read as
     // written, quotes included, for our own field splitter.
     // wxFileConfig would look for a relative name in the home folder.
     wxFileName file(m_path);
     file.MakeAbsolute();
-    wxFileConfig config(wxEmptyString, wxEmptyString, file.GetFullPath(), wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvUTF8);
-    config.SetExpandEnvVars(false);
+    auto config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, file.GetFullPath(), wxEmptyString,
+                                                 wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS,
+                                                 wxConvUTF8);
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+wxString CProfileFromFile::ReadKey(wxFileConfig& config, const wxString& section, const wxString& key)
+{
     config.SetPath(wxT("/") + section);
     wxString value;
     config.Read(key, &value);
@@ -50,12 +67,19 @@ wxString CProfileFromFile::ReadKey(const wxString& section, const wxString& key)
 
 wxString CProfileFromFile::GetProfileName(bool plain) const
 {
+    wxLogNull quiet;
+    const std::unique_ptr<wxFileConfig> config = OpenFile();
+    return config ? ProfileName(*config, plain) : wxString();
+}
+
+wxString CProfileFromFile::ProfileName(wxFileConfig& config, bool plain)
+{
     if (!plain) {
-        const wxString local = ReadKey(wxT("Main"), QVOLanguage::MakeLangString(&g_language, wxT("name")));
+        const wxString local = ReadKey(config, wxT("Main"), QVOLanguage::MakeLangString(&g_language, wxT("name")));
         if (!local.empty())
             return local;
     }
-    return ReadKey(wxT("Main"), wxT("Name"));
+    return ReadKey(config, wxT("Main"), wxT("Name"));
 }
 
 wxString CProfileFromFile::GetProfileShortName() const
@@ -127,12 +151,19 @@ bool CProfileFromFile::ParseParameter(const wxString& name, const wxString& text
 
 void CProfileFromFile::LoadVals(ArgOptionValArray& block) const
 {
+    wxLogNull quiet;
+    if (const std::unique_ptr<wxFileConfig> config = OpenFile())
+        LoadVals(*config, block);
+}
+
+void CProfileFromFile::LoadVals(wxFileConfig& config, ArgOptionValArray& block)
+{
     for (int i = 0;; ++i) {
         const wxString name = CArgOption::GetOptionName(i);
         if (name.empty())
             break;
         _ArgOptionVal val;
-        if (ParseParameter(name, ReadKey(wxT("Parameter"), name), val))
+        if (ParseParameter(name, ReadKey(config, wxT("Parameter"), name), val))
             block.push_back(std::move(val));
     }
 }

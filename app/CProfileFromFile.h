@@ -11,6 +11,10 @@
 
 #include "app/CProfile.h"
 
+#include <memory>
+
+class wxFileConfig;
+
 class CProfileFromFile : public CProfile {
 public:
     CProfileFromFile() = default;
@@ -45,6 +49,11 @@ public:
 
 private:
     wxString ReadKey(const wxString& section, const wxString& key) const;
+    // The profile file, parsed now; null when there is none.
+    std::unique_ptr<wxFileConfig> OpenFile() const;
+    static wxString ReadKey(wxFileConfig& config, const wxString& section, const wxString& key);
+    static wxString ProfileName(wxFileConfig& config, bool plain);
+    static void LoadVals(wxFileConfig& config, ArgOptionValArray& block);
 
     wxString m_path;
 };

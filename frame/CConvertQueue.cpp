@@ -110,7 +110,9 @@ bool CConvertQueue::IsTaken(const MediaItemData& item, const wxString& path) con
 
 bool CConvertQueue::StartItem(MediaItemData* item)
 {
-    if (!item || m_running >= m_limit || !item->GetProfile())
+    // A source still being read has no streams or duration to convert by
+    // yet: it starts once its probe is in.
+    if (!item || m_running >= m_limit || !item->GetProfile() || item->IsReading())
         return false;
     ++m_running;
     auto taken = [this, item](const wxString& path) { return IsTaken(*item, path); };
@@ -147,7 +149,8 @@ bool CConvertQueue::Tick(const Items& items)
                 Finish(*item);
             break;
         case ITEM_QUEUED:
-            if (!wxFileExists(item->source)) {
+            // A source being read waits for its probe, which finds it gone.
+            if (!item->IsReading() && !wxFileExists(item->source)) {
                 // Gone since it was added: nothing can bring it back, so the
                 // item fails and the queue goes on.
                 item->SetDriver(nullptr);

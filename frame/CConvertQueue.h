@@ -51,10 +51,12 @@ public:
 
     // One tick: end items whose engine has ended, continue items whose
     // resumption was asked, fail queued items whose source has gone, then
-    // start queued items while slots are free. Returns whether the queue is
+    // start queued items while slots are free. Queued items still being read
+    // wait (and keep the queue busy) until their probe is in. Returns whether the queue is
     // still busy; once it is not, the run is over (no item is in it).
     bool Tick(const Items& items);
-    // Starts one item when a slot is free; false otherwise.
+    // Starts one item when a slot is free and its source has been read;
+    // false otherwise.
     bool StartItem(MediaItemData* item);
     // Encode while idle: done items only with `reencodeDone`; paused ones are
     // marked for resumption, the others queued. Every item so moved joins

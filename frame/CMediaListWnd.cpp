@@ -36,6 +36,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <chrono>
 
 using mvx::CConvertQueue;
 
@@ -47,6 +48,8 @@ const int kColumnBase[5] = {210, 80, 80, 80, 88};
 const int kColumnInitial[5] = {210, 80, 80, 80, 90};
 // A cell's text starts 2 pixels in and keeps 4 free before the column's end.
 const int kStatusTextRoom = 10;
+const unsigned kReadingText = 0x7E;       // a row's status while its source is read
+const unsigned kReadingCountText = 0x7E1; // the status line: how many are still read
 
 wxString Str(unsigned id) { return g_language.GetString(id); }
 wxString Dlg(unsigned id) { return g_language.GetDialogString(id); }
@@ -81,7 +84,8 @@ wxEND_EVENT_TABLE()
 CMediaListWnd::CMediaListWnd(wxWindow* parent)
     : CSkinPanel(parent, wxID_ANY),
       m_queue(mvx::StoredProcessCount()),
-      m_timer(this, ID_QUEUE_TIMER)
+      m_timer(this, ID_QUEUE_TIMER),
+      m_probes([this] { CallAfter(&CMediaListWnd::DeliverProbes); })
 {
     m_buttonSpacing = m_skinInfo.GetInt(wxT("ButtonSpacing"), 0, GetIniSection());
     m_leftMargin = m_skinInfo.GetInt(wxT("LeftMargin"), 0, GetIniSection());
@@ -192,7 +196,8 @@ void CMediaListWnd::AdjustWidth()
     // the name column gives up the room.
     const wxFont font = m_list->GetMainWindow()->GetFont();
     int longest = 0;
-    for (const wxString& text : {Str(104), Str(105), Str(122), Str(123), Str(124), Str(125), wxString(wxT("100%"))}) {
+    for (const wxString& text : {Str(104), Str(105), Str(122), Str(123), Str(124), Str(125), Str(kReadingText),
+                                 wxString(wxT("100%"))}) {
         int w = 0, h = 0;
         m_list->GetMainWindow()->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
         longest = std::max(longest, w);
@@ -337,10 +342,7 @@ void CMediaListWnd::OnBnClickedAdd(wxCommandEvent&)
     wxArrayString paths;
     if (!mvx::ChooseFilesToOpen(this, message, start, mvx::GetFileFilter(), paths))
         return;
-    m_list->Freeze();
-    for (const wxString& path : paths)
-        AddFile(m_list->GetRootItem(), path);
-    m_list->Thaw();
+    ListLater(paths);
     // Remember where the files came from, so the next dialog opens there.
     if (!paths.empty())
         g_pref.PutString(wxT("last_openpath"), wxFileName(paths[0]).GetPath(), wxT("Preferences"));
@@ -348,18 +350,61 @@ void CMediaListWnd::OnBnClickedAdd(wxCommandEvent&)
 
 bool CMediaListWnd::AddFiles(const wxArrayString& paths)
 {
-    bool added = false;
+    wxArrayString taken;
     wxArrayString refused;
     for (const wxString& path : paths) {
+        // What AddFile would refuse is told now, before any row is listed.
         const wxString why = mvx::DropRefusal(path);
-        if (why.empty() && AddFile(m_list->GetRootItem(), path) == 1)
-            added = true;
+        if (why.empty() && m_profile)
+            taken.Add(path);
         else
             refused.Add(path + wxT(": ") + (why.empty() ? wxString(wxT("it cannot be queued")) : why));
     }
-    if (!added && !refused.empty())
+    if (taken.empty() && !refused.empty())
         LogRefused(refused);
-    return added;
+    ListLater(taken);
+    return !taken.empty();
+}
+
+void CMediaListWnd::ListLater(const wxArrayString& paths)
+{
+    for (const wxString& path : paths)
+        m_toProbe.push_back(path);
+    ListSome();
+}
+
+void CMediaListWnd::ListSome()
+{
+    // Each slice first hands files to the probe workers, which then read
+    // while rows are listed, and lists a few rows always (a small drop is
+    // listed at once), then as many as fit.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point probedBy = start + std::chrono::milliseconds(4);
+    const Clock::time_point listedBy = start + std::chrono::milliseconds(10);
+    const size_t kAtOnce = 16;
+    m_listingPosted = false;
+    if (!m_profile) {
+        // Nothing may be added without a profile.
+        m_toProbe.clear();
+        m_toList.clear();
+        m_readUnlisted = 0;
+    }
+    while (!m_toProbe.empty() && (m_toList.size() < kAtOnce || Clock::now() < probedBy)) {
+        if (!mvx::IsRefusedSource(m_toProbe.front()))
+            m_toList.push_back(NewItem(m_toProbe.front()));
+        m_toProbe.pop_front();
+    }
+    const wxString profileName = m_profile ? m_profile->GetProfileShortName() : wxString();
+    for (size_t listed = 0; !m_toList.empty() && (listed < kAtOnce || Clock::now() < listedBy); ++listed) {
+        ListItem(m_list->GetRootItem(), std::move(m_toList.front()), profileName);
+        m_toList.pop_front();
+    }
+    if ((!m_toProbe.empty() || !m_toList.empty()) && !m_listingPosted) {
+        m_listingPosted = true;
+        CallAfter(&CMediaListWnd::ListSome);
+    }
+    ShowReadingCount();
 }
 
 void CMediaListWnd::LogRefused(const wxArrayString& lines)
@@ -384,25 +429,99 @@ int CMediaListWnd::AddFile(const wxTreeItemId& parent, const wxString& path)
 {
     if (!parent.IsOk() || !m_profile || mvx::IsRefusedSource(path))
         return -1;
+    ListItem(parent, NewItem(path), m_profile->GetProfileShortName());
+    ShowReadingCount();
+    return 1;
+}
 
+std::unique_ptr<MediaItemData> CMediaListWnd::NewItem(const wxString& path)
+{
+    auto item = std::make_unique<MediaItemData>(path);
+    item->startOffset = 0;
+    item->reading = m_probes.Submit(item.get(), path);
+    return item;
+}
+
+void CMediaListWnd::ListItem(const wxTreeItemId& parent, std::unique_ptr<MediaItemData> owned,
+                             const wxString& profileName)
+{
     const wxTreeItemId row = m_list->AppendItem(parent, wxT("test"));
-    const wxString name = GetFileNameNoExt(path);
+    const wxString name = GetFileNameNoExt(owned->source);
     m_list->SetItemText(row, 0, name);
 
-    auto* item = new MediaItemData(path);
+    MediaItemData* item = owned.get();
     std::unique_ptr<CProfile> clone = m_profile->Clone();
     clone->SetOutputName(name);
     item->SetProfile(std::move(clone));
-    item->Probe();
-    item->startOffset = 0;
-    m_list->SetItemData(row, item);
+    m_list->SetItemData(row, owned.release());
 
+    m_list->SetItemText(row, 2, wxT(" ") + GetFileExt(item->source).Lower());
+    // The clone's short name: the clone is read from the same file.
+    m_list->SetItemText(row, 3, profileName);
+    if (item->IsReading()) {
+        RefreshItemStatus(row);
+    } else {
+        --m_readUnlisted;
+        ShowProbe(row);
+    }
+}
+
+void CMediaListWnd::DeliverProbes()
+{
+    // Rows are filled for a few milliseconds at a time; what is left waits
+    // behind the events that came in meanwhile.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(8);
+    bool more = true;
+    bool queued = false;
+    while (more && Clock::now() < until) {
+        for (mvx::CProbePool::Result& result : m_probes.TakeReady(16, more)) {
+            MediaItemData* item = result.item;
+            item->reading = {};
+            item->ApplyProbe(std::move(result.outcome));
+            queued = queued || item->state == ITEM_QUEUED;
+            // A file whose row waits to be listed shows its probe when it is.
+            if (item->GetId().IsOk())
+                ShowProbe(item->GetId());
+            else
+                ++m_readUnlisted;
+        }
+    }
+    if (more)
+        CallAfter(&CMediaListWnd::DeliverProbes);
+    ShowReadingCount();
+    // Rows queued while they were read may start now.
+    if (queued)
+        TickIfRunning();
+}
+
+void CMediaListWnd::ShowProbe(const wxTreeItemId& row)
+{
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (!item)
+        return;
     const _QVOFileInfo& p = item->fileInfo;
     m_list->SetItemText(row, 1, wxString::Format(wxT(" %02d:%02d:%02d"), p.hours, p.minutes, p.seconds));
-    m_list->SetItemText(row, 2, wxT(" ") + GetFileExt(path).Lower());
-    RefreshItemTargetName(row);
     RefreshItemStatus(row);
-    return 1;
+    // A trim set while the row was read is judged against its duration now.
+    RefreshTrimMark(row);
+    if (row == m_shownRow)
+        RefreshListItemLog(row);
+}
+
+void CMediaListWnd::ShowReadingCount()
+{
+    CMainFrame* frame = Frame();
+    CStatusBarWnd* status = frame ? frame->GetStatusWnd() : nullptr;
+    if (!status)
+        return;
+    const size_t reading = GetReadingCount();
+    const wxString text = reading ? wxString::Format(Str(kReadingCountText), static_cast<int>(reading)) : wxString();
+    // Only our own count is replaced or cleared: an engine's line stays.
+    const wxString shown = status->GetText();
+    if (text != shown && (shown.empty() || shown == m_readingText))
+        status->WriteText(text);
+    m_readingText = text;
 }
 
 void CMediaListWnd::OnBnClickedRemove(wxCommandEvent&)
@@ -414,23 +533,29 @@ void CMediaListWnd::OnBnClickedRemove(wxCommandEvent&)
     MediaListItemChangedHandler(wxTreeItemId());
     if (GetItemCount() == 0 && Frame() && Frame()->GetStatusWnd())
         Frame()->GetStatusWnd()->WriteText(wxEmptyString);
+    ShowReadingCount();
 }
 
 void CMediaListWnd::OnBnClickedClear(wxCommandEvent&)
 {
     m_queue.ResetRunning();
+    m_toProbe.clear();
+    m_toList.clear();
+    m_readUnlisted = 0;
     StopPreview();
     m_list->DeleteAllItems();
     MediaListItemChangedHandler(wxTreeItemId());
     if (Frame() && Frame()->GetStatusWnd())
         Frame()->GetStatusWnd()->WriteText(wxEmptyString);
+    ShowReadingCount();
 }
 
 void CMediaListWnd::OnBnClickedTrim(wxCommandEvent&)
 {
     const wxTreeItemId row = GetCurSel();
     MediaItemData* item = row.IsOk() ? m_list->GetMediaItemData(row) : nullptr;
-    if (!item || !item->GetProfile())
+    // Trimming needs the source's length, known once it has been read.
+    if (!item || !item->GetProfile() || item->IsReading())
         return;
     CProfile* clone = item->GetProfile();
     CTrimDlg dialog(static_cast<long>(clone->GetStartTime() / 1000000),
@@ -489,14 +614,18 @@ void CMediaListWnd::OnTrimStateChanged(wxCommandEvent&)
 {
     wxArrayTreeItemIds selections;
     m_list->GetSelections(selections);
-    for (wxTreeItemId row : selections) {
-        MediaItemData* item = m_list->GetMediaItemData(row);
-        if (!item || !item->GetProfile())
-            continue;
-        CProfile* p = item->GetProfile();
-        SetTrimMark(row, mvx::HasTrim(p->GetVal(wxT("ss")), p->GetVal(wxT("t")), item->duration));
-    }
+    for (wxTreeItemId row : selections)
+        RefreshTrimMark(row);
     m_list->Refresh();
+}
+
+void CMediaListWnd::RefreshTrimMark(const wxTreeItemId& row)
+{
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (!item || !item->GetProfile())
+        return;
+    CProfile* p = item->GetProfile();
+    SetTrimMark(row, mvx::HasTrim(p->GetVal(wxT("ss")), p->GetVal(wxT("t")), item->duration));
 }
 
 // ---- selection -----------------------------------------------------------
@@ -569,10 +698,12 @@ void CMediaListWnd::RefreshListItemStatus(const wxTreeItemId& row)
                 other->GetDriver()->SetStatusWnd(nullptr);
         }
     }
-    if (item && HasRunToShow(*item))
+    if (item && HasRunToShow(*item)) {
         item->GetDriver()->SetStatusWnd(status);
-    else if (status)
+    } else if (status) {
         status->WriteText(wxEmptyString);
+        ShowReadingCount();
+    }
 }
 
 void CMediaListWnd::ShowFileInfo(const wxTreeItemId& row)
@@ -580,7 +711,10 @@ void CMediaListWnd::ShowFileInfo(const wxTreeItemId& row)
     if (!m_infoDlg)
         return;
     m_infoDlg->ClearText();
-    if (MediaItemData* item = m_list->GetMediaItemData(row)) {
+    // A row still being read has nothing to tell yet; its probe refreshes
+    // the window when it comes in.
+    MediaItemData* item = m_list->GetMediaItemData(row);
+    if (item && !item->IsReading()) {
         for (const wxString& piece : mvx::FileInfoPieces(item->fileInfo))
             m_infoDlg->AppendText(piece);
     }
@@ -680,6 +814,7 @@ void CMediaListWnd::RunTick()
     }
     if (frame && frame->GetStatusWnd())
         frame->GetStatusWnd()->WriteText(wxEmptyString);
+    ShowReadingCount();
     m_timer.Stop();
 }
 
@@ -789,7 +924,7 @@ void CMediaListWnd::RefreshItemStatus(const wxTreeItemId& row)
     if (!item)
         return;
     switch (item->state) {
-    case ITEM_IDLE: SetStatusText(row, wxT("-")); break;
+    case ITEM_IDLE: SetStatusText(row, item->IsReading() ? Str(kReadingText) : wxString(wxT("-"))); break;
     case ITEM_QUEUED: SetStatusText(row, Str(104)); break;
     case ITEM_PAUSED: SetStatusText(row, Str(105)); break;
     case ITEM_DONE: SetStatusText(row, Str(122)); break;
@@ -945,7 +1080,10 @@ void CMediaListWnd::OnUpdateFileStop(wxUpdateUIEvent& event)
 
 void CMediaListWnd::OnUpdateFileTrim(wxUpdateUIEvent& event)
 {
-    event.Enable(GetSelectedCount() == 1 && !IsEncoding(false));
+    wxArrayTreeItemIds selections;
+    const MediaItemData* item =
+        m_list->GetSelections(selections) == 1 ? m_list->GetMediaItemData(selections[0]) : nullptr;
+    event.Enable(selections.size() == 1 && !IsEncoding(false) && !(item && item->IsReading()));
 }
 
 void CMediaListWnd::OnUpdateFileProperties(wxUpdateUIEvent& event)

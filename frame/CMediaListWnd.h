@@ -6,20 +6,29 @@
 // the selected row, and drives the conversions from its timer through its
 // CConvertQueue.
 //
+// Files are added at once as rows that are still being read; their probes
+// run on the panel's CProbePool and come back in the order the files were
+// given, a slice at a time, so adding hundreds of files keeps the window
+// answering.
+//
 // Threads: GUI thread only. Engine drivers are connected to the log window
 // and the status bar here; their reader threads then write into those
-// windows' own thread-safe buffers.
+// windows' own thread-safe buffers. The probe pool's workers only post a
+// delivery (CallAfter) to this panel; the pool goes first when the panel is
+// destroyed, so none arrives afterwards.
 #pragma once
 
 #include "app/ProfileList.h"
 #include "app/QVOLanguage.h"
 #include "frame/CConvertQueue.h"
+#include "frame/CProbePool.h"
 #include "ui/CSkinPanel.h"
 
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -72,10 +81,15 @@ public:
     // Adding, removing, clearing.
     void OnBnClickedAdd(wxCommandEvent& event);
     // 1 when added, -1 when refused (invalid parent, no profile, a folder or
-    // an application bundle).
+    // an application bundle). The row is listed at once and read in the
+    // background: until its probe is in, it shows that it is being read, has
+    // no duration and is not started.
     int AddFile(const wxTreeItemId& parent, const wxString& path);
+    // Files given whose rows are still being listed or read.
+    size_t GetReadingCount() const { return m_toProbe.size() + m_probes.Pending() + m_readUnlisted; }
     // Adds the paths whose extension the file-type list names; true when at
-    // least one was added.
+    // least one was taken. Many paths are listed a slice at a time, in the
+    // order given, so the window keeps answering.
     bool AddFiles(const wxArrayString& paths);
     void OnBnClickedRemove(wxCommandEvent& event);
     void OnBnClickedClear(wxCommandEvent& event);
@@ -181,6 +195,27 @@ private:
     void OnItemStarting(MediaItemData& item);
     // Tells the log window why files were refused.
     void LogRefused(const wxArrayString& lines);
+    // Has `paths` probed and lists them after those still waiting to be
+    // listed (what AddFile refuses is left out), a slice at a time.
+    void ListLater(const wxArrayString& paths);
+    // A new item for `path`, being probed.
+    std::unique_ptr<MediaItemData> NewItem(const wxString& path);
+    // Appends the item's row under `parent` with a clone of the current
+    // profile, whose short name `profileName` is.
+    void ListItem(const wxTreeItemId& parent, std::unique_ptr<MediaItemData> item, const wxString& profileName);
+    // Lists waiting paths for a slice of time and comes back for the rest
+    // after the window has had its turn.
+    void ListSome();
+    // Takes the probes that are in, oldest first, for a slice of time, and
+    // comes back for the rest likewise.
+    void DeliverProbes();
+    // A row's probe is in: its duration, state, trimmed mark and, for the
+    // row shown, the file information and the log.
+    void ShowProbe(const wxTreeItemId& row);
+    // The status line counts the rows still being read.
+    void ShowReadingCount();
+    // The trimmed mark from the row's clone and duration.
+    void RefreshTrimMark(const wxTreeItemId& row);
 
     CInfoDlg* m_infoDlg = nullptr;  // the frame's, taken at each selection change
     wxTreeItemId m_shownRow;        // the row whose log and status are shown
@@ -203,6 +238,15 @@ private:
     int m_buttonSpacing = 0;
     int m_leftMargin = 0;
     int m_rightMargin = 0;
+    wxString m_readingText;            // the count last written to the status line
+    // Files given and not yet handed to the probe, then items being probed
+    // and not yet listed (and how many of those have been read), oldest first.
+    std::deque<wxString> m_toProbe;
+    std::deque<std::unique_ptr<MediaItemData>> m_toList;
+    size_t m_readUnlisted = 0;
+    bool m_listingPosted = false;      // a ListSome is on its way
+    // Last member: stopped first, so no probe's news outlives the panel.
+    mvx::CProbePool m_probes;
 
     wxDECLARE_EVENT_TABLE();
 };

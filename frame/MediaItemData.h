@@ -5,8 +5,10 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include "frame/CProbePool.h"
 #include "frame/FileStamp.h"
 #include "frame/MediaItemState.h"
+#include "frame/ProbeOutcome.h"
 #include "frame/_QVOFileInfo.h"
 
 #include <wx/treebase.h>
@@ -27,6 +29,12 @@ public:
     // seconds and the state to ITEM_UNUSABLE when the probe failed or found
     // no duration, else ITEM_IDLE. Returns whether the item is usable.
     bool Probe();
+    // Takes what a probe of the source found, as Probe does; an item queued
+    // while it was being read stays queued when it is usable.
+    bool ApplyProbe(mvx::ProbeOutcome outcome);
+    // Whether the source is still being probed in the background: until
+    // then the item has no duration or streams and is not started.
+    bool IsReading() const { return reading.Active(); }
 
     // The item's own profile clone; setting one releases the previous one.
     CProfile* GetProfile() const { return m_profile.get(); }
@@ -55,6 +63,9 @@ public:
     // Taken into the queue's current run by Encode; the overall progress
     // counts only these.
     bool inSession = false;
+    // The background probe asked for the source; releasing it (the row is
+    // removed) withdraws the probe.
+    mvx::CProbePool::Ticket reading;
 
 private:
     std::unique_ptr<QVORedir> m_driver;

@@ -174,7 +174,9 @@ void CPlayerWnd::OnBnClickedPlay(wxCommandEvent&)
         return;
     const wxTreeItemId row = queue->GetCurSel();
     MediaItemData* item = row.IsOk() ? queue->GetMediaItemData(row) : nullptr;
-    if (!item)
+    // The preview needs the source's length and streams, known once it has
+    // been read.
+    if (!item || item->IsReading())
         return;
     m_row = row;
     m_outputName = item->GetProfile() ? item->GetProfile()->GetOutputName() : wxFileName(item->source).GetName();
@@ -271,7 +273,10 @@ void CPlayerWnd::OnUpdatePlay(wxUpdateUIEvent& event)
     CMediaListWnd* queue = Queue();
     if (!queue)
         return;
-    event.Enable(!queue->IsEncoding(true) && ((!IsPlaying() && queue->GetCurSel().IsOk()) || IsPaused()));
+    const wxTreeItemId row = queue->GetCurSel();
+    const MediaItemData* item = row.IsOk() ? queue->GetMediaItemData(row) : nullptr;
+    const bool canStart = item && !item->IsReading();
+    event.Enable(!queue->IsEncoding(true) && ((!IsPlaying() && canStart) || IsPaused()));
 }
 
 void CPlayerWnd::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(IsPlaying()); }

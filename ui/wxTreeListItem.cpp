@@ -28,6 +28,7 @@ void wxTreeListItem::SetText(int column, const wxString& text, int columnCount)
     while (m_texts.GetCount() < static_cast<size_t>(columnCount))
         m_texts.Add(wxEmptyString);
     m_texts[column] = text;
+    m_measuredIn = 0;
 }
 
 void wxTreeListItem::SetText(const wxString& text)
@@ -36,6 +37,7 @@ void wxTreeListItem::SetText(const wxString& text)
         m_texts.Add(text);
     else
         m_texts[0] = text;
+    m_measuredIn = 0;
 }
 
 int wxTreeListItem::GetColumnImage(int column) const
@@ -93,6 +95,7 @@ wxTreeItemAttr& wxTreeListItem::Attr()
 {
     if (!m_attr)
         m_attr = std::make_unique<wxTreeItemAttr>();
+    m_measuredIn = 0;  // the font may be about to change
     return *m_attr;
 }
 

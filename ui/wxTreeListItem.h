@@ -69,7 +69,7 @@ public:
 
     // attributes
     wxTreeItemAttr* GetAttributes() const { return m_attr.get(); }
-    wxTreeItemAttr& Attr();  // creates them when missing
+    wxTreeItemAttr& Attr();  // creates them when missing; the row is measured again
 
     // state bits
     bool IsExpanded() const { return !m_collapsed; }
@@ -78,7 +78,7 @@ public:
     bool IsSelected() const { return m_selected; }
     void SetHilight(bool on) { m_selected = on; }
     bool IsBold() const { return m_bold; }
-    void SetBold(bool bold) { m_bold = bold; }
+    void SetBold(bool bold) { m_bold = bold; m_measuredIn = 0; }
 
     // the system's additions
     int GetCheckState() const { return m_checkState; }
@@ -100,6 +100,12 @@ public:
     // The row's own height. Kept as a full int: heights above 255 are real.
     int GetHeight() const { return m_height; }
     void SetHeight(int h) { m_height = h; }
+    // Whether width and height were measured in the owner's current
+    // measuring generation (its fonts and pictures) since the row's texts,
+    // weight or attributes last changed: a layout pass measures only the
+    // rows that are not, so adding rows to a long list stays cheap.
+    bool IsMeasured(unsigned generation) const { return m_measuredIn == generation; }
+    void SetMeasured(unsigned generation) { m_measuredIn = generation; }
 
 private:
     int m_checkState = 0;
@@ -118,6 +124,7 @@ private:
     int m_textX = 0;
     int m_width = 0;
     int m_height = 0;
+    unsigned m_measuredIn = 0;  // never a generation
     bool m_collapsed = true;
     bool m_selected = false;
     bool m_hasPlus = false;

@@ -100,6 +100,7 @@ void wxTreeListMainWindow::SetMainColumn(int column)
 {
     if (column >= 0 && column < ColumnCount()) {
         m_main_column = column;
+        ++m_measureGeneration;
         m_dirty = true;
     }
 }

@@ -290,6 +290,9 @@ private:
     int m_imgHeight = 0, m_imgHeight2 = 0;
     unsigned int m_indent = 16;
     int m_lineHeight = 10;
+    // Raised whenever what sizes every row changes (fonts, pictures, the
+    // main column); rows measured in an older generation are measured again.
+    unsigned m_measureGeneration = 1;
     unsigned int m_linespacing = 4;
     wxPen m_dottedPen;
     wxBrush m_hilightBrush;

@@ -190,6 +190,8 @@ void wxTreeListMainWindow::MeasureImages()
 
 void wxTreeListMainWindow::CalculateLineHeight()
 {
+    // The line height starts afresh: every row's own height counts again.
+    ++m_measureGeneration;
     int w = 0, h = 0;
     GetTextExtent(wxT("Hg"), &w, &h, nullptr, nullptr, &m_normalFont);
     m_lineHeight = h + static_cast<int>(m_linespacing);
@@ -233,6 +235,7 @@ void wxTreeListMainWindow::CalculateSize(wxTreeListItem* item, wxDC* dc)
     if (measured > m_lineHeight)
         m_lineHeight = measured;
     item->SetWidth(w + m_imgWidth + 2);
+    item->SetMeasured(m_measureGeneration);
 }
 
 int wxTreeListMainWindow::RowX(int level) const
@@ -248,7 +251,8 @@ void wxTreeListMainWindow::CalculateLevel(wxTreeListItem* item, int level, int& 
 {
     const bool hiddenRoot = level == 0 && (m_treeFlags & TR_HIDE_ROOT);
     if (!hiddenRoot) {
-        CalculateSize(item, &dc);
+        if (!item->IsMeasured(m_measureGeneration))
+            CalculateSize(item, &dc);
         item->SetX(RowX(level));
         item->SetY(y);
         // Where painting will put the text, so hit tests on the picture and
@@ -270,7 +274,11 @@ void wxTreeListMainWindow::CalculatePositions()
 {
     if (!m_rootItem)
         return;
+    const int imgWidth = m_imgWidth;
+    const int imgHeight = m_imgHeight;
     MeasureImages();
+    if (m_imgWidth != imgWidth || m_imgHeight != imgHeight)
+        ++m_measureGeneration;
     // Rows start at y = 0, exactly where painting puts them, so hit tests
     // agree with what is on screen before the next paint.
     // One measuring context for the whole pass is much cheaper than one

@@ -119,6 +119,7 @@ double PanelSeconds(CProfile& profile, const std::vector<wxString>& sources)
     panel->GetQueue().Starter().SetOverwrite(true);
     for (const wxString& source : sources)
         panel->AddFile(panel->GetList()->GetRootItem(), source);
+    mvx::test::PumpEventsUntil([&] { return panel->GetReadingCount() == 0; }, 600000);
     frame->Show();
     mvx::test::PumpEvents(200);
     const auto start = Clock::now();

@@ -24,6 +24,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+
 using namespace mvx;
 using mvx::test::PumpEventsUntil;
 
@@ -50,6 +52,13 @@ protected:
         mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)});
         return path;
     }
+    // Adds a file and waits until it has been read.
+    int Add(const wxString& path)
+    {
+        const int added = queue->AddFile(list->GetRootItem(), path);
+        EXPECT_TRUE(mvx::test::WaitUntilRead(queue));
+        return added;
+    }
     std::vector<wxTreeItemId> Rows() { return mvx::test::QueueRows(list); }
     void Click(int id)
     {
@@ -75,7 +84,7 @@ protected:
 TEST_F(PanelTest, AddingListsAndRefuses)
 {
     const wxString clip = Source(wxT("clip.avi"), 3);
-    EXPECT_EQ(queue->AddFile(list->GetRootItem(), clip), 1);
+    EXPECT_EQ(Add(clip), 1);
     const wxTreeItemId row = Rows().at(0);
     EXPECT_EQ(list->GetItemText(row, 0), wxT("clip"));
     EXPECT_EQ(list->GetItemText(row, 1), wxT(" 00:00:03"));
@@ -85,19 +94,19 @@ TEST_F(PanelTest, AddingListsAndRefuses)
 
     // Not media: listed as unusable with a zero duration.
     mvx::test::WriteFile(std::string((fx.Dir() + wxT("/junk.avi")).utf8_str()), "junk");
-    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir() + wxT("/junk.avi")), 1);
+    EXPECT_EQ(Add(fx.Dir() + wxT("/junk.avi")), 1);
     EXPECT_EQ(list->GetItemText(Rows().at(1), 4), g_language.GetString(125));
 
     // Folders and bundles are refused, a folder merely named like one is not.
-    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir()), -1);
-    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir() + wxT("/Movadrix.app/Contents/x.avi")), -1);
+    EXPECT_EQ(Add(fx.Dir()), -1);
+    EXPECT_EQ(Add(fx.Dir() + wxT("/Movadrix.app/Contents/x.avi")), -1);
     wxFileName::Mkdir(fx.Dir() + wxT("/my.apps"));
     wxCopyFile(clip, fx.Dir() + wxT("/my.apps/x.avi"));
-    EXPECT_EQ(queue->AddFile(list->GetRootItem(), fx.Dir() + wxT("/my.apps/x.avi")), 1);
+    EXPECT_EQ(Add(fx.Dir() + wxT("/my.apps/x.avi")), 1);
     EXPECT_EQ(queue->GetItemCount(), 3u);
 
     queue->SetProfile(nullptr);
-    EXPECT_EQ(queue->AddFile(list->GetRootItem(), clip), -1);
+    EXPECT_EQ(Add(clip), -1);
 }
 
 TEST_F(PanelTest, DropsKeepListedTypesAndReportWhatWasAdded)
@@ -120,7 +129,7 @@ TEST_F(PanelTest, RemoveAndClear)
 {
     const wxString clip = Source(wxT("clip.avi"));
     for (int i = 0; i < 3; ++i)
-        queue->AddFile(list->GetRootItem(), clip);
+        Add(clip);
     EXPECT_FALSE(Enabled(ID_BTN_REMOVE));
     list->SelectItem(Rows().at(1));
     EXPECT_TRUE(Enabled(ID_BTN_REMOVE));
@@ -145,7 +154,7 @@ TEST_F(PanelTest, ColumnWidthsFollowThePanel)
 
 TEST_F(PanelTest, SelectionFillsFileInfoAndClearsLogAndStatus)
 {
-    queue->AddFile(list->GetRootItem(), Source(wxT("clip.avi")));
+    Add(Source(wxT("clip.avi")));
     frame->GetStatusWnd()->WriteText(wxT("old"));
     frame->GetLogWnd()->AddLog(wxT("old\n"));
     list->SelectItem(Rows().at(0));
@@ -160,8 +169,8 @@ TEST_F(PanelTest, SelectionFillsFileInfoAndClearsLogAndStatus)
 TEST_F(PanelTest, ProfileChangeRecloneOnlyOtherProfiles)
 {
     const wxString clip = Source(wxT("clip.avi"));
-    queue->AddFile(list->GetRootItem(), clip);
-    queue->AddFile(list->GetRootItem(), clip);
+    Add(clip);
+    Add(clip);
     const auto rows = Rows();
     list->SelectItem(rows[0]);
     list->SelectItem(rows[1], wxTreeItemId(), false);
@@ -188,7 +197,7 @@ TEST_F(PanelTest, ProfileChangeRecloneOnlyOtherProfiles)
 
 TEST_F(PanelTest, TrimMarkFromThePropertyGrid)
 {
-    queue->AddFile(list->GetRootItem(), Source(wxT("clip.avi"), 4));
+    Add(Source(wxT("clip.avi"), 4));
     const wxTreeItemId row = Rows().at(0);
     list->SelectItem(row);
     CProfile* clone = queue->GetMediaItemData(row)->GetProfile();
@@ -202,8 +211,8 @@ TEST_F(PanelTest, TrimMarkFromThePropertyGrid)
 TEST_F(PanelTest, EncodePauseResumeAndStopThroughTheButtons)
 {
     const wxString slow = Source(wxT("slow.avi"));
-    queue->AddFile(list->GetRootItem(), slow);
-    queue->AddFile(list->GetRootItem(), Source(wxT("b.avi")));
+    Add(slow);
+    Add(Source(wxT("b.avi")));
     MediaItemData* item = queue->GetItems().at(0);
 
     Click(ID_BTN_ENCODE);
@@ -235,7 +244,7 @@ TEST_F(PanelTest, EncodePauseResumeAndStopThroughTheButtons)
 
 TEST_F(PanelTest, ReencodeQuestion)
 {
-    queue->AddFile(list->GetRootItem(), Source(wxT("a.avi")));
+    Add(Source(wxT("a.avi")));
     MediaItemData* item = queue->GetItems().at(0);
     item->state = ITEM_DONE;
     {
@@ -252,8 +261,8 @@ TEST_F(PanelTest, ReencodeQuestion)
 
 TEST_F(PanelTest, CommandsOnTheSelectionOnly)
 {
-    queue->AddFile(list->GetRootItem(), Source(wxT("slow.avi")));
-    queue->AddFile(list->GetRootItem(), Source(wxT("other.avi")));
+    Add(Source(wxT("slow.avi")));
+    Add(Source(wxT("other.avi")));
     MediaItemData* chosen = queue->GetItems().at(0);
     MediaItemData* other = queue->GetItems().at(1);
     list->SelectItem(Rows().at(0));
@@ -277,7 +286,7 @@ TEST_F(PanelTest, BusyStateReachesTheProfilePanelAndTheLogButtonShowsTheLog)
     auto states = std::make_shared<std::vector<int>>();
     frame->GetProfilePanel()->Bind(wxEVT_ENCODING_STATE_CHANGED,
                                    [states](wxCommandEvent& e) { states->push_back(e.GetInt()); });
-    queue->AddFile(list->GetRootItem(), Source(wxT("a.avi")));
+    Add(Source(wxT("a.avi")));
     Click(ID_BTN_ENCODE);
     ASSERT_TRUE(PumpEventsUntil([&] { return states->size() >= 2; }, 10000));
     EXPECT_EQ(*states, (std::vector<int>{1, 0}));
@@ -290,8 +299,8 @@ TEST_F(PanelTest, BusyStateReachesTheProfilePanelAndTheLogButtonShowsTheLog)
 
 TEST_F(PanelTest, ClosingTheWindowWhileConvertingLeavesNoEngineRunning)
 {
-    queue->AddFile(list->GetRootItem(), Source(wxT("slow-a.avi")));
-    queue->AddFile(list->GetRootItem(), Source(wxT("slow-b.avi")));
+    Add(Source(wxT("slow-a.avi")));
+    Add(Source(wxT("slow-b.avi")));
     Click(ID_BTN_ENCODE);
     ASSERT_TRUE(PumpEventsUntil([&] { return mvx::test::CountProcesses(fx.Engine()) == 2; }, 10000));
 
@@ -304,4 +313,165 @@ TEST_F(PanelTest, ClosingTheWindowWhileConvertingLeavesNoEngineRunning)
     // The engines would run on for seconds: they are gone at once.
     EXPECT_TRUE(PumpEventsUntil([&] { return mvx::test::CountProcesses(fx.Engine()) == 0; }, 2000))
         << mvx::test::CountProcesses(fx.Engine()) << " engines still running";
+}
+
+// ---- reading in the background --------------------------------------------
+
+namespace {
+
+class ReadingTest : public PanelTest {
+protected:
+    // `count` sources in the order given: copies of two clips (2 s and 3 s
+    // long, alternating), with a file that is no media at `junkAt`.
+    wxArrayString Sources(int count, int junkAt)
+    {
+        const wxString two = Source(wxT("two.avi"), 2);
+        const wxString three = Source(wxT("three.avi"), 3);
+        wxArrayString paths;
+        for (int i = 0; i < count; ++i) {
+            const wxString path = fx.Dir() + wxString::Format(wxT("/c%02d.avi"), i);
+            if (i == junkAt)
+                mvx::test::WriteFile(std::string(path.utf8_str()), "no media here");
+            else
+                wxCopyFile(i % 2 ? three : two, path);
+            paths.Add(path);
+        }
+        return paths;
+    }
+    wxString Reading(size_t n) { return wxString::Format(g_language.GetString(0x7E1), static_cast<int>(n)); }
+};
+
+} // namespace
+
+TEST_F(ReadingTest, RowsAreListedAtOnceAndReadInTheOrderGiven)
+{
+    const int count = 16;
+    const wxArrayString paths = Sources(count, 5);
+    EXPECT_TRUE(queue->AddFiles(paths));
+
+    // Listed before any source is read: the window is free again at once.
+    std::vector<wxTreeItemId> rows = Rows();
+    ASSERT_EQ(rows.size(), size_t(count));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(list->GetItemText(rows[i], 0), wxString::Format(wxT("c%02d"), i));
+        EXPECT_EQ(list->GetItemText(rows[i], 4), g_language.GetString(0x7E)) << i;
+    }
+    EXPECT_EQ(queue->GetReadingCount(), size_t(count));
+    EXPECT_EQ(frame->GetStatusWnd()->GetText(), Reading(count));
+
+    // The status line counts down as the rows are read.
+    std::vector<wxString> seen;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        const wxString text = frame->GetStatusWnd()->GetText();
+        if (seen.empty() || seen.back() != text)
+            seen.push_back(text);
+        return queue->GetReadingCount() == 0;
+    }, 60000));
+    EXPECT_EQ(frame->GetStatusWnd()->GetText(), wxEmptyString);
+    EXPECT_EQ(seen.front(), Reading(count));
+
+    rows = Rows();
+    ASSERT_EQ(rows.size(), size_t(count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const MediaItemData* item = queue->GetMediaItemData(rows[i]);
+        EXPECT_EQ(item->source, paths[i]);
+        EXPECT_FALSE(item->IsReading());
+        if (i == 5) {
+            EXPECT_EQ(item->state, ITEM_UNUSABLE);
+            EXPECT_EQ(list->GetItemText(rows[i], 4), g_language.GetString(125));
+            EXPECT_EQ(list->GetItemText(rows[i], 1), wxT(" 00:00:00"));
+            EXPECT_TRUE(item->problem.Contains(wxT("Unknown format"))) << item->problem;
+            continue;
+        }
+        EXPECT_EQ(item->state, ITEM_IDLE);
+        EXPECT_EQ(item->duration, i % 2 ? 3 : 2);
+        EXPECT_EQ(list->GetItemText(rows[i], 1), i % 2 ? wxT(" 00:00:03") : wxT(" 00:00:02"));
+        EXPECT_EQ(list->GetItemText(rows[i], 4), wxT("-"));
+        EXPECT_EQ(item->fileInfo.videoStreams.size(), 1u);
+    }
+}
+
+TEST_F(ReadingTest, ConvertWaitsForRowsStillBeingRead)
+{
+    const wxArrayString paths = Sources(6, 2);
+    EXPECT_TRUE(queue->AddFiles(paths));
+    queue->GetQueue().SetMaxProgressNum(3);
+    // No engine starts for a row before its probe is in.
+    bool startedUnread = false;
+    queue->SetOnTick([&] {
+        for (MediaItemData* item : queue->GetItems())
+            startedUnread = startedUnread || (item->IsReading() && item->state != ITEM_QUEUED);
+    });
+    Click(ID_BTN_ENCODE);
+    for (MediaItemData* item : queue->GetItems())
+        EXPECT_EQ(item->state, ITEM_QUEUED);
+    EXPECT_TRUE(queue->IsEncoding(true));
+
+    ASSERT_TRUE(PumpEventsUntil([&] { return !queue->GetTimer().IsRunning(); }, 60000));
+    queue->SetOnTick({});
+    EXPECT_FALSE(startedUnread);
+    const CConvertQueue::Items items = queue->GetItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i]->state, i == 2 ? ITEM_UNUSABLE : ITEM_DONE) << i;
+    // Every readable row ran once; the unreadable one never did.
+    const std::string calls = mvx::test::ReadFile(fx.CallLog());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 5) << calls;
+    EXPECT_EQ(calls.find("c02.avi"), std::string::npos) << calls;
+}
+
+TEST_F(ReadingTest, RowsRemovedWhileBeingReadAreDroppedQuietly)
+{
+    const wxArrayString paths = Sources(16, -1);
+    EXPECT_TRUE(queue->AddFiles(paths));
+    std::vector<wxTreeItemId> rows = Rows();
+    for (int i : {0, 3, 4, 9, 15})
+        list->SelectItem(rows[i], wxTreeItemId(), false);
+    Click(ID_BTN_REMOVE);
+    EXPECT_EQ(queue->GetItemCount(), 11u);
+    EXPECT_EQ(queue->GetReadingCount(), 11u);
+    EXPECT_EQ(frame->GetStatusWnd()->GetText(), Reading(11));
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
+
+    rows = Rows();
+    std::vector<wxString> left;
+    for (const wxTreeItemId& row : rows) {
+        left.push_back(list->GetItemText(row, 0));
+        EXPECT_EQ(queue->GetMediaItemData(row)->state, ITEM_IDLE);
+    }
+    EXPECT_EQ(left, (std::vector<wxString>{wxT("c01"), wxT("c02"), wxT("c05"), wxT("c06"), wxT("c07"), wxT("c08"),
+                                           wxT("c10"), wxT("c11"), wxT("c12"), wxT("c13"), wxT("c14")}));
+
+    // Cleared while being read: nothing comes back.
+    EXPECT_TRUE(queue->AddFiles(paths));
+    Click(ID_BTN_CLEAR);
+    EXPECT_EQ(queue->GetReadingCount(), 0u);
+    mvx::test::PumpEvents(200);
+    EXPECT_EQ(queue->GetItemCount(), 0u);
+    EXPECT_EQ(frame->GetStatusWnd()->GetText(), wxEmptyString);
+}
+
+TEST_F(ReadingTest, TheShownRowTrimAndTrimCommandFollowTheProbe)
+{
+    const wxString clip = Source(wxT("clip.avi"), 4);
+    queue->AddFile(list->GetRootItem(), clip);
+    const wxTreeItemId row = Rows().at(0);
+    list->SelectItem(row);
+    queue->MediaListItemChangedHandler(row);
+    EXPECT_EQ(frame->GetInfoDlg()->GetTextCtrl()->GetValue(), wxEmptyString);
+    EXPECT_FALSE(Enabled(ID_BTN_TRIM)) << "the length is not known yet";
+
+    // A trim from the property grid while the row is read is judged
+    // against the length found.
+    queue->GetMediaItemData(row)->GetProfile()->SetVal(wxT("t"), wxT("00:00:02"));
+    wxCommandEvent trimmed(wxEVT_TRIM_STATE_CHANGED, 0);
+    queue->GetEventHandler()->ProcessEvent(trimmed);
+
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
+    const wxString info = frame->GetInfoDlg()->GetTextCtrl()->GetValue();
+    EXPECT_TRUE(info.Contains(wxT("clip.avi"))) << info;
+    EXPECT_TRUE(info.Contains(wxT("00:00:04"))) << info;
+    EXPECT_NE(list->GetImageFlag(row), -1);
+    EXPECT_TRUE(Enabled(ID_BTN_TRIM));
+    EXPECT_EQ(queue->GetMediaItemData(row)->GetProfile()->GetOutputName(), wxT("clip"));
 }

@@ -90,6 +90,7 @@ TEST(MainMenu, EveryItemReachesItsHandler)
     auto fill = [&](int rows) {
         for (int i = 0; i < rows; ++i)
             m.queue->AddFile(m.list->GetRootItem(), clip);
+        ASSERT_TRUE(mvx::test::WaitUntilRead(m.queue));
         m.list->SelectItem(m.Rows().at(0));
     };
     wxString shown;
@@ -232,6 +233,7 @@ TEST(MainMenu, UpdateRulesFollowTheQueue)
 
     EXPECT_TRUE((state() == State{true, false, false, false, false, false})) << "empty list";
     m.queue->AddFile(m.list->GetRootItem(), m.Source(wxT("slow.avi"), 4));
+    ASSERT_TRUE(mvx::test::WaitUntilRead(m.queue));
     m.list->SelectItem(m.Rows().at(0));
     EXPECT_TRUE((state() == State{true, true, true, true, false, true})) << "one row selected";
     EXPECT_EQ(encodeLabel(), Menu(kEncodeText));

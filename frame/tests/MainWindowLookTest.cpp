@@ -110,6 +110,7 @@ TEST_P(MainWindowLook, RowsHeaderAndSelectionReadFocusedOrNot)
         mvx::test::WriteFile(std::string(path.utf8_str()), "not media");
         queue->AddFile(list->GetRootItem(), path);
     }
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
     long cookie = 0;
     const wxTreeItemId first = list->GetFirstChild(list->GetRootItem(), cookie);
     const wxTreeItemId second = list->GetNextChild(list->GetRootItem(), cookie);

@@ -82,6 +82,7 @@ protected:
         mvx::test::WriteFile(std::string(path.utf8_str()), "x");
         CMediaListWnd* queue = frame->GetQueuePanel();
         queue->AddFile(queue->GetList()->GetRootItem(), path);
+        EXPECT_TRUE(mvx::test::WaitUntilRead(queue));
     }
 
     mvx::test::QueueFixture fx;

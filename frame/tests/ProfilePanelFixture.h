@@ -115,6 +115,7 @@ public:
         const wxString path = fx.Dir() + wxT("/") + name;
         EXPECT_TRUE(MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)}));
         EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
+        EXPECT_TRUE(WaitUntilRead(queue));
         return queue->GetItems().back();
     }
 

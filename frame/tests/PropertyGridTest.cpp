@@ -454,6 +454,7 @@ protected:
         const wxString path = fx.Dir() + wxT("/") + name;
         mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)});
         EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
+        EXPECT_TRUE(mvx::test::WaitUntilRead(queue));
         long cookie = 0;
         return queue->GetList()->GetLastChild(queue->GetList()->GetRootItem(), cookie);
     }

@@ -86,6 +86,7 @@ protected:
         const wxString path = fx.Dir() + wxT("/") + name;
         EXPECT_TRUE(mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", std::to_string(seconds)}));
         EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
+        EXPECT_TRUE(mvx::test::WaitUntilRead(queue));
         return queue->GetItems().back();
     }
     void Encode()

@@ -7,6 +7,7 @@
 #include "app/CAppPref.h"
 #include "app/CProfileFromFile.h"
 #include "frame/CMediaListCtrl.h"
+#include "frame/CMediaListWnd.h"
 #include "frame/MediaItemData.h"
 #include "tests/support/TestEnv.h"
 
@@ -104,6 +105,13 @@ private:
     ScopedCwd m_cwd;
     wxString m_oldName;
 };
+
+// Waits until the queue has read every row added so far (rows are read in
+// the background).
+inline bool WaitUntilRead(const CMediaListWnd* queue, int timeoutMs = 60000)
+{
+    return PumpEventsUntil([queue] { return queue->GetReadingCount() == 0; }, timeoutMs);
+}
 
 // The queue's rows, top to bottom.
 inline std::vector<wxTreeItemId> QueueRows(CMediaListCtrl* list)

@@ -108,6 +108,7 @@ TEST(QueueRandom, EpisodesLoseNothingAndLeaveNothingRunning)
             sources[path] = mvx::test::ReadFile(std::string(path.fn_str()));
             ASSERT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
         }
+        ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
         const CConvertQueue::Items items = queue->GetItems();
         // What each row and its engine were, for a failure message.
         auto rowsNow = [&] {

@@ -93,6 +93,7 @@ protected:
     MediaItemData* Add(const wxString& path)
     {
         EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1) << path;
+        EXPECT_TRUE(mvx::test::WaitUntilRead(queue));
         return queue->GetItems().back();
     }
     wxTreeItemId RowOf(const MediaItemData* item)

@@ -55,6 +55,7 @@ protected:
         const wxString path = fx.Dir() + wxT("/") + name;
         EXPECT_TRUE(MakeFixture(kind, std::string(path.utf8_str()), extra)) << path;
         EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1);
+        EXPECT_TRUE(mvx::test::WaitUntilRead(queue));
         return LastRow();
     }
     wxTreeItemId LastRow() const
