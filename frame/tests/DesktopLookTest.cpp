@@ -201,6 +201,7 @@ TEST_P(DesktopLook, MainWindowAtItsDefaultSizeShowsEveryControlWhole)
     mvx::test::WriteFile(std::string(path.utf8_str()), "not media");
     CMediaListCtrl* list = queue->GetList();
     queue->AddFile(list->GetRootItem(), path);
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
     long cookie = 0;
     const wxTreeItemId row = list->GetFirstChild(list->GetRootItem(), cookie);
     const wxString state = list->GetItemText(row, 4);
@@ -317,6 +318,7 @@ TEST_P(DesktopLook, TrimDialogShowsItsControlsWhole)
     const wxString path = fx.Dir() + wxT("/clip.avi");
     mvx::test::WriteFile(std::string(path.utf8_str()), "not media");
     queue->AddFile(queue->GetList()->GetRootItem(), path);
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
     long cookie = 0;
     const wxTreeItemId row = queue->GetList()->GetFirstChild(queue->GetList()->GetRootItem(), cookie);
     auto* dialog = new CTrimDlg(0, 0, queue->GetMediaItemData(row), queue);

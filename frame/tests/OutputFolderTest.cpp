@@ -165,6 +165,7 @@ TEST_F(OutputFolderTest, FolderThatCannotBeWrittenIsNamedBeforeAnythingStarts)
         ASSERT_TRUE(mvx::test::MakeFixture("avi", std::string(path.utf8_str()), {"-t", "1"}));
         queue->AddFile(queue->GetList()->GetRootItem(), path);
     }
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
     int boxes = 0;
     wxString message;
     wxTEST_DIALOG(Encode(), mvx::test::Answer<wxMessageDialog>([&](wxMessageDialog& box) {
