@@ -11,7 +11,7 @@
 //      (goal: ratio <= 1.0).
 #include "app/CAppPref.h"
 #include "app/CProfile.h"
-#include "app/QVOLanguage.h"
+#include "bench/support/BenchSession.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMediaListCtrl.h"
 #include "frame/CMediaListWnd.h"
@@ -21,17 +21,13 @@
 #include "tests/support/TestEnv.h"
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/filefn.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,11 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFiles = 500;
 constexpr int kRounds = 3;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // Posts a ping to the GUI thread as soon as the previous one was answered
 // and keeps the longest wait for an answer.
@@ -167,22 +158,12 @@ double PlainLoop(const wxArrayString& paths)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
+    mvx::bench::BenchSession session(argc, argv);
+    if (!session.Started()) {
         std::fprintf(stderr, "no display\n");
         return 2;
     }
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-
-    setenv("MVX_BUNDLE_DIR", MVX_BENCH_BUNDLE_DIR, 0);
-    mvx::test::TempDir dir;
-    const std::string bundle = mvx::test::StageBundle(dir.Path());
-    mvx::test::ScopedCwd cwd(dir.Path());
-    g_pref.SetAppName(wxT("Movadrix"));
-    g_language.Init(g_pref.GetAppBuddleDir(), wxT("English"));
+    const mvx::test::TempDir& dir = session.Dir();
 
     // Ten distinct clips, each copied to fill the 500 names.
     const char* kinds[] = {"avi", "mp4", "mpg", "wav"};
@@ -236,6 +217,5 @@ int main(int argc, char** argv)
 
     frame->Destroy();
     mvx::test::PumpEvents(200);
-    wxEntryCleanup();
     return 0;
 }

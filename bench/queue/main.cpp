@@ -9,6 +9,7 @@
 // adds next to nothing to the engines' own time).
 #include "app/CAppPref.h"
 #include "app/CProfile.h"
+#include "bench/support/BenchSession.h"
 #include "frame/CConvertQueue.h"
 #include "frame/CConvertStarter.h"
 #include "frame/CMediaListCtrl.h"
@@ -18,12 +19,8 @@
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/TestEnv.h"
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,11 +33,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 double TickMicros(CProfile& profile, int rows)
 {
@@ -160,21 +152,12 @@ double ScriptSeconds(CProfile& profile, const std::vector<wxString>& sources, co
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
+    mvx::bench::BenchSession session(argc, argv);
+    if (!session.Started()) {
         std::fprintf(stderr, "no display\n");
         return 2;
     }
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-
-    setenv("MVX_BUNDLE_DIR", MVX_BENCH_BUNDLE_DIR, 0);
-    mvx::test::TempDir dir;
-    const std::string bundle = mvx::test::StageBundle(dir.Path());
-    mvx::test::ScopedCwd cwd(dir.Path());
-    g_pref.SetAppName(wxT("Movadrix"));
+    const mvx::test::TempDir& dir = session.Dir();
     const wxString out = wxString::FromUTF8(dir.Path()) + wxT("/out");
     g_pref.PutString(wxT("OutputDir"), out, wxT("Preferences"));
 
@@ -221,6 +204,5 @@ int main(int argc, char** argv)
     }
     std::printf("100 short clips at limit 2: queue %.2f s, plain script %.2f s, ratio %.3f (goal <= 1.05)\n",
                 queueTotal / 2, scriptTotal / 2, queueTotal / scriptTotal);
-    wxEntryCleanup();
     return 0;
 }
