@@ -25,7 +25,8 @@ bool ApplyOptions(AVCodecContext* ctx, const std::vector<CodecOption>& options, 
 }
 
 CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
-                            const std::vector<CodecOption>& options, std::string& error)
+                            const std::vector<CodecOption>& options, std::string& error,
+                            PictureBuffers* buffers)
 {
     // The media layer's own codecs (a DVD title set's pictures and sound)
     // decode with their libavcodec equivalents.
@@ -45,6 +46,8 @@ CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
     ctx->pkt_timebase = stream->time_base;
     ctx->thread_count = threads;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (buffers)
+        buffers->Attach(ctx.get());
     if (!ApplyOptions(ctx.get(), options, error))
         return nullptr;
     const int rc = avcodec_open2(ctx.get(), codec, nullptr);

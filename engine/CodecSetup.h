@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/FfmpegPtr.h"
+#include "engine/PictureBuffers.h"
 #include "engine/Settings.h"
 
 #include <string>
@@ -14,9 +15,12 @@ namespace mvx::engine::CodecSetup {
 // refuses fails with `error`.
 bool ApplyOptions(AVCodecContext* ctx, const std::vector<CodecOption>& options, std::string& error);
 
-// Opens a decoder for the stream, multi-threaded unless `threads` says otherwise.
+// Opens a decoder for the stream, multi-threaded unless `threads` says
+// otherwise; with `buffers`, the decoder puts its pictures there (they must
+// outlive the decoder).
 CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
-                            const std::vector<CodecOption>& options, std::string& error);
+                            const std::vector<CodecOption>& options, std::string& error,
+                            PictureBuffers* buffers = nullptr);
 
 // Copies a channel layout into `to` (which must be empty); a layout that
 // names no channels becomes the usual one for its channel count.

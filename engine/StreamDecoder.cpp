@@ -6,8 +6,10 @@
 
 namespace mvx::engine {
 
-StreamDecoder::StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing& timing)
-    : m_decoder(std::move(decoder)), m_timing(timing), m_sound(m_decoder->codec_type == AVMEDIA_TYPE_AUDIO)
+StreamDecoder::StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing& timing,
+                             std::unique_ptr<PictureBuffers> buffers)
+    : m_buffers(std::move(buffers)), m_decoder(std::move(decoder)), m_timing(timing),
+      m_sound(m_decoder->codec_type == AVMEDIA_TYPE_AUDIO)
 {
 }
 

@@ -9,9 +9,11 @@
 #pragma once
 
 #include "engine/FfmpegPtr.h"
+#include "engine/PictureBuffers.h"
 #include "engine/StreamChain.h"
 
 #include <functional>
+#include <memory>
 
 namespace mvx::engine {
 
@@ -22,13 +24,16 @@ public:
     // counts its samples itself); false stops decoding.
     using FrameSink = std::function<bool(AVFrame* frame, int64_t length)>;
 
-    StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing& timing);
+    // `buffers`, if any, are where the decoder puts its pictures.
+    StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing& timing,
+                  std::unique_ptr<PictureBuffers> buffers = nullptr);
 
     // Decodes one packet, or drains the decoder when `packet` is null.
     // False when the sink refused a frame.
     bool Decode(const AVPacket* packet, const FrameSink& sink);
 
 private:
+    std::unique_ptr<PictureBuffers> m_buffers;  // outlives the decoder
     CodecContextPtr m_decoder;
     StreamChain::Timing m_timing;
     bool m_sound;

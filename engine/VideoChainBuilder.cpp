@@ -119,7 +119,11 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
     }
     const AVCodec* codec = choice.codec;
 
-    CodecContextPtr decoder = CodecSetup::OpenDecoder(st, rq.threads.PictureDecoder(), v.decoderOptions, error);
+    // Pictures laid out as the encoders lay out their own are encoded
+    // without a copy when no filter makes new ones.
+    auto buffers = std::make_unique<PictureBuffers>();
+    CodecContextPtr decoder =
+        CodecSetup::OpenDecoder(st, rq.threads.PictureDecoder(), v.decoderOptions, error, buffers.get());
     if (!decoder)
         return {};
     const int srcW = decoder->width, srcH = decoder->height;
@@ -220,7 +224,7 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
     StreamParts parts;
     parts.chain = std::make_unique<StreamChain>(AVMEDIA_TYPE_VIDEO, std::move(filters), std::move(encoder), timing,
                                                 v.maxFrames);
-    parts.decoder = std::make_unique<StreamDecoder>(std::move(decoder), timing);
+    parts.decoder = std::make_unique<StreamDecoder>(std::move(decoder), timing, std::move(buffers));
     return parts;
 }
 
