@@ -2,24 +2,14 @@
 // are joined when it goes, whether its engine ended by itself or was ended.
 #include "app/QVORedirect.h"
 #include "app/tests/EngineTestKit.h"
+#include "tests/support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 using namespace mvx::test;
 
 namespace {
-
-int ThreadCount()
-{
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++n;
-    }
-    return n;
-}
 
 void RunOnce(EngineStage& stage, const std::string& args, bool endItFirst)
 {
@@ -42,6 +32,6 @@ TEST(DriverThreads, NoneOutlivesItsDriver)
         const int before = ThreadCount();
         RunOnce(stage, "--exit=3", false);
         RunOnce(stage, "--out=ready --idle", true);
-        EXPECT_EQ(ThreadCount(), before) << (mode == EndMode::Manual ? "manual" : "library") << " mode";
+        EXPECT_EQ(SettledThreadCount(before), before) << (mode == EndMode::Manual ? "manual" : "library") << " mode";
     }
 }

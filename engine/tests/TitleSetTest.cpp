@@ -123,8 +123,9 @@ void ExpectStartPoints(const std::string& input, const std::string& dir, std::in
         EXPECT_NEAR(v->seconds, left, 0.05);
         EXPECT_NEAR(a->seconds, c.length > 0 ? c.length : sound - from, 0.05);
         for (const double into : {0.0, 0.08, 0.2, 0.4}) {
-            if (into < left)
+            if (into < left) {
                 EXPECT_NEAR(PictureNumberAt(target, into), PictureNumberAt(whole, from + into), 1) << into;
+            }
         }
     }
 }
