@@ -5,7 +5,8 @@
 // earlier stream is ignored. SDL's own quit event ends the loop too.
 //
 // Threads: event_loop and CancelRefresh run on the player thread;
-// schedule_refresh there and on a demux thread after a seek; PushQuit on a
+// schedule_refresh there, on a demux thread after a seek and on the GUI
+// thread at a resume; PushQuit on a
 // demux thread; PushWake on any thread.
 #pragma once
 
@@ -15,8 +16,8 @@ namespace mvx::player {
 
 class VideoState;
 
-// The next refresh of `stream`, in `delayMs` milliseconds (it replaces the
-// one pending).
+// The next refresh of `stream`, in `delayMs` milliseconds, unless one is
+// pending for sooner.
 void schedule_refresh(VideoState& stream, int delayMs);
 // Drops the pending refresh.
 void CancelRefresh();

@@ -21,9 +21,13 @@ void PlayerMessages::ScheduleRefresh(uint32_t serial, int delayMs)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        const Clock::time_point at = Clock::now() + std::chrono::milliseconds(delayMs);
+        // A refresh asked for sooner (after a seek or a resume, while the
+        // loop worked out a paused stream's long wait) is kept.
+        if (!m_refreshPending || m_refreshSerial != serial || at < m_refreshAt)
+            m_refreshAt = at;
         m_refreshPending = true;
         m_refreshSerial = serial;
-        m_refreshAt = Clock::now() + std::chrono::milliseconds(delayMs);
     }
     m_posted.notify_one();
 }

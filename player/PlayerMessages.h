@@ -30,7 +30,8 @@ public:
     static PlayerMessages& Process();
 
     void Push(PlayerMessage message);
-    // Replaces the pending refresh by one for `serial` in `delayMs`.
+    // The next refresh for `serial`, in `delayMs` or sooner: a refresh of the
+    // same stream pending for an earlier time stays where it is.
     void ScheduleRefresh(uint32_t serial, int delayMs);
     void CancelRefresh();
     // The next message: a queued one, else the refresh once it is due.

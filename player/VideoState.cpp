@@ -1,6 +1,7 @@
 #include "player/VideoState.h"
 
 #include "player/Demuxer.h"
+#include "player/EventLoop.h"
 #include "player/KeptPicture.h"
 #include "player/OffscreenSurface.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr int kMinRefreshMs = 10;
 constexpr int kAudioOnlyRefreshMs = 40;
 constexpr int kIdleRefreshMs = 100;
+// Paused with nothing to show, the loop looks in rarely: a seek and the
+// resume ask for a refresh at once.
+constexpr int kPausedRefreshMs = 100;
 constexpr double kMinRefreshSeconds = 0.010;
 constexpr double kSyncThresholdSeconds = 0.01;
 constexpr double kNoSyncSeconds = 10.0;
@@ -99,6 +103,8 @@ void VideoState::toggle_pause()
     }
     m_pause.Set(pausing);
     m_seek.Poke();  // the reader follows the pause
+    if (!pausing)
+        schedule_refresh(*this, 0);  // the loop may be in a paused stream's long wait
 }
 
 void VideoState::stream_seek(int64_t targetUs)
@@ -139,8 +145,11 @@ bool VideoState::AudioFollowsMaster() const
 
 int VideoState::Refresh()
 {
+    const bool paused = m_pause.Paused();
     if (!m_videoOpen.load())
-        return m_audioOpen.load() ? kAudioOnlyRefreshMs : kIdleRefreshMs;
+        return !m_audioOpen.load() ? kIdleRefreshMs : paused ? kPausedRefreshMs : kAudioOnlyRefreshMs;
+    // Paused, only the picture of a place sought to is waited for.
+    const int idleMs = paused && m_clockSeek.load() == m_seeks.load() ? kPausedRefreshMs : kMinRefreshMs;
     if (!m_frameTimerSet) {
         m_frameTimer = m_videoOpenTime.load() / 1e6;
         m_lastPts = m_startUs.load() / 1e6;
@@ -150,18 +159,18 @@ int VideoState::Refresh()
     m_frameTimer += shift;
     m_frontDue += shift;
     if (m_pictures.Empty())
-        return kMinRefreshMs;
+        return idleMs;
     Picture& picture = m_pictures.Front();
     // Paused, nothing is shown but the picture of the place sought to: the
     // picture waiting in the slot comes after the resume, unless a seek has
     // made it one of the place left, which makes way for the new place's.
     const bool sought = picture.afterSeek && picture.seek == m_seeks.load();
-    if (m_pause.Paused() && !sought) {
+    if (paused && !sought) {
         if (picture.seek != m_seeks.load()) {
             m_pictures.Pop();
             m_frontTimed = false;
         }
-        return kMinRefreshMs;
+        return idleMs;
     }
 
     const int64_t nowUs = av_gettime_relative();
