@@ -34,7 +34,8 @@ CTrimDlg::CTrimDlg(long start, long duration, MediaItemData* item, wxWindow* par
     m_ok = new wxButton(this, wxID_OK, Str(727));
     m_cancel = new wxButton(this, wxID_CANCEL, Str(728));
     m_panel->LoadSkin(g_skinMgr.GetCurrentSkinPath());
-    m_panel->SetSize(kPanelSize);
+    // Wider than its usual size when the buttons' labels need it.
+    m_panel->SetSize(std::max(kPanelSize.GetWidth(), m_panel->NeededWidth()), kPanelSize.GetHeight());
     const wxRect screen = wxDisplay(0u).GetGeometry();
     Move((screen.GetWidth() - 600) / 2, (screen.GetHeight() - 480) / 2);
 

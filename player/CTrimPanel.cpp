@@ -17,12 +17,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 const int kMargin = 10;
 const int kCorner = 7;
 const int kSliderHeight = 16;
-const int kMarkerInset = 20;
+// Between the slider and the time text, and the player and text buttons.
+const int kGap = 6;
+// From a text button's label to its edge, the border included.
+const int kLabelRoom = 9;
 // How long a user-paused preview plays to show the picture of a new place.
 const int kShowPictureMs = 200;
 
@@ -129,6 +133,44 @@ void CTrimPanel::GetTrimTimes(long& start, long& duration) const
 
 // ---- layout and painting ---------------------------------------------------
 
+int CTrimPanel::NeededWidth() const
+{
+    // The player buttons, then the two text buttons at the size their
+    // labels need.
+    const int bw = m_btnPlay->GetSize().GetWidth();
+    return kMargin + 5 * bw + 4 * m_buttonSpacing + kGap + TextButtonSize(m_btnSetBegin).GetWidth() + 5 +
+           TextButtonSize(m_btnSetEnd).GetWidth() + kMargin;
+}
+
+wxSize CTrimPanel::TextButtonSize(wxButton* button)
+{
+    // A tight button, with room between its label and its border; the
+    // toolkit's usual button would be far wider than its label.
+    const wxSize best = button->GetBestSize();
+    const int label = button->GetTextExtent(button->GetLabelText()).GetWidth();
+    return wxSize(std::max(best.GetWidth(), label + 2 * kLabelRoom), best.GetHeight());
+}
+
+wxSize CTrimPanel::TimeTextSize() const
+{
+    // Room for the longest time this item shows, in the widest digit, so
+    // the text never grows out of its place while it plays.
+    wxChar widest = wxT('0');
+    int widestWidth = 0;
+    for (wxChar digit = wxT('0'); digit <= wxT('9'); ++digit) {
+        const int w = GetTextExtent(wxString(digit)).GetWidth();
+        if (w > widestWidth) {
+            widestWidth = w;
+            widest = digit;
+        }
+    }
+    wxString longest = Utils::ToTimeEx(m_range);
+    for (wxString::iterator it = longest.begin(); it != longest.end(); ++it)
+        if (wxIsdigit(*it))
+            *it = widest;
+    return GetTextExtent(longest);
+}
+
 void CTrimPanel::PlaceChildren()
 {
     if (!m_btnPlay)
@@ -146,20 +188,25 @@ void CTrimPanel::PlaceChildren()
         b->Move(x, y);
         x += bw + hs;
     }
-    const wxSize endSize = m_btnSetEnd->GetBestSize();
-    const wxSize beginSize = m_btnSetBegin->GetBestSize();
+    // The text buttons get the room their labels need, from the right.
+    const wxSize endSize = TextButtonSize(m_btnSetEnd);
+    const wxSize beginSize = TextButtonSize(m_btnSetBegin);
     const int endX = W - m - endSize.GetWidth();
     m_btnSetEnd->SetSize(endX, y + (bh - endSize.GetHeight()) / 2, endSize.GetWidth(), endSize.GetHeight());
     m_btnSetBegin->SetSize(endX - 5 - beginSize.GetWidth(), y + (bh - beginSize.GetHeight()) / 2,
                            beginSize.GetWidth(), beginSize.GetHeight());
 
-    // A slider taller than its 16-pixel band keeps the band's centre.
+    // The slider's row: the slider keeps its band's centre, and the time
+    // text stands right of it, centred on the knob's track.
     const int bandY = y - ss - hs - 23;
     const int sliderHeight = std::max(kSliderHeight, m_slider->GetBestSize().GetHeight());
-    m_slider->SetSize(m, bandY + kSliderHeight / 2 - sliderHeight / 2, std::max(W - 2 * m, 1), sliderHeight);
+    const int sliderWidth = std::max(W - 2 * m - kGap - TimeTextSize().GetWidth(), 1);
+    m_slider->SetSize(m, bandY + kSliderHeight / 2 - sliderHeight / 2, sliderWidth, sliderHeight);
 
+    // The video fills the width and what is left above the slider's row.
     const int videoWidth = std::max((W - 2 * m) / 4 * 4, 1);
-    m_video->SetSize(m + 1, m + 5, videoWidth, std::max(videoWidth * 9 / 16, 1));
+    const int videoHeight = std::min(videoWidth * 9 / 16, m_slider->GetPosition().y - (m + 5));
+    m_video->SetSize(m + 1, m + 5, videoWidth, std::max(videoHeight, 1));
     Refresh();
 }
 
@@ -175,18 +222,24 @@ bool CTrimPanel::LoadSkin(const wxString& folder)
     return result;
 }
 
-bool CTrimPanel::GetMarkerPlaces(int& beginX, int& endX) const
+bool CTrimPanel::GetMarkerCentres(int& beginX, int& endX) const
 {
     if (m_range <= 0)
         return false;
-    const wxPoint at = m_slider->GetPosition();
-    const int sw = m_slider->GetSize().GetWidth();
-    beginX = at.x + static_cast<int>(static_cast<double>(m_begin) * (sw - kMarkerInset) / m_range);
-    endX = at.x + static_cast<int>(static_cast<double>(m_end) * (sw - kMarkerInset) / m_range) + 10;
-    const int width = m_endMarker.IsOk() ? m_endMarker.GetWidth() : 0;
-    if (endX - beginX <= width)
-        endX = beginX + width;
+    // Each marker points at the knob's place for its value.
+    const int sx = m_slider->GetPosition().x;
+    beginX = sx + m_slider->KnobCentreX(static_cast<int>(m_begin));
+    endX = sx + m_slider->KnobCentreX(static_cast<int>(m_end));
     return true;
+}
+
+wxRect CTrimPanel::GetTimeTextRect() const
+{
+    const wxRect slider = m_slider->GetRect();
+    const wxRect track = m_slider->KnobTrack();
+    const wxSize text = TimeTextSize();
+    return wxRect(slider.GetRight() + 1 + kGap, slider.y + track.y + track.height / 2 - text.GetHeight() / 2,
+                  text.GetWidth(), text.GetHeight());
 }
 
 void CTrimPanel::DrawBackGround(wxDC* dc)
@@ -196,18 +249,16 @@ void CTrimPanel::DrawBackGround(wxDC* dc)
         return;
     mvx::PaintNineSliceFramed(*dc, *picture, GetClientSize(), kCorner);
 
-    // Markers and text sit on the slider's 16-pixel band.
+    // The markers' tips touch the middle of the slider's groove.
     const wxRect slider = m_slider->GetRect();
-    const int bandY = slider.y + slider.height / 2 - kSliderHeight / 2;
+    const wxRect track = m_slider->KnobTrack();
+    const int tipY = slider.y + track.y + track.height / 2;
     int beginX = 0, endX = 0;
-    if (GetMarkerPlaces(beginX, endX)) {
-        if (m_beginMarker.IsOk())
-            dc->DrawBitmap(m_beginMarker, beginX, bandY - 5, true);
-        if (m_endMarker.IsOk())
-            dc->DrawBitmap(m_endMarker, endX, bandY - 5, true);
+    if (GetMarkerCentres(beginX, endX)) {
+        for (const auto& [marker, x] : {std::make_pair(&m_beginMarker, beginX), std::make_pair(&m_endMarker, endX)})
+            if (marker->IsOk())
+                dc->DrawBitmap(*marker, x - marker->GetWidth() / 2, tipY - marker->GetHeight() + 1, true);
     }
-    // Above the slider the video panel would cover the time: it goes in the
-    // gap below, centred on the slider.
     dc->SetFont(GetFont());
     // Readable on the skin's picture, whatever the theme's text colour.
     wxColour under = GetBackgroundColour();
@@ -217,8 +268,9 @@ void CTrimPanel::DrawBackGround(wxDC* dc)
         under.Set(centre.GetRed(cx, cy), centre.GetGreen(cx, cy), centre.GetBlue(cx, cy));
     }
     dc->SetTextForeground(mvx::Contrasting(GetForegroundColour(), under));
+    const wxRect box = GetTimeTextRect();
     const wxSize text = dc->GetTextExtent(m_timeText);
-    dc->DrawText(m_timeText, slider.x + slider.width / 2 - text.GetWidth() / 2, slider.GetBottom() + 1);
+    dc->DrawText(m_timeText, box.GetRight() + 1 - text.GetWidth(), box.y + (box.height - text.GetHeight()) / 2);
 }
 
 void CTrimPanel::OnSize(wxSizeEvent& event)

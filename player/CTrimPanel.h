@@ -1,6 +1,7 @@
 // The trim dialog's player panel: previews one queue item with its own
-// player run, shows the position as a time text above the slider, and marks
-// the chosen begin and end (whole seconds) on the slider. The slider counts
+// player run, shows the position as a time text beside the slider, and marks
+// the chosen begin and end (whole seconds) on the slider, each marker where
+// the knob stands at its value. The slider counts
 // whole seconds up to the item's real length rounded up, so the last
 // fraction of a second can be kept.
 //
@@ -88,9 +89,13 @@ public:
     const wxString& GetTimeText() const { return m_timeText; }
     mvx::KnobSlider* GetSlider() const { return m_slider; }
     SDLPanel* GetVideoPanel() const { return m_video; }
-    // Where the markers go (x of the begin and the end marker); false when
-    // none is drawn (an item of 0 s).
-    bool GetMarkerPlaces(int& beginX, int& endX) const;
+    // The x of the begin and the end marker's centre, where the knob's
+    // centre is at their values; false when none is drawn (an item of 0 s).
+    bool GetMarkerCentres(int& beginX, int& endX) const;
+    // Where the time text is drawn: room for the longest time of the item.
+    wxRect GetTimeTextRect() const;
+    // The width the panel needs for its buttons to show their labels whole.
+    int NeededWidth() const;
 
 private:
     void OnPreviewStop(wxThreadEvent& event);
@@ -100,6 +105,8 @@ private:
     // plays for a moment so the picture of that place shows, then pauses.
     void ShowSliderPlace();
     void StepSlider(int step);
+    wxSize TimeTextSize() const;
+    static wxSize TextButtonSize(wxButton* button);
 
     MediaItemData* m_item;              // the queue's row record, not owned
     long m_begin = 0;

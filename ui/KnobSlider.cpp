@@ -86,19 +86,35 @@ int KnobSlider::KnobCentreX(int value) const
 {
     const int lo = GetMin(), hi = GetMax();
     const double share = hi > lo ? double(std::clamp(value, lo, hi) - lo) / (hi - lo) : 0.0;
-    int trackX = 0, trackWidth = GetClientSize().GetWidth(), knob = 0;
-    if (void* range = Gtk().RangeOf(*this)) {
-        // The knob's length along the track, and the track it moves on,
-        // both in the widget's own coordinates.
-        GtkBox track{};
-        int start = 0, end = 0;
-        Gtk().rangeRect(range, &track);
-        Gtk().sliderRange(range, &start, &end);
-        trackX = track.x;
-        trackWidth = track.width;
-        knob = std::max(end - start, 0);
-    }
-    return trackX + knob / 2 + static_cast<int>(share * (trackWidth - knob));
+    const wxRect track = KnobTrack();
+    // GTK places the knob on whole pixels, rounding down.
+    return track.x + static_cast<int>(share * (track.width - 1));
+}
+
+wxRect KnobSlider::KnobTrack() const
+{
+    const wxSize size = GetSize();
+    wxRect track(0, size.GetHeight() / 2, std::max(size.GetWidth(), 1), 1);
+    void* range = Gtk().RangeOf(*this);
+    if (!range)
+        return track;
+    // The groove's and the knob's insets from GTK's last layout, applied to
+    // the slider's size now: a slider just resized is laid out by GTK later.
+    GtkBox box{}, groove{};
+    int start = 0, end = 0;
+    Gtk().allocation(range, &box);
+    Gtk().rangeRect(range, &groove);
+    Gtk().sliderRange(range, &start, &end);
+    if (box.width <= 1 || groove.width <= 0)
+        return track;
+    const int knob = std::clamp(end - start, 0, groove.width);
+    const int left = groove.x + knob / 2;
+    const int right = (box.width - groove.x - groove.width) + (knob - knob / 2);
+    track.x = left;
+    track.width = std::max(size.GetWidth() - left - right + 1, 1);
+    track.y = groove.y;
+    track.height = std::max(groove.height, 1);
+    return track;
 }
 
 } // namespace mvx

@@ -10,6 +10,7 @@
 // Threads: GUI thread only, like every window.
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/slider.h>
 
 namespace mvx {
@@ -24,6 +25,10 @@ public:
     // The x of the knob's centre at `value`, in the slider's own client
     // coordinates, from the track GTK draws it on (clamped to the range).
     int KnobCentreX(int value) const;
+    // The track the knob's centre moves along, in the slider's own client
+    // coordinates: from the knob's centre at the minimum to its centre at
+    // the maximum, as high as the groove GTK draws.
+    wxRect KnobTrack() const;
 
 private:
     // Lays out and paints the knob now.

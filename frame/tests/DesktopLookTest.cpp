@@ -24,6 +24,7 @@
 #include "frame/tests/QueueFixture.h"
 #include "player/CPlayerWnd.h"
 #include "player/CTrimDlg.h"
+#include "player/CTrimPanel.h"
 #include "frame/tests/ScreenChecks.h"
 #include "tests/support/WindowGrab.h"
 #include "ui/AButton.h"
@@ -41,6 +42,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -77,6 +79,20 @@ bool UnderWindowManager()
 wxRect RectIn(wxWindow* window, wxWindow* in)
 {
     return wxRect(in->ScreenToClient(window->GetScreenPosition()), window->GetSize());
+}
+
+// The centre of the knob where GTK placed it for the slider's value now,
+// in the slider's own coordinates (looked up by name: the build has no GTK
+// headers); -1 when the call is missing.
+double GtkKnobCentre(wxSlider* slider)
+{
+    using Range = void (*)(void*, int*, int*);
+    const auto range = reinterpret_cast<Range>(dlsym(RTLD_DEFAULT, "gtk_range_get_slider_range"));
+    if (!range)
+        return -1;
+    int start = 0, end = 0;
+    range(slider->GetHandle(), &start, &end);
+    return (start + end) / 2.0;
 }
 
 // Every label of a picture button lies inside the button.
@@ -321,7 +337,11 @@ TEST_P(DesktopLook, TrimDialogShowsItsControlsWhole)
     ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
     long cookie = 0;
     const wxTreeItemId row = queue->GetList()->GetFirstChild(queue->GetList()->GetRootItem(), cookie);
-    auto* dialog = new CTrimDlg(0, 0, queue->GetMediaItemData(row), queue);
+    // Thirty seconds long, so the slider has a range and the markers show.
+    MediaItemData* item = queue->GetMediaItemData(row);
+    item->duration = 30;
+    item->fileInfo.seconds = 30;
+    auto* dialog = new CTrimDlg(0, 0, item, queue);
     dialog->Show();
     PumpEventsUntil([&] { return dialog->IsShownOnScreen(); }, 3000);
     PumpEvents(250);
@@ -333,6 +353,66 @@ TEST_P(DesktopLook, TrimDialogShowsItsControlsWhole)
         EXPECT_GE(control->GetSize().GetWidth(), control->GetBestSize().GetWidth());
         EXPECT_LE(control->GetRect().GetRight(), client.GetWidth() - 1);
         EXPECT_LE(control->GetRect().GetBottom(), client.GetHeight() - 1);
+    }
+
+    CTrimPanel* panel = dialog->GetPanel();
+    const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
+    // The time text's whole glyph box shows, clear of every control.
+    const wxRect text = panel->GetTimeTextRect();
+    EXPECT_TRUE(inside.Contains(text));
+    EXPECT_GE(text.height, panel->GetTextExtent(wxT("0:9gjpqy")).GetHeight());
+    for (wxWindow* child : panel->GetChildren()) {
+        SCOPED_TRACE(child->GetId());
+        EXPECT_FALSE(child->GetRect().Intersects(text)) << "over the time text";
+        EXPECT_TRUE(inside.Contains(child->GetRect()));
+        // A text button shows its label with room to its border.
+        if (auto* button = dynamic_cast<wxButton*>(child)) {
+            const wxSize label = button->GetTextExtent(button->GetLabelText());
+            EXPECT_GE(button->GetSize().GetWidth(), label.GetWidth() + 2 * 6) << button->GetLabelText();
+            EXPECT_GE(button->GetSize().GetHeight(), label.GetHeight() + 2 * 2) << button->GetLabelText();
+        }
+        for (wxWindow* other : panel->GetChildren()) {
+            if (other != child) {
+                EXPECT_FALSE(child->GetRect().Intersects(other->GetRect())) << "and " << other->GetId();
+            }
+        }
+    }
+
+    // Each marker points where the knob is at its value: where GTK places
+    // the knob, and on the light theme also where it is seen on the screen
+    // (the dark theme's disabled knob barely stands out from the panel).
+    // The knob is placed with the markers elsewhere, then a marker is put
+    // at its value.
+    mvx::KnobSlider* slider = panel->GetSlider();
+    const bool light = mvx::test::DesktopName().rfind("light", 0) == 0;
+    const struct {
+        int value;
+        long otherStart, otherLength;  // a trim whose markers are away from the value
+        long start, length;            // a trim with a marker at the value
+        bool end;                      // the end marker is the one at the value
+        const char* what;
+    } cases[] = {
+        {0, 10, 10, 0, 10, false, "begin at the start"},
+        {15, 0, 0, 15, 0, false, "begin in the middle"},
+        {30, 10, 10, 0, 0, true, "end at the end"},
+        {15, 0, 0, 5, 10, true, "end in the middle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->SetTrimTimes(c.otherStart, c.otherLength);
+        slider->SetValue(c.value);
+        panel->Update();
+        slider->Update();
+        const double placed = GtkKnobCentre(slider);
+        const double seen = mvx::test::DrawnKnobCentre(mvx::test::GrabAsShown(slider));
+        panel->SetTrimTimes(c.start, c.length);
+        int beginX = 0, endX = 0;
+        ASSERT_TRUE(panel->GetMarkerCentres(beginX, endX));
+        const int marker = (c.end ? endX : beginX) - slider->GetPosition().x;
+        EXPECT_NEAR(marker, placed, 2) << "where GTK placed the knob";
+        if (light) {
+            EXPECT_NEAR(marker, seen, 2) << "where the knob is seen";
+        }
     }
     SaveScreenshot(Grab(dialog), "trim-" + Variant() + ".png");
     dialog->Destroy();

@@ -22,7 +22,6 @@
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,28 +124,6 @@ protected:
                 return false;
         }
         return true;
-    }
-    // The x of the centre of the knob drawn on a slider's picture (see
-    // GrabAsShown): the columns where the most rows differ from the top row,
-    // which the knob never reaches; -1 when nothing stands out.
-    static double DrawnKnobCentre(const wxImage& slider)
-    {
-        std::vector<int> rows(slider.IsOk() ? slider.GetWidth() : 0);
-        for (int x = 0; x < int(rows.size()); ++x)
-            for (int y = 1; y < slider.GetHeight(); ++y) {
-                const int d = std::abs(slider.GetRed(x, y) - slider.GetRed(x, 0)) +
-                              std::abs(slider.GetGreen(x, y) - slider.GetGreen(x, 0)) +
-                              std::abs(slider.GetBlue(x, y) - slider.GetBlue(x, 0));
-                rows[x] += d > 60;
-            }
-        const int most = rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end());
-        int first = -1, last = -1;
-        for (int x = 0; x < int(rows.size()); ++x)
-            if (most > 8 && rows[x] >= most - 2) {
-                first = first < 0 ? x : first;
-                last = x;
-            }
-        return first < 0 ? -1 : (first + last) / 2.0;
     }
     static void SaveShot(const wxImage& image, const std::string& name)
     {

@@ -26,7 +26,7 @@ TEST_F(PreviewTest, PauseHoldsThePicture)
     ASSERT_TRUE(WaitPictures(video, 20));
     EXPECT_TRUE(SamePixels(Grab(video), held)) << "the picture moved while paused";
     EXPECT_EQ(player->GetSlider()->GetValue(), slider);
-    EXPECT_NEAR(DrawnKnobCentre(mvx::test::GrabAsShown(player->GetSlider())), player->GetSlider()->KnobCentreX(slider), 2)
+    EXPECT_NEAR(mvx::test::DrawnKnobCentre(mvx::test::GrabAsShown(player->GetSlider())), player->GetSlider()->KnobCentreX(slider), 2)
         << "the knob is drawn where the slider's value is";
 
     Click(player, ID_PREVIEW_PLAY);  // resumes

@@ -13,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/slider.h>
 
+#include <algorithm>
 #include <cmath>
 
 using mvx::test::DispatchPending;
@@ -94,7 +95,7 @@ TEST_F(TrimTest, BeginAndEndFromTheItemsTrim)
         EXPECT_EQ(panel->GetBegin(), c.begin);
         EXPECT_EQ(panel->GetEnd(), c.end);
         int beginX = 0, endX = 0;
-        EXPECT_EQ(panel->GetMarkerPlaces(beginX, endX), c.end > 0) << "no markers on an empty range";
+        EXPECT_EQ(panel->GetMarkerCentres(beginX, endX), c.end > 0) << "no markers on an empty range";
         const long range = long(std::ceil(c.seconds + c.microseconds / 1e6));
         EXPECT_EQ(panel->GetSlider()->GetMax(), std::max(range, 1L)) << "the slider ends at the item's end";
         Click(dlg, wxID_OK);
@@ -119,9 +120,11 @@ TEST_F(TrimTest, LayoutKeepsItsNumbersAndTheToolkitsControlsFit)
     auto item = fx.Item(wxT("l.avi"), *profile, 30);
     CTrimDlg* dlg = Open(item.get(), 0, 0);
     CTrimPanel* panel = dlg->GetPanel();
-    EXPECT_EQ(panel->GetSize(), wxSize(400, 330));
+    // 400 wide, or wider when the text buttons' labels need it.
+    const int width = std::max(400, panel->NeededWidth());
+    EXPECT_EQ(panel->GetSize(), wxSize(width, 330));
     EXPECT_EQ(panel->GetPosition(), wxPoint(15, 10));
-    EXPECT_EQ(panel->GetVideoPanel()->GetSize(), wxSize(380, 213));
+    EXPECT_EQ(panel->GetVideoPanel()->GetSize(), wxSize((width - 20) / 4 * 4, 213));
     EXPECT_EQ(panel->GetVideoPanel()->GetPosition(), wxPoint(11, 15));
 
     // Nothing overlaps, and everything lies inside its window.
@@ -142,7 +145,7 @@ TEST_F(TrimTest, LayoutKeepsItsNumbersAndTheToolkitsControlsFit)
         EXPECT_TRUE(client.Contains(button->GetRect())) << id;
         EXPECT_GE(button->GetPosition().y, 330 + 30);
     }
-    EXPECT_EQ(dlg->FindWindow(wxID_OK)->GetRect().GetRight() + 1, 15 + 400);
+    EXPECT_EQ(dlg->FindWindow(wxID_OK)->GetRect().GetRight() + 1, 15 + width);
     mvx::test::PreviewTest::SaveShot(Grab(dlg), "trim-dialog.png");
     dlg->Destroy();
 }
@@ -225,7 +228,7 @@ TEST_F(TrimTest, ThePausedKnobShowsTheValueSetStartTakes)
         PumpEvents(100);
         const int value = slider->GetValue();
         EXPECT_EQ(panel->GetTimeText(), wxString::Format(wxT("00:00:%02d"), value));
-        EXPECT_NEAR(DrawnKnobCentre(mvx::test::GrabAsShown(slider)), slider->KnobCentreX(value), 2)
+        EXPECT_NEAR(mvx::test::DrawnKnobCentre(mvx::test::GrabAsShown(slider)), slider->KnobCentreX(value), 2)
             << "the knob is drawn away from its value " << value;
         Click(panel, ID_TRIM_SET_BEGIN);
         EXPECT_EQ(panel->GetBegin(), value);
