@@ -326,9 +326,10 @@ TEST_F(PropertyGridTest, TypedValuesAreTakenAsMeantOrRefused)
             ASSERT_TRUE(wxString::FromUTF8(c.stored).ToCDouble(&meant));
             EXPECT_DOUBLE_EQ(a->GetFrameRate(), meant);
         }
-        if (std::string(c.key) == "s")
+        if (std::string(c.key) == "s") {
             EXPECT_TRUE(a->GetOptionString().Contains(wxT("-s \"") + wxString::FromUTF8(c.stored) + wxT("\"")))
                 << a->GetOptionString();
+        }
         panel->SetProfile(nullptr);
     }
 }
