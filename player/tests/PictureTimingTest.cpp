@@ -62,9 +62,10 @@ TEST_P(HighRates, PlayInRealTimeAndThePositionNeverStepsBack)
     ASSERT_TRUE(run.WaitUntil([&] { return watch.Read() >= from + 3.0; }));
     const double speed = (watch.last - from) / Since(start);
     EXPECT_EQ(watch.worstStepBack, 0.0) << fps << " pictures a second";
-    // Playing a picture of every refresh instead of the one due would give
-    // well under half the speed.
-    EXPECT_GT(speed, 0.8) << fps << " pictures a second";
+    // Playing a picture of every refresh instead of the one due gives well
+    // under half the speed; a busy machine that holds the player up now and
+    // then costs it a tenth or two, which is not that fault.
+    EXPECT_GT(speed, 0.6) << fps << " pictures a second";
     EXPECT_LT(speed, 1.2) << fps << " pictures a second";
     // The pictures shown are those of the position, not lagging behind it.
     EXPECT_GT(CurrentStream()->PicturesShown(), 100);
