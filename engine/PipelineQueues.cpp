@@ -1,8 +1,19 @@
 #include "engine/PipelineQueues.h"
 
+#include <algorithm>
+
 namespace mvx::engine {
 
-PipelineQueues::PipelineQueues(size_t lanes) : m_lanes(lanes) {}
+namespace {
+// Wakes the thread waiting on `cv`, if `waits`.
+void WakeIf(bool waits, std::condition_variable& cv)
+{
+    if (waits)
+        cv.notify_one();
+}
+} // namespace
+
+PipelineQueues::PipelineQueues(size_t lanes) : m_lanes(lanes), m_runTaken(lanes) {}
 
 bool PipelineQueues::PushPacket(size_t lane, const AVPacket* packet)
 {
@@ -13,9 +24,12 @@ bool PipelineQueues::PushPacket(size_t lane, const AVPacket* packet)
     }
     std::unique_lock<std::mutex> lock(m_lock);
     Lane& l = m_lanes[lane];
-    l.inputRoom.wait(lock, [&] {
-        return m_aborted || l.inputs.empty() || (l.inputs.size() < kInputPackets && l.inputBytes < kInputBytes);
-    });
+    const bool full = !l.inputs.empty() && (l.inputs.size() >= kInputPackets || l.inputBytes >= kInputBytes);
+    if (full && !m_aborted) {
+        l.readerWaits = true;
+        l.inputRoom.wait(lock, [&] { return m_aborted || InputHalfEmpty(l); });
+        l.readerWaits = false;
+    }
     if (m_aborted)
         return false;
     Input in;
@@ -60,7 +74,7 @@ bool PipelineQueues::PopPacket(size_t lane, Input& out)
     l.inputs.pop_front();
     if (out.packet)
         l.inputBytes -= static_cast<size_t>(out.packet->size);
-    l.inputRoom.notify_one();
+    WakeIf(l.readerWaits && InputHalfEmpty(l), l.inputRoom);
     return true;
 }
 
@@ -70,7 +84,11 @@ bool PipelineQueues::PushFrame(size_t lane, int64_t tag, AVFrame* frame, int64_t
     av_frame_move_ref(moved.get(), frame);
     std::unique_lock<std::mutex> lock(m_lock);
     Lane& l = m_lanes[lane];
-    l.decodedRoom.wait(lock, [&] { return m_aborted || l.frames < kFrames; });
+    if (l.frames >= kFrames && !m_aborted) {
+        l.decoderWaits = true;
+        l.decodedRoom.wait(lock, [&] { return m_aborted || l.frames <= kFrames / 2; });
+        l.decoderWaits = false;
+    }
     if (m_aborted)
         return false;
     l.decoded.push_back(Decoded{tag, std::move(moved), length});
@@ -98,7 +116,7 @@ bool PipelineQueues::PopFrame(size_t lane, Decoded& out)
     l.decoded.pop_front();
     if (out.frame) {
         --l.frames;
-        l.decodedRoom.notify_one();
+        WakeIf(l.decoderWaits && l.frames <= kFrames / 2, l.decodedRoom);
     }
     return true;
 }
@@ -109,15 +127,20 @@ bool PipelineQueues::PushEncoded(size_t lane, int64_t tag, AVPacket* packet, AVR
     av_packet_move_ref(moved.get(), packet);
     std::unique_lock<std::mutex> lock(m_lock);
     Lane& l = m_lanes[lane];
-    l.encodedRoom.wait(lock, [&] {
-        return m_aborted || l.encoded.empty() ||
-               (l.encoded.size() < kEncodedPackets && l.encodedBytes < kEncodedBytes);
-    });
+    const auto room = [&] {
+        return l.encoded.empty() || (l.encoded.size() < kEncodedPackets && l.encodedBytes < kEncodedBytes);
+    };
+    if (!room() && !m_aborted) {
+        l.encoderWaits = true;
+        WakeWriter();
+        l.encodedRoom.wait(lock, [&] { return m_aborted || EncodedHalfEmpty(l); });
+        l.encoderWaits = false;
+    }
     if (m_aborted)
         return false;
     l.encodedBytes += static_cast<size_t>(moved->size);
     l.encoded.push_back(Encoded{lane, tag, std::move(moved), timeBase});
-    m_writerWake.notify_one();
+    WakeWriter();
     return true;
 }
 
@@ -129,7 +152,17 @@ void PipelineQueues::CompleteTag(size_t lane, int64_t tag)
         l.open.pop_front();
     if (IsEndTag(tag))
         l.ended = true;
-    m_writerWake.notify_one();
+    WakeWriter();
+}
+
+bool PipelineQueues::InputHalfEmpty(const Lane& l)
+{
+    return l.inputs.size() <= kInputPackets / 2 && l.inputBytes <= kInputBytes / 2;
+}
+
+bool PipelineQueues::EncodedHalfEmpty(const Lane& l)
+{
+    return l.encoded.size() <= kEncodedPackets / 2 && l.encodedBytes <= kEncodedBytes / 2;
 }
 
 bool PipelineQueues::Writable(size_t lane, int64_t tag) const
@@ -145,6 +178,56 @@ bool PipelineQueues::Writable(size_t lane, int64_t tag) const
             return false;
     }
     return true;
+}
+
+size_t PipelineQueues::WritableRun(size_t limit) const
+{
+    // The writer's choices played ahead: `m_runTaken` counts the packets
+    // each lane would have given up so far.
+    std::fill(m_runTaken.begin(), m_runTaken.end(), 0);
+    size_t run = 0;
+    while (run < limit) {
+        size_t next = m_lanes.size();
+        for (size_t i = 0; i < m_lanes.size(); ++i) {
+            const std::deque<Encoded>& q = m_lanes[i].encoded;
+            if (m_runTaken[i] < q.size() &&
+                (next == m_lanes.size() || q[m_runTaken[i]].tag < m_lanes[next].encoded[m_runTaken[next]].tag))
+                next = i;
+        }
+        if (next == m_lanes.size())
+            break;
+        const int64_t tag = m_lanes[next].encoded[m_runTaken[next]].tag;
+        for (size_t i = 0; i < m_lanes.size(); ++i) {
+            const Lane& l = m_lanes[i];
+            if (i != next && !l.ended && m_runTaken[i] == l.encoded.size() && !l.open.empty() &&
+                l.open.front() < tag)
+                return run;
+        }
+        ++m_runTaken[next];
+        ++run;
+    }
+    return run;
+}
+
+bool PipelineQueues::WriterHasWork() const
+{
+    bool allEnded = true, laneWaits = false;
+    for (const Lane& l : m_lanes) {
+        allEnded = allEnded && l.ended;
+        // A lane that waits with a batch or more queued is freed by the
+        // batches; one whose few packets fill its bytes needs the writer now.
+        laneWaits = laneWaits || (l.encoderWaits && l.encoded.size() < kWriteBatch);
+    }
+    if (m_aborted || allEnded)
+        return true;
+    // The first packet goes out at once: the progress shows from the start.
+    const size_t run = WritableRun(kWriteBatch);
+    return run >= kWriteBatch || (run > 0 && (laneWaits || !m_written));
+}
+
+void PipelineQueues::WakeWriter()
+{
+    WakeIf(m_writerWaits && WriterHasWork(), m_writerWake);
 }
 
 PipelineQueues::Next PipelineQueues::NextEncoded(Encoded& out, std::chrono::milliseconds wait)
@@ -165,12 +248,16 @@ PipelineQueues::Next PipelineQueues::NextEncoded(Encoded& out, std::chrono::mill
             out = std::move(oldest->encoded.front());
             oldest->encoded.pop_front();
             oldest->encodedBytes -= static_cast<size_t>(out.packet->size);
-            oldest->encodedRoom.notify_one();
+            WakeIf(oldest->encoderWaits && EncodedHalfEmpty(*oldest), oldest->encodedRoom);
+            m_written = true;
             return Next::Packet;
         }
         if (!oldest && allEnded)
             return Next::Done;
-        if (m_writerWake.wait_until(lock, deadline) == std::cv_status::timeout)
+        m_writerWaits = true;
+        const bool woken = m_writerWake.wait_until(lock, deadline, [&] { return WriterHasWork(); });
+        m_writerWaits = false;
+        if (!woken)
             return Next::Idle;
     }
 }

@@ -17,6 +17,14 @@
 // waits for is always working on a tag it has already been given, and its
 // own encoded queue is then empty.
 //
+// Waking: a thread is woken only when it can do a good stretch of work, not
+// at every packet, since each wake-up costs the waking thread (often the one
+// every other waits for) a system call and the woken one a switch. A thread
+// that found the queue it fills full sleeps until the queue has drained to
+// half its bound. The writer sleeps until a batch of packets can be written,
+// or any can while a lane that holds fewer than a batch waits for room or
+// before the first packet, or every lane has ended, or its wait runs out.
+//
 // Threads: PushPacket and CloseInputs are called by the reader thread;
 // PopPacket, PushFrame and EndPacket by a lane's decoding thread; PopFrame,
 // PushEncoded and CompleteTag by the lane's encoding thread;
@@ -107,9 +115,11 @@ private:
     // decoded pictures are large, so few wait.
     static constexpr size_t kInputPackets = 128;
     static constexpr size_t kInputBytes = 8 << 20;
-    static constexpr size_t kFrames = 4;
+    static constexpr size_t kFrames = 6;
     static constexpr size_t kEncodedPackets = 128;
     static constexpr size_t kEncodedBytes = 8 << 20;
+    // Packets the writer waits for before it is woken.
+    static constexpr size_t kWriteBatch = 16;
 
     struct Lane {
         std::deque<Input> inputs;
@@ -121,16 +131,30 @@ private:
         // Tags given to the lane that it is not done with, oldest first.
         std::deque<int64_t> open;
         bool ended = false;  // the end tag is complete
+        // A thread waits for room: the reader, the decoding thread, the
+        // encoding thread.
+        bool readerWaits = false, decoderWaits = false, encoderWaits = false;
         std::condition_variable inputReady, inputRoom;
         std::condition_variable decodedReady, decodedRoom;
         std::condition_variable encodedRoom;
     };
 
+    static bool InputHalfEmpty(const Lane& l);
+    static bool EncodedHalfEmpty(const Lane& l);
     bool Writable(size_t lane, int64_t tag) const;
+    // How many packets the writer could take now one after the other,
+    // counted up to `limit`.
+    size_t WritableRun(size_t limit) const;
+    // Whether the writer has enough to do to be woken (see Waking).
+    bool WriterHasWork() const;
+    void WakeWriter();
 
     mutable std::mutex m_lock;
     std::vector<Lane> m_lanes;
     std::condition_variable m_writerWake;
+    bool m_writerWaits = false;
+    bool m_written = false;  // the writer has taken a packet
+    mutable std::vector<size_t> m_runTaken;  // WritableRun's count per lane
     int64_t m_nextTag = 0;
     bool m_aborted = false;
     std::string m_error;
