@@ -132,7 +132,7 @@ bool Demuxer::stream_component_open(int index)
         return true;
     }
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        if (!m_s.m_video.Open(ic, st, PlayerDecoderOptions(), m_s.m_fileName))
+        if (!m_s.m_video.Open(ic, st, PlayerDecoderOptions()))
             return false;
         const int64_t now = av_gettime_relative();
         m_s.m_videoOpenTime = now;

@@ -33,8 +33,7 @@ VideoDecoder::~VideoDecoder()
     Close();
 }
 
-bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOptions& options,
-                        const std::string& fileName)
+bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOptions& options)
 {
     m_decoder = OpenDecoder(stream->codecpar, options);
     if (!m_decoder)
@@ -42,7 +41,6 @@ bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOpti
     m_ic = ic;
     m_stream = stream;
     m_index = stream->index;
-    m_fileName = fileName;
     const AVRational rate = av_guess_frame_rate(ic, stream, nullptr);
     m_frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
     m_videoClock = 0.0;

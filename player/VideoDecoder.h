@@ -22,7 +22,6 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
 #include <thread>
 
 struct AVFormatContext;
@@ -42,8 +41,7 @@ public:
 
     // Opens the decoder and starts the video thread; false when the stream
     // has no decoder that opens.
-    bool Open(AVFormatContext* ic, AVStream* stream, const DecoderOptions& options,
-              const std::string& fileName);
+    bool Open(AVFormatContext* ic, AVStream* stream, const DecoderOptions& options);
     void Close();
     bool IsOpen() const { return m_thread.joinable(); }
     int StreamIndex() const { return m_index; }
@@ -73,7 +71,6 @@ private:
     AVFormatContext* m_ic = nullptr;
     AVStream* m_stream = nullptr;
     int m_index = -1;
-    std::string m_fileName;
     std::atomic<double> m_frameDelay{0.04};
     double m_videoClock = 0.0;  // predicted time of the next picture
     bool m_afterSeek = false;   // the next picture is the first after a seek
