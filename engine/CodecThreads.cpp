@@ -22,7 +22,7 @@ int CodecThreads::PictureDecoder() const
 {
     if (m_profile > 0)
         return m_profile;
-    return std::max(1, m_cores / 4);
+    return std::max(1, m_cores * 3 / 8);
 }
 
 int CodecThreads::PictureEncoder(const AVCodec* codec) const
@@ -32,7 +32,7 @@ int CodecThreads::PictureEncoder(const AVCodec* codec) const
     const bool slices = codec && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) &&
         !(codec->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_OTHER_THREADS));
     if (slices)
-        return std::max(1, m_cores / 4);
+        return std::max(1, m_cores * 3 / 8);
     return std::max(1, m_cores - PictureDecoder() - (m_sound ? 1 : 0));
 }
 

@@ -7,10 +7,13 @@
 // each picture for whichever slice lost its core. So, unless the profile
 // names a number, the cores are divided:
 // - the sound's codecs, which hardly use threads, take one each;
-// - the picture's decoder takes a quarter of the cores;
-// - a slice-threaded encoder takes a quarter too: its slices meet at every
-//   picture and the steps between pictures run on one thread, so more
-//   slices mostly add waiting (and cost a little quality);
+// - the picture's decoder takes three eighths of the cores;
+// - a slice-threaded encoder takes three eighths too: its slices meet at
+//   every picture and the steps between pictures run on one thread, so
+//   more slices mostly add waiting (and cost a little quality), while
+//   fewer leave the encoding lane, the conversion's slowest, short of
+//   hands (on 8 cores, 3 and 3 converted a 720p clip a fifth faster
+//   than 2 and 2);
 // - an encoder that works on several whole pictures at once keeps what the
 //   sound and the decoder leave.
 // A conversion without pictures leaves its sound codecs free to take every

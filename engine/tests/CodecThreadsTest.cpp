@@ -23,16 +23,17 @@ TEST(CodecThreads, ConcurrentCodecsShareTheCoresInsteadOfEachTakingAll)
             for (int n : {t.PictureDecoder(), t.PictureEncoder(encoder), t.SoundDecoder(), t.SoundEncoder()})
                 EXPECT_GE(n, 1);
             // The sound encoder hardly runs threads; the rest stays within the cores.
-            if (cores >= 4)
+            if (cores >= 4) {
                 EXPECT_LE(all - t.SoundEncoder(), cores);
+            }
         }
     }
     // A slice-threaded encoder keeps a modest share even with many cores;
     // an encoder that pipelines whole pictures uses what is left.
     const CodecThreads eight(0, 8, true, true);
-    EXPECT_EQ(eight.PictureDecoder(), 2);
-    EXPECT_EQ(eight.PictureEncoder(SliceEncoder()), 2);
-    EXPECT_EQ(eight.PictureEncoder(nullptr), 5);
+    EXPECT_EQ(eight.PictureDecoder(), 3);
+    EXPECT_EQ(eight.PictureEncoder(SliceEncoder()), 3);
+    EXPECT_EQ(eight.PictureEncoder(nullptr), 4);
 }
 
 TEST(CodecThreads, TheProfilesNumberWinsAndSoundAloneIsFree)
@@ -48,5 +49,5 @@ TEST(CodecThreads, TheProfilesNumberWinsAndSoundAloneIsFree)
     EXPECT_EQ(soundOnly.SoundDecoder(), 0);
     EXPECT_EQ(soundOnly.SoundEncoder(), 0);
     // Pictures without sound: the encoder has the sound's core too.
-    EXPECT_EQ(CodecThreads(0, 8, true, false).PictureEncoder(nullptr), 6);
+    EXPECT_EQ(CodecThreads(0, 8, true, false).PictureEncoder(nullptr), 5);
 }
