@@ -3,7 +3,7 @@
 // loop (same codecs and settings), each in a child process of its own, and
 // times the MPEG-4 encoder alone on the clip's decoded pictures; the three
 // alternate round after round. Prints, engine against the bare loop, the
-// ratio of wall time (goal: at most 0.6) and of peak memory (at most 1.2),
+// ratio of wall time (goal: at most 0.55) and of peak memory (at most 1.2),
 // and the engine's frame rate against the encoder alone's (at least 0.6).
 // The time ratios are medians of the rounds' ratios: each round runs back to
 // back, so a round shares the machine's mood, and the median ignores the odd
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
         barePeakKb = std::max(barePeakKb, b.peakKb);
         enginePeakKb = std::max(enginePeakKb, e.peakKb);
     }
-    std::printf("wall time ratio (engine / bare loop, median of %d rounds): %.3f (goal <= 0.6)\n", rounds,
+    std::printf("wall time ratio (engine / bare loop, median of %d rounds): %.3f (goal <= 0.55)\n", rounds,
                 Median(wallRatios));
     std::printf("frame rate ratio (engine / encoder alone, median of %d rounds): %.3f (goal >= 0.6)\n", rounds,
                 Median(rateRatios));
