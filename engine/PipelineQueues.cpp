@@ -165,13 +165,13 @@ bool PipelineQueues::EncodedHalfEmpty(const Lane& l)
     return l.encoded.size() <= kEncodedPackets / 2 && l.encodedBytes <= kEncodedBytes / 2;
 }
 
-bool PipelineQueues::Writable(size_t lane, int64_t tag) const
+bool PipelineQueues::Writable(size_t lane, int64_t tag, const std::vector<size_t>* taken) const
 {
     for (size_t i = 0; i < m_lanes.size(); ++i) {
         const Lane& l = m_lanes[i];
         // A lane with a packet queued holds nothing older than its packet,
         // and the candidate is the oldest queued packet.
-        if (i == lane || l.ended || !l.encoded.empty())
+        if (i == lane || l.ended || (taken ? (*taken)[i] : 0) < l.encoded.size())
             continue;
         // Whatever the lane still makes carries its oldest open tag or a later one.
         if (!l.open.empty() && l.open.front() < tag)
@@ -196,13 +196,8 @@ size_t PipelineQueues::WritableRun(size_t limit) const
         }
         if (next == m_lanes.size())
             break;
-        const int64_t tag = m_lanes[next].encoded[m_runTaken[next]].tag;
-        for (size_t i = 0; i < m_lanes.size(); ++i) {
-            const Lane& l = m_lanes[i];
-            if (i != next && !l.ended && m_runTaken[i] == l.encoded.size() && !l.open.empty() &&
-                l.open.front() < tag)
-                return run;
-        }
+        if (!Writable(next, m_lanes[next].encoded[m_runTaken[next]].tag, &m_runTaken))
+            return run;
         ++m_runTaken[next];
         ++run;
     }

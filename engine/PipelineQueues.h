@@ -141,7 +141,10 @@ private:
 
     static bool InputHalfEmpty(const Lane& l);
     static bool EncodedHalfEmpty(const Lane& l);
-    bool Writable(size_t lane, int64_t tag) const;
+    // Whether no lane can still make a packet older than `tag`, lane
+    // `lane`'s next; `taken` counts per lane the queued packets already
+    // given up (none when null).
+    bool Writable(size_t lane, int64_t tag, const std::vector<size_t>* taken = nullptr) const;
     // How many packets the writer could take now one after the other,
     // counted up to `limit`.
     size_t WritableRun(size_t limit) const;
