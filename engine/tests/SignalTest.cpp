@@ -19,12 +19,25 @@ using namespace mvx::test;
 
 namespace {
 
+std::string MakeInput(const std::string& name, int seconds)
+{
+    const std::string p = ScratchDir() + "/" + name;
+    return MakeFixture("mp4", p, {"-t", std::to_string(seconds), "-s", "640x360"}) ? p : std::string();
+}
+
 std::string LongInput()
 {
-    static const std::string path = [] {
-        const std::string p = ScratchDir() + "/long.mp4";
-        return MakeFixture("mp4", p, {"-t", "12", "-s", "640x360"}) ? p : std::string();
-    }();
+    static const std::string path = MakeInput("long.mp4", 12);
+    return path;
+}
+
+// Long enough that the engine is still converting through three stops and
+// continues: the 12-second clip converts in a few tenths of a second.
+constexpr int kPausableSeconds = 60;
+
+std::string PausableInput()
+{
+    static const std::string path = MakeInput("pausable.mp4", kPausableSeconds);
     return path;
 }
 
@@ -65,7 +78,7 @@ TEST(Signals, StopAndContinueLeaveACorrectTarget)
 {
     const std::string target = ScratchDir() + "/paused.mp4";
     KovexProcess p;
-    ASSERT_TRUE(p.Start({"-@", "-y", "-threads", "2", "-t", "0.00", "-i", LongInput(), target}));
+    ASSERT_TRUE(p.Start({"-@", "-y", "-threads", "2", "-t", "0.00", "-i", PausableInput(), target}));
     ASSERT_TRUE(p.WaitForOutLine("|Time>>> ", 20000));
     for (int i = 0; i < 3; ++i) {
         p.Signal(SIGSTOP);
@@ -79,9 +92,9 @@ TEST(Signals, StopAndContinueLeaveACorrectTarget)
     ASSERT_EQ(r.exitCode, 0) << r.ErrText();
     const ProbedMedia m = ProbeMedia(target);
     ASSERT_NE(m.Find("video"), nullptr);
-    EXPECT_NEAR(m.Find("video")->seconds, 12.0, 2.0 / 25 + 0.001);
+    EXPECT_NEAR(m.Find("video")->seconds, kPausableSeconds, 2.0 / 25 + 0.001);
     ASSERT_NE(m.Find("audio"), nullptr);
-    EXPECT_NEAR(m.Find("audio")->seconds, 12.0, 0.1);
+    EXPECT_NEAR(m.Find("audio")->seconds, kPausableSeconds, 0.1);
 }
 
 TEST(Signals, KillLeavesAPartialTarget)
