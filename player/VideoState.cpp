@@ -217,15 +217,20 @@ double VideoState::DueTime(const Picture& picture, double now)
         m_lastPts = picture.pts;
         return now;
     }
-    // The first picture is timed from the file's start, so a picture track
-    // that starts late waits for its sound; between pictures a step of 1 s
-    // or more is a break in the timestamps, not a frame time.
-    const double limit = m_firstTimed ? kMaxFrameSeconds : kNoSyncSeconds;
+    // The first picture is timed from the file's start, where the clock has
+    // run from since the picture's decoder opened: one at the start is due
+    // at once (a frame time later would hold the clock back a frame behind
+    // the sound), and a picture track that starts late waits for its sound.
+    // Between pictures a step of 1 s or more is a break in the timestamps,
+    // not a frame time.
+    const bool first = !m_firstTimed;
     m_firstTimed = true;
     double delay = picture.pts - m_lastPts;
-    if (delay <= 0.0 || delay >= limit)
+    if (first && delay <= 0.0)
+        delay = 0.0;
+    else if (delay <= 0.0 || delay >= (first ? kNoSyncSeconds : kMaxFrameSeconds))
         delay = m_lastDelay;
-    if (delay < kMaxFrameSeconds)
+    if (delay > 0.0 && delay < kMaxFrameSeconds)
         m_lastDelay = delay;
     m_lastPts = picture.pts;
 

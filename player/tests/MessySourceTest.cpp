@@ -139,6 +139,33 @@ TEST(MessySources, PlayToTheirEndWithSoundAndPictureInStep)
     }
 }
 
+// The reference for the sources above: a clean clip keeps its sound within
+// half a frame of the picture from the start, each time it is played in the
+// same process (the preview plays one item after another, and a sound
+// device that starts with the picture shows an offset that a late one
+// hides).
+TEST(MessySources, CleanClipKeepsSoundWithinHalfAFrame)
+{
+    mvx::test::TempDir dir;
+    const Source source = {"clean", "mp4", {"-r", "25"}};
+    const std::string path = Make(dir, source, 0);
+    for (int play = 1; play <= 2; ++play) {
+        for (int attempt = 1;; ++attempt) {
+            PlayerRun run(160, 120);
+            ASSERT_TRUE(run.Start(path));
+            Watch watch;
+            ASSERT_TRUE(run.WaitUntil([&] {
+                watch.Sample(0.3, 2.6);
+                return watch.last >= 2.6;
+            })) << watch.Says();
+            if (CurrentStream()->TimingRestarts() > 0 && attempt < kTries)
+                continue;
+            EXPECT_LT(watch.TypicalApart(), 0.02) << "play " << play << ": " << watch.Says();
+            break;
+        }
+    }
+}
+
 // Seeks into a hole, into the stretch before a late track starts, and
 // back: each lands at most a key-picture distance before the target, the
 // position goes on from there, and the sound follows.
