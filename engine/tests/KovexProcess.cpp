@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -118,18 +119,36 @@ void KovexProcess::Pump(int timeoutMs)
 
 bool KovexProcess::WaitForOutLine(const std::string& prefix, int timeoutMs)
 {
+    return WaitForOutLine([&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; },
+                          timeoutMs);
+}
+
+bool KovexProcess::WaitForOutLine(const std::function<bool(const std::string&)>& match, int timeoutMs)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     size_t seen = 0;
-    while (std::chrono::steady_clock::now() < end && (m_out >= 0 || m_err >= 0)) {
+    const auto came = [&] {
         for (; seen < m_result.out.size(); ++seen)
-            if (m_result.out[seen].rfind(prefix, 0) == 0)
+            if (match(m_result.out[seen]))
                 return true;
+        return false;
+    };
+    while (std::chrono::steady_clock::now() < end && (m_out >= 0 || m_err >= 0)) {
+        if (came())
+            return true;
         Pump(50);
     }
-    for (; seen < m_result.out.size(); ++seen)
-        if (m_result.out[seen].rfind(prefix, 0) == 0)
-            return true;
-    return false;
+    return came();
+}
+
+bool KovexProcess::WaitForTime(double seconds, int timeoutMs)
+{
+    static const std::string kTime = "|Time>>> ";
+    return WaitForOutLine(
+        [seconds](const std::string& line) {
+            return line.rfind(kTime, 0) == 0 && std::strtod(line.c_str() + kTime.size(), nullptr) >= seconds;
+        },
+        timeoutMs);
 }
 
 bool KovexProcess::WaitForEnd(int timeoutMs)

@@ -2,6 +2,7 @@
 // standard output and error in pipes, as the application runs it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     // Reads lines until a standard-output line starts with `prefix`, or the
     // process ends, or `timeoutMs` passes; true when the line came.
     bool WaitForOutLine(const std::string& prefix, int timeoutMs);
+    bool WaitForOutLine(const std::function<bool(const std::string&)>& match, int timeoutMs);
+    // Waits as above for a progress line ("|Time>>> ") at or past `seconds`.
+    bool WaitForTime(double seconds, int timeoutMs);
     // Reads output until the process has closed both streams (it has
     // ended) or `timeoutMs` passes; true when it ended in time.
     bool WaitForEnd(int timeoutMs);

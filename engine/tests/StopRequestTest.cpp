@@ -40,7 +40,7 @@ TEST(StopRequest, FinishesAPlayableTargetOnEitherSignal)
         // the whole clip before the signal arrives.
         ASSERT_TRUE(p.Start({"-@", "-y", "-t", "0.00", "-re", "-i", StopInput(), target}));
         // Some seconds in, so every stream has pictures or sound to keep.
-        ASSERT_TRUE(p.WaitForOutLine("|Time>>> 2", 60000));
+        ASSERT_TRUE(p.WaitForTime(2.0, 60000));
         p.Signal(c.signal);
         const KovexResult r = p.Wait();
         EXPECT_EQ(r.signal, 0) << c.target << " ended by the signal instead of finishing";
