@@ -78,6 +78,7 @@ bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, double s
     m_framePending = false;
     m_alignPending = true;
     m_alignSeek = 0;
+    m_holdsSeen = m_master.Holds();
     m_dropBytes = 0;
     m_heardIn = 0.0;
     m_resamplerHolds = false;
@@ -215,6 +216,14 @@ void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
         return;
     }
     RewindToHeldReading();  // when no callback came during the pause
+    if (m_master.Holds() != m_holdsSeen) {
+        // The player was held up: the sound device went on from where it
+        // was, the master clock from where its limit stopped it; they are
+        // set against each other again (the averaged sync would take long
+        // to close the gap).
+        m_holdsSeen = m_master.Holds();
+        m_alignPending = true;
+    }
     const int handed = len;
     uint8_t* const start = stream;
     if (m_replayAt < m_replay.size()) {

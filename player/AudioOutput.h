@@ -115,6 +115,7 @@ private:
     bool m_framePending = false;  // m_frame waits behind the silence of a hole
     bool m_alignPending = false;  // the sound is not yet set against the master clock
     int m_alignSeek = 0;          // ... since this seek
+    int m_holdsSeen = 0;          // the master's count of holds when last set against it
     int m_dropBytes = 0;          // of decoded sound still to drop (late start)
     std::vector<uint8_t> m_lastHanded;  // what the last callback handed over
     std::vector<uint8_t> m_replay;      // handed over again after a pause

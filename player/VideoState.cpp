@@ -31,6 +31,11 @@ constexpr double kMaxFrameSeconds = 1.0;
 // A picture this late is not caught up with: the timing restarts with it.
 constexpr double kResyncSeconds = 0.5;
 constexpr double kNoFloor = -1e300;
+// A refresh this much later than asked for means the player was held up
+// (every thread stopped: a busy or swapping machine, a paused virtual
+// machine); what is beyond counts like a pause. Below it, a late refresh is
+// only scheduling noise, whose time counts as played.
+constexpr int64_t kHoldSlackUs = 250000;
 
 std::atomic<uint32_t> g_nextSerial{1};
 
@@ -99,6 +104,7 @@ void VideoState::toggle_pause()
             if (m_curMoment != 0)
                 m_curMoment += pausedFor;
             m_frameTimerShiftUs += pausedFor;
+            m_clockLimit = now + kHoldSlackUs;  // the next refresh comes at once
         }
     }
     m_pause.Set(pausing);
@@ -114,6 +120,8 @@ void VideoState::stream_seek(int64_t targetUs)
 
 double VideoState::RunningClockLocked(int64_t nowUs) const
 {
+    if (m_clockLimit != 0)
+        nowUs = std::min(nowUs, m_clockLimit);
     const double raw = m_curMoment != 0 ? m_curPts + (nowUs - m_curMoment) / 1e6 : m_curPts;
     return std::max(raw, m_clockFloor);
 }
@@ -144,6 +152,36 @@ bool VideoState::AudioFollowsMaster() const
 }
 
 int VideoState::Refresh()
+{
+    // The limit covers the refresh's own work too: the player may be held
+    // up in the middle of it.
+    const int64_t startUs = av_gettime_relative();
+    SetClockLimit(startUs, startUs + kHoldSlackUs);
+    const int ms = ShowDue();
+    const int64_t endUs = av_gettime_relative();
+    SetClockLimit(endUs, endUs + ms * int64_t{1000} + kHoldSlackUs);
+    return ms;
+}
+
+void VideoState::SetClockLimit(int64_t nowUs, int64_t limitUs)
+{
+    // Nothing was played while the player was held up (the sound device
+    // goes on from where it was): the picture clock and the frame timer
+    // carry on from where the clock's limit stopped them, as after a pause.
+    // Counted as played, the time held would leave the sound behind and
+    // the next picture so late that its timing started afresh.
+    std::lock_guard<std::mutex> lock(m_clockMutex);
+    if (m_clockLimit != 0 && nowUs > m_clockLimit && !m_clockPaused && m_videoOpen.load()) {
+        const int64_t heldFor = nowUs - m_clockLimit;
+        if (m_curMoment != 0)
+            m_curMoment += heldFor;
+        m_frameTimerShiftUs += heldFor;
+        m_holds++;
+    }
+    m_clockLimit = limitUs;
+}
+
+int VideoState::ShowDue()
 {
     const bool paused = m_pause.Paused();
     if (!m_videoOpen.load())

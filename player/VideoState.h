@@ -12,11 +12,12 @@
 //   start, open) are called from the GUI thread (and the clock also from
 //   SDL's audio thread and the player thread).
 // Guards: `m_clockMutex` guards the current picture's time and moment, the
-// clock's floor and the pause bookkeeping; `m_seek` (SeekRequest) guards the seek request and
-// the demux thread's waits, which a seek or the abort ends. The flags
+// clock's floor and limit and the pause bookkeeping; `m_seek` (SeekRequest)
+// guards the seek request and the demux thread's waits, which a seek or the
+// abort ends. The flags
 // shared with other threads (abort, paused, components open, file facts,
 // frame-timer shift, the seek counts that the sound and the refresh compare,
-// the counts of pictures shown and of timing restarts)
+// the counts of pictures shown, of timing restarts and of holds)
 // are atomics. No thread holds two of these locks at once.
 #pragma once
 
@@ -82,6 +83,7 @@ public:
     double get_master_clock() const override;
     bool AudioFollowsMaster() const override;
     int ClockSeek() const override { return m_clockSeek.load(); }
+    int Holds() const override { return m_holds.load(); }
     int LatestSeek() const override { return m_seeks.load(); }
     double LatestSeekTarget() const override { return m_seekTargetUs.load() / 1e6; }
     double VideoClock() const;
@@ -113,11 +115,18 @@ private:
     friend class Demuxer;
 
     VideoState(const std::string& path, const AVInputFormat* forced, Links links);
+    // The refresh without the hold bookkeeping.
+    int ShowDue();
+    // Sets how far the clock may run until the next call; a call that comes
+    // after the limit set last finds the player held up, and the time held
+    // counts like a pause.
+    void SetClockLimit(int64_t nowUs, int64_t limitUs);
     // When the front picture is due; may restart the frame timer.
     double DueTime(const Picture& picture, double now);
     // Shows the picture that was due at `dueUs` (the clock runs from there).
     void ShowPicture(Picture& picture, int64_t nowUs, int64_t dueUs);
-    // The video clock's reading at `nowUs`, not held by a pause.
+    // The video clock's reading at `nowUs`, not held by a pause (but held
+    // at the clock's limit).
     double RunningClockLocked(int64_t nowUs) const;
     static int ToMs(double seconds);
 
@@ -141,6 +150,7 @@ private:
     std::atomic<int64_t> m_frameTimerShiftUs{0};
     std::atomic<int> m_shown{0};
     std::atomic<int> m_timingRestarts{0};
+    std::atomic<int> m_holds{0};
     std::atomic<int> m_seeks{0};      // seeks carried out (demux thread)
     std::atomic<int> m_clockSeek{0};  // the seek of the picture shown last
     std::atomic<int64_t> m_seekTargetUs{0};  // of the latest seek
@@ -153,6 +163,11 @@ private:
     // The clock never reads less than this while playing on (a picture shown
     // too late to catch up restarts the timing without a step back).
     double m_clockFloor = -1e300;
+    // The clock does not run past this moment (0: no limit yet) until the
+    // next refresh sets it anew: readings taken after the player was held
+    // up, before its refresh has counted the hold, do not count the time
+    // held.
+    int64_t m_clockLimit = 0;
     bool m_clockPaused = false;
     double m_pausedReading = 0.0;  // what the clock reads while paused
     int64_t m_pausedAt = 0;
