@@ -94,11 +94,6 @@ bool Demuxer::OpenFile()
         else if (type == AVMEDIA_TYPE_VIDEO && videoIndex < 0)
             videoIndex = static_cast<int>(i);
     }
-    if (videoIndex >= 0) {
-        const AVStream* st = ic->streams[videoIndex];
-        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-        m_s.m_frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
-    }
     if (m_s.m_links.showStatus)
         DumpStreamInfo();
     OpenComponents(audioIndex, videoIndex);

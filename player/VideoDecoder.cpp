@@ -42,7 +42,7 @@ bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOpti
     m_stream = stream;
     m_index = stream->index;
     const AVRational rate = av_guess_frame_rate(ic, stream, nullptr);
-    m_frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
+    m_frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
     m_videoClock = 0.0;
     m_afterSeek = false;
     m_passed.reset();
@@ -52,6 +52,12 @@ bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOpti
     m_pictures.Start();
     m_thread = std::thread([this] { video_thread(); });
     return true;
+}
+
+double VideoDecoder::FrameDelay() const
+{
+    const double rate = m_frameRate.load();
+    return rate > 0 ? 1 / rate : 0.04;
 }
 
 void VideoDecoder::Close()
@@ -132,7 +138,7 @@ bool VideoDecoder::queue_picture(const AVFrame* picture, bool timed, double pts,
         m_videoClock = pts;
     else
         pts = m_videoClock;
-    const double frameDelay = m_frameDelay.load();
+    const double frameDelay = FrameDelay();
     m_videoClock += frameDelay + repeatFields * frameDelay * 0.5;
 
     // A seek lands on the key frame before the place asked for: the

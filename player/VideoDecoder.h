@@ -45,8 +45,11 @@ public:
     void Close();
     bool IsOpen() const { return m_thread.joinable(); }
     int StreamIndex() const { return m_index; }
-    // The stream's nominal frame time, seconds (set at the open).
-    double FrameDelay() const { return m_frameDelay.load(); }
+    // The stream's nominal frame rate (set at the open); 0 when the file
+    // names none.
+    double FrameRate() const { return m_frameRate.load(); }
+    // Its frame time, seconds: 0.04 when the file names no rate.
+    double FrameDelay() const;
 
     PacketQueue& Queue() { return m_queue; }
 
@@ -71,7 +74,7 @@ private:
     AVFormatContext* m_ic = nullptr;
     AVStream* m_stream = nullptr;
     int m_index = -1;
-    std::atomic<double> m_frameDelay{0.04};
+    std::atomic<double> m_frameRate{0};
     double m_videoClock = 0.0;  // predicted time of the next picture
     bool m_afterSeek = false;   // the next picture is the first after a seek
     int m_seek = 0;             // ... the number of that seek

@@ -97,7 +97,7 @@ public:
     bool HasVideo() const { return m_videoOpen.load(); }
     bool HasAudio() const { return m_audioOpen.load(); }
     // The video stream's frame rate; 0 when the file has none or names none.
-    double FrameRate() const { return m_frameRate.load(); }
+    double FrameRate() const { return m_video.FrameRate(); }
     // True when the file could not be played or a read error ended it.
     bool Failed() const { return m_failed.load(); }
 
@@ -145,7 +145,6 @@ private:
     std::atomic<bool> m_videoOpen{false};
     std::atomic<int64_t> m_durationUs{0};
     std::atomic<int64_t> m_startUs{0};
-    std::atomic<double> m_frameRate{0};
     std::atomic<int64_t> m_videoOpenTime{0};
     std::atomic<int64_t> m_frameTimerShiftUs{0};
     std::atomic<int> m_shown{0};
