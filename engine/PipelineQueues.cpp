@@ -187,21 +187,28 @@ size_t PipelineQueues::WritableRun(size_t limit) const
     std::fill(m_runTaken.begin(), m_runTaken.end(), 0);
     size_t run = 0;
     while (run < limit) {
-        size_t next = m_lanes.size();
-        for (size_t i = 0; i < m_lanes.size(); ++i) {
-            const std::deque<Encoded>& q = m_lanes[i].encoded;
-            if (m_runTaken[i] < q.size() &&
-                (next == m_lanes.size() || q[m_runTaken[i]].tag < m_lanes[next].encoded[m_runTaken[next]].tag))
-                next = i;
-        }
-        if (next == m_lanes.size())
+        const size_t next = OldestQueued(&m_runTaken);
+        if (next == m_lanes.size() || !Writable(next, m_lanes[next].encoded[m_runTaken[next]].tag, &m_runTaken))
             break;
-        if (!Writable(next, m_lanes[next].encoded[m_runTaken[next]].tag, &m_runTaken))
-            return run;
         ++m_runTaken[next];
         ++run;
     }
     return run;
+}
+
+size_t PipelineQueues::OldestQueued(const std::vector<size_t>* taken) const
+{
+    size_t oldest = m_lanes.size();
+    int64_t oldestTag = 0;
+    for (size_t i = 0; i < m_lanes.size(); ++i) {
+        const std::deque<Encoded>& q = m_lanes[i].encoded;
+        const size_t at = taken ? (*taken)[i] : 0;
+        if (at < q.size() && (oldest == m_lanes.size() || q[at].tag < oldestTag)) {
+            oldest = i;
+            oldestTag = q[at].tag;
+        }
+    }
+    return oldest;
 }
 
 bool PipelineQueues::WriterHasWork() const
@@ -232,23 +239,19 @@ PipelineQueues::Next PipelineQueues::NextEncoded(Encoded& out, std::chrono::mill
     for (;;) {
         if (m_aborted)
             return Next::Aborted;
-        Lane* oldest = nullptr;
-        bool allEnded = true;
-        for (Lane& l : m_lanes) {
-            allEnded = allEnded && l.ended;
-            if (!l.encoded.empty() && (!oldest || l.encoded.front().tag < oldest->encoded.front().tag))
-                oldest = &l;
-        }
-        if (oldest && Writable(oldest->encoded.front().lane, oldest->encoded.front().tag)) {
-            out = std::move(oldest->encoded.front());
-            oldest->encoded.pop_front();
-            oldest->encodedBytes -= static_cast<size_t>(out.packet->size);
-            WakeIf(oldest->encoderWaits && EncodedHalfEmpty(*oldest), oldest->encodedRoom);
+        const size_t next = OldestQueued(nullptr);
+        if (next == m_lanes.size()) {
+            if (std::all_of(m_lanes.begin(), m_lanes.end(), [](const Lane& l) { return l.ended; }))
+                return Next::Done;
+        } else if (Writable(next, m_lanes[next].encoded.front().tag)) {
+            Lane& oldest = m_lanes[next];
+            out = std::move(oldest.encoded.front());
+            oldest.encoded.pop_front();
+            oldest.encodedBytes -= static_cast<size_t>(out.packet->size);
+            WakeIf(oldest.encoderWaits && EncodedHalfEmpty(oldest), oldest.encodedRoom);
             m_written = true;
             return Next::Packet;
         }
-        if (!oldest && allEnded)
-            return Next::Done;
         m_writerWaits = true;
         const bool woken = m_writerWake.wait_until(lock, deadline, [&] { return WriterHasWork(); });
         m_writerWaits = false;

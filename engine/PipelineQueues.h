@@ -148,6 +148,9 @@ private:
     // How many packets the writer could take now one after the other,
     // counted up to `limit`.
     size_t WritableRun(size_t limit) const;
+    // The lane whose next queued packet (after the `taken` ones, when
+    // given) is the oldest; the number of lanes when none has one.
+    size_t OldestQueued(const std::vector<size_t>* taken) const;
     // Whether the writer has enough to do to be woken (see Waking).
     bool WriterHasWork() const;
     void WakeWriter();
