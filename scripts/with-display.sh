@@ -15,7 +15,10 @@ if [ "${1:-}" = "--wm" ]; then
   shift
 fi
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# -noreset: the server stays as it is when its last client leaves, so a client
+# that arrives at that moment (the readiness probes below, then the manager)
+# never meets a server in the middle of a reset.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 for _ in $(seq 200); do
   [ -s "$tmp/display" ] && break
@@ -27,19 +30,32 @@ if [ ! -s "$tmp/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export NO_AT_BRIDGE=1
+wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 wmpid=""
 if [ -n "$wm" ]; then
-  # A config folder of its own: nothing of the user's openbox settings applies.
-  XDG_CONFIG_HOME="$tmp" openbox --sm-disable >"$tmp/wm.log" 2>&1 &
-  wmpid=$!
-  # The manager is ready once it has announced itself on the root window.
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
+  # A busy machine has seen the manager fail to open a display that had just
+  # come up, so a manager that exits before it is ready gets two more tries.
+  for attempt in 1 2 3; do
+    # A config folder of its own: nothing of the user's openbox settings applies.
+    XDG_CONFIG_HOME="$tmp" openbox --sm-disable >"$tmp/wm.log" 2>&1 &
+    wmpid=$!
+    # The manager is ready once it has announced itself on the root window.
+    for _ in $(seq 200); do
+      wm_ready && break
+      kill -0 "$wmpid" 2>/dev/null || break
+      sleep 0.05
+    done
+    wm_ready && break
+    kill "$wmpid" 2>/dev/null; wait "$wmpid" 2>/dev/null
+    echo "openbox did not start (try $attempt):" >&2; cat "$tmp/wm.log" >&2
+    wmpid=""
+    sleep 0.5
   done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "openbox did not start:" >&2; cat "$tmp/wm.log" >&2
-    kill "$wmpid" "$xvfb" 2>/dev/null; rm -rf "$tmp"; exit 1
+  if [ -z "$wmpid" ]; then
+    echo "the X server's log:" >&2; cat "$tmp/xvfb.log" >&2
+    kill "$xvfb" 2>/dev/null; rm -rf "$tmp"; exit 1
   fi
   export MVX_WINDOW_MANAGER="$wm"
 fi
