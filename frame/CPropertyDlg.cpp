@@ -101,7 +101,7 @@ void CPropertyDlg::ColourPageTexts()
     for (wxWindow* page : {static_cast<wxWindow*>(m_general), static_cast<wxWindow*>(m_snap),
                            static_cast<wxWindow*>(m_profiles)})
         for (wxWindow* child : page->GetChildren())
-            if (wxDynamicCast(child, wxStaticText))
+            if (dynamic_cast<wxStaticText*>(child))
                 child->SetForegroundColour(text);
 }
 

@@ -59,7 +59,7 @@ void CSkinPanel::ApplyTextColour()
     m_textColour = mvx::TextColourOn(picture, inside, m_skinInfo.GetTextColour(GetIniSection()),
                                      GetBackgroundColour());
     for (wxWindow* child : GetChildren())
-        if (wxDynamicCast(child, wxStaticText))
+        if (dynamic_cast<wxStaticText*>(child))
             child->SetForegroundColour(m_textColour);
 }
 
