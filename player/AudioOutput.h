@@ -57,6 +57,7 @@ public:
     int StreamIndex() const { return m_index; }
 
     PacketQueue& Queue() { return m_queue; }
+    const PacketQueue& Queue() const { return m_queue; }
 
     // The time of the sound being heard now, in seconds.
     double Clock() const;

@@ -193,7 +193,11 @@ bool Demuxer::ReadLoop()
             m_s.m_seek.WaitForWork(kQueueFullWait);
             continue;
         }
+        // The player's clock waits for a read that stalls with nothing
+        // left to play.
+        m_s.m_readingSinceUs = av_gettime_relative();
         const int err = av_read_frame(ic, packet);
+        m_s.m_readingSinceUs = 0;
         if (err < 0) {
             if (!IsEndOfFile(err, ic->pb)) {
                 char text[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -52,6 +52,7 @@ public:
     double FrameDelay() const;
 
     PacketQueue& Queue() { return m_queue; }
+    const PacketQueue& Queue() const { return m_queue; }
 
 private:
     void video_thread();

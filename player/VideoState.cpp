@@ -36,6 +36,10 @@ constexpr double kNoFloor = -1e300;
 // machine); what is beyond counts like a pause. Below it, a late refresh is
 // only scheduling noise, whose time counts as played.
 constexpr int64_t kHoldSlackUs = 250000;
+// A read that has waited this long, with nothing left to play, is a stalled
+// input (a network share's hiccup, a slow disc, a pipe whose writer
+// pauses), not the next packet on its way.
+constexpr int64_t kStarvedAfterUs = 100000;
 
 std::atomic<uint32_t> g_nextSerial{1};
 
@@ -153,9 +157,16 @@ bool VideoState::AudioFollowsMaster() const
 
 int VideoState::Refresh()
 {
+    const int64_t startUs = av_gettime_relative();
+    // Nothing is played while the input stalls: the clock waits for it, as
+    // it does through a hold, instead of running ahead of the pictures and
+    // the sound to come.
+    if (Starved(startUs)) {
+        StopClock(startUs);
+        return ShowDue();
+    }
     // The limit covers the refresh's own work too: the player may be held
     // up in the middle of it.
-    const int64_t startUs = av_gettime_relative();
     SetClockLimit(startUs, startUs + kHoldSlackUs);
     const int ms = ShowDue();
     const int64_t endUs = av_gettime_relative();
@@ -179,6 +190,22 @@ void VideoState::SetClockLimit(int64_t nowUs, int64_t limitUs)
         m_holds++;
     }
     m_clockLimit = limitUs;
+}
+
+bool VideoState::Starved(int64_t nowUs) const
+{
+    const int64_t since = m_readingSinceUs.load();
+    if (since == 0 || nowUs - since < kStarvedAfterUs || !m_videoOpen.load() || m_pause.Paused())
+        return false;
+    return m_pictures.Empty() && m_video.Queue().Count() == 0 &&
+           (!m_audioOpen.load() || m_audio.Queue().Count() == 0);
+}
+
+void VideoState::StopClock(int64_t nowUs)
+{
+    std::lock_guard<std::mutex> lock(m_clockMutex);
+    if (m_clockLimit == 0 || m_clockLimit > nowUs)
+        m_clockLimit = nowUs;
 }
 
 int VideoState::ShowDue()

@@ -17,8 +17,8 @@
 // abort ends. The flags
 // shared with other threads (abort, paused, components open, file facts,
 // frame-timer shift, the seek counts that the sound and the refresh compare,
-// the counts of pictures shown, of timing restarts and of holds)
-// are atomics. No thread holds two of these locks at once.
+// the counts of pictures shown, of timing restarts and of holds, the
+// moment the reader began waiting for input) are atomics. No thread holds two of these locks at once.
 #pragma once
 
 #include "player/AudioOutput.h"
@@ -117,6 +117,12 @@ private:
     VideoState(const std::string& path, const AVInputFormat* forced, Links links);
     // The refresh without the hold bookkeeping.
     int ShowDue();
+    // True while the player has run out of everything to play and the
+    // reader has been waiting for the input for a while.
+    bool Starved(int64_t nowUs) const;
+    // Stops the clock at `nowUs` (unless it stops sooner already); the next
+    // refresh that sets a limit counts the time since as held.
+    void StopClock(int64_t nowUs);
     // Sets how far the clock may run until the next call; a call that comes
     // after the limit set last finds the player held up, and the time held
     // counts like a pause.
@@ -153,6 +159,8 @@ private:
     std::atomic<int> m_seeks{0};      // seeks carried out (demux thread)
     std::atomic<int> m_clockSeek{0};  // the seek of the picture shown last
     std::atomic<int64_t> m_seekTargetUs{0};  // of the latest seek
+    // When the reader's current read began; 0 while it is not reading.
+    std::atomic<int64_t> m_readingSinceUs{0};
 
     SeekRequest m_seek;
 
