@@ -271,6 +271,15 @@ TEST_F(TitleSetConversion, CellsThatClaimTooMuchEndWithWhatTheyHold)
     }
 }
 
+// A run that held a jump's length of silence in memory would pass this (the
+// far jump alone is hours of sound).
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's shadow memory and quarantine add a few hundred MB.
+constexpr long kSoundJumpPeakKb = 1200 * 1024;
+#else
+constexpr long kSoundJumpPeakKb = 400 * 1024;
+#endif
+
 TEST(TitleSetSound, JumpsInTheSoundsTimesKeepTheLaterSound)
 {
     // One sound packet's time moved far away, or every one from there on:
@@ -294,7 +303,7 @@ TEST(TitleSetSound, JumpsInTheSoundsTimesKeepTheLaterSound)
         const std::string target = dir / "jump.mp4";
         const KovexResult r = ConvertWithin(edit.IfoPath(), target);
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
-        EXPECT_LT(r.peakKb, 400 * 1024);
+        EXPECT_LT(r.peakKb, kSoundJumpPeakKb);
         const SyncMarks m = MeasureSync(target);
         ASSERT_TRUE(m.audio.present);
         EXPECT_NEAR(m.audio.Length(), 4.0, 0.1);
