@@ -171,7 +171,11 @@ TEST_F(RealEngineTest, ConvertsThreeClipsTwoAtATime)
 TEST_F(RealEngineTest, PauseResumeAndStop)
 {
     UseProfile(wxT("mp4.pf"));
-    MediaItemData* paused = Add(wxT("p.avi"), 8);
+    // Long enough that the pause meets the engine still converting (its
+    // progress comes every quarter second): an 8 s clip could end before its
+    // first progress was read, the row then turned done, and the next Encode
+    // asked whether to convert it again, with nobody there to answer.
+    MediaItemData* paused = Add(wxT("p.avi"), 30);
     Encode();
     ASSERT_TRUE(PumpEventsUntil([&] { return paused->GetDriver() && paused->GetDriver()->GetEncodedSeconds() > 0; },
                                 30000));
