@@ -59,3 +59,18 @@ function(mvx_tests name)
       TIMEOUT 1800)
   endforeach()
 endfunction()
+
+# mvx_test_program(<name> <source> FOR <tests> [LINKS ...]): a stand-in program
+# that tests (and benchmarks) start as a child process, built into the build's
+# testbin/ folder, and before the <tests> executable when tests are built.
+function(mvx_test_program name source)
+  cmake_parse_arguments(ARG "" "FOR" "LINKS" ${ARGN})
+  add_executable(${name} ${source})
+  if(ARG_LINKS)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testbin)
+  if(TARGET ${ARG_FOR})
+    add_dependencies(${ARG_FOR} ${name})
+  endif()
+endfunction()

@@ -14,11 +14,11 @@
 // Guards: `m_clockMutex` guards the current picture's time and moment, the
 // clock's floor and limit and the pause bookkeeping; `m_seek` (SeekRequest)
 // guards the seek request and the demux thread's waits, which a seek or the
-// abort ends. The flags
-// shared with other threads (abort, paused, components open, file facts,
-// frame-timer shift, the seek counts that the sound and the refresh compare,
-// the counts of pictures shown, of timing restarts and of holds, the
-// moment the reader began waiting for input) are atomics. No thread holds two of these locks at once.
+// abort ends. The flags shared with other threads (abort, paused,
+// components open, file facts, frame-timer shift, the seek counts that the
+// sound and the refresh compare, the counts of pictures shown, of timing
+// restarts and of holds, the moment the reader began waiting for input) are
+// atomics. No thread holds two of these locks at once.
 #pragma once
 
 #include "player/AudioOutput.h"
