@@ -589,12 +589,12 @@ void CMediaListWnd::SetProfile(CProfile* profile)
             break;
         if (item->GetProfile()->GetProfileName(false) == profile->GetProfileName(false))
             continue;
-        const wxString output = item->GetProfile()->GetOutputName();
         std::unique_ptr<CProfile> clone = profile->Clone();
-        clone->SetOutputName(output);
+        clone->SetOutputName(item->GetProfile()->GetOutputName());
+        mvx::CarryTrim(*item->GetProfile(), *clone);
         item->SetProfile(std::move(clone));
         RefreshItemTargetName(row);
-        SetTrimMark(row, false);
+        RefreshTrimMark(row);
     }
     m_list->Refresh();
 }

@@ -1,5 +1,6 @@
 #include "frame/TrimMark.h"
 
+#include "app/CProfile.h"
 #include "app/Utils.h"
 
 #include <cstdint>
@@ -12,6 +13,13 @@ bool HasTrim(const wxString& startValue, const wxString& lengthValue, int itemDu
     const int64_t length = Utils::parse_date(lengthValue, 1);
     const int64_t duration = static_cast<int64_t>(itemDuration) * 1000000;
     return start > 0 || (length > 0 && length < duration);
+}
+
+void CarryTrim(const CProfile& from, CProfile& to)
+{
+    for (const wxChar* option : {wxT("ss"), wxT("t")})
+        if (from.HasOption(option))
+            to.SetVal(option, from.GetVal(option));
 }
 
 } // namespace mvx

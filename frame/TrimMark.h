@@ -1,10 +1,12 @@
 // Whether an item's profile clone carries a trim, which the queue list shows
-// with its trimmed mark.
+// with its trimmed mark, and the trim's passage to a new clone.
 //
-// Threads: pure function, any thread.
+// Threads: pure functions, any thread.
 #pragma once
 
 #include <wx/string.h>
+
+class CProfile;
 
 namespace mvx {
 
@@ -12,5 +14,10 @@ namespace mvx {
 // source's whole seconds. Both are read as times, so "00:01:00", "60" and
 // "Full" all mean what they say; an absent value means no trim.
 bool HasTrim(const wxString& startValue, const wxString& lengthValue, int itemDuration);
+
+// Gives `to` the trim (start "ss" and length "t") that `from` carries. A trim
+// is the user's work on the file, so it outlives a change of the row's
+// profile; a profile without those options takes none.
+void CarryTrim(const CProfile& from, CProfile& to);
 
 } // namespace mvx

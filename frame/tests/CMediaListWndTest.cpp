@@ -166,7 +166,7 @@ TEST_F(PanelTest, SelectionFillsFileInfoAndClearsLogAndStatus)
     EXPECT_EQ(frame->GetLogWnd()->GetBuffer()->Text(), wxEmptyString);
 }
 
-TEST_F(PanelTest, ProfileChangeRecloneOnlyOtherProfiles)
+TEST_F(PanelTest, ProfileChangeReclonesOnlyOtherProfilesAndKeepsTrims)
 {
     const wxString clip = Source(wxT("clip.avi"));
     Add(clip);
@@ -182,12 +182,23 @@ TEST_F(PanelTest, ProfileChangeRecloneOnlyOtherProfiles)
     EXPECT_EQ(queue->GetMediaItemData(rows[0])->GetProfile(), before);
     EXPECT_NE(list->GetImageFlag(rows[0]), -1);
 
+    // Another profile: fresh clones, each with the row's own output name and
+    // trim; the mark follows the trim the row carries.
+    CProfile* trimmed = queue->GetMediaItemData(rows[1])->GetProfile();
+    trimmed->SetVal(wxT("ss"), wxT("00:00:01"));
+    trimmed->SetVal(wxT("t"), wxT("1"));
+    list->SetImageFlag(rows[1], 4);
     auto other = fx.Profile("avi", "avi");
     queue->SetProfile(other.get());
     CProfile* after = queue->GetMediaItemData(rows[0])->GetProfile();
     EXPECT_EQ(after->GetDefExt(), wxT("avi"));
     EXPECT_EQ(after->GetOutputName(), wxT("clip"));
     EXPECT_EQ(list->GetImageFlag(rows[0]), -1);
+    after = queue->GetMediaItemData(rows[1])->GetProfile();
+    EXPECT_EQ(after->GetDefExt(), wxT("avi"));
+    EXPECT_EQ(after->GetVal(wxT("ss")), wxT("00:00:01"));
+    EXPECT_EQ(after->GetVal(wxT("t")), wxT("1"));
+    EXPECT_EQ(list->GetImageFlag(rows[1]), 4);
     EXPECT_EQ(list->GetItemText(rows[0], 3), wxT("AVI"));
     ProfileList selected;
     queue->GetProfileList(selected);

@@ -1,8 +1,16 @@
 // The profile chosen in the side bar decides what the real engine writes,
-// and the choice outlives the application.
+// and the choice outlives the application; a row's trim outlives a change of
+// its profile.
 #include "frame/tests/ProfilePanelFixture.h"
 
+#include "frame/CAdvPropCtrl.h"
+#include "frame/CDRMListCtrl.h"
+#include "frame/GetAVFileInfo.h"
+#include "player/CTrimDlg.h"
+#include "player/CTrimPanel.h"
 #include "tests/support/ChildProcess.h"
+
+#include <wx/app.h>
 
 #include <algorithm>
 
@@ -31,7 +39,94 @@ std::vector<AVMediaType> StreamTypes(const wxString& path)
     return types;
 }
 
+// The length of a written file as the queue's own probe reads it.
+double ProbedSeconds(const wxString& path)
+{
+    _QVOFileInfo info;
+    if (!GetAVFileInfo(path, info))
+        return 0;
+    return info.hours * 3600.0 + info.minutes * 60 + info.seconds + info.microseconds / 1e6;
+}
+
+void Click(wxEvtHandler* handler, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    handler->ProcessEvent(event);
+}
+
+// Trims the row through the queue's trim command, as the user does: the
+// dialog opens for the selected row, takes the begin and the end, and OK.
+void TrimRow(ProfilePanelFixture& t, int row, long start, long length)
+{
+    t.Select({row});
+    t.queue->GetList()->SelectItem(t.Rows()[row]);  // a click: the row becomes the current one too
+    wxTheApp->CallAfter([start, length] {
+        CTrimDlg* dialog = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CTrimDlg*>(w))
+                dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetPanel()->SetTrimTimes(start, length);
+        Click(dialog->GetEventHandler(), wxID_OK);
+        // A test that failed half-way leaves no modal loop behind.
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    });
+    Click(t.queue->GetEventHandler(), ID_BTN_TRIM);
+}
+
 } // namespace
+
+// A trim is the user's work on the file, not a setting of a format: it stays
+// when the row's profile changes, alone or with other selected rows, and the
+// engine converts the trimmed range.
+TEST(ProfileEndToEnd, ATrimOutlivesAProfileChange)
+{
+    ProfilePanelFixture t;
+    if (!wxFileExists(wxString::FromUTF8(t.fx.Engine())))
+        GTEST_SKIP() << "the engine is not built";
+    t.Open();
+    t.Choose(wxT("iPod"));
+    t.Add(wxT("alone.avi"), 10);
+    t.Add(wxT("first.avi"), 10);
+    t.Add(wxT("second.avi"), 10);
+    const struct {
+        long start, length;
+    } trims[] = {{3, 4}, {2, 5}, {6, 3}};
+    for (int i = 0; i < 3; ++i) {
+        TrimRow(t, i, trims[i].start, trims[i].length);
+        ASSERT_EQ(t.queue->GetItems()[i]->GetProfile()->GetDuration(), trims[i].length * 1000000);
+    }
+
+    t.Select({0});
+    t.Choose(wxT("AVI"));
+    // The Advanced page shows the row's trim, not the whole clip.
+    CDRMListCtrl* grid = t.panel->GetGridPanel()->GetListCtrl();
+    EXPECT_EQ(grid->GetItemText(grid->FindOptionRow(wxT("ss")), 1), wxT("00:00:03"));
+    EXPECT_EQ(grid->GetItemText(grid->FindOptionRow(wxT("t")), 1), wxT("4"));
+    t.Select({1, 2});
+    t.Choose(wxT("AVI"));
+
+    const std::vector<wxTreeItemId> rows = t.Rows();
+    const std::vector<MediaItemData*> items = t.queue->GetItems();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        CProfile* clone = items[i]->GetProfile();
+        EXPECT_EQ(clone->GetProfileName(true), wxT("AVI"));
+        EXPECT_EQ(clone->GetStartTime(), trims[i].start * 1000000);
+        EXPECT_EQ(clone->GetDuration(), trims[i].length * 1000000);
+        EXPECT_EQ(t.queue->GetList()->GetImageFlag(rows[i]), 4) << "the row keeps its trimmed mark";
+    }
+
+    Click(t.queue->GetEventHandler(), ID_BTN_ENCODE);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !t.queue->GetTimer().IsRunning(); }, 120000));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i]->state, ITEM_DONE);
+        EXPECT_TRUE(items[i]->target.EndsWith(wxT(".avi"))) << items[i]->target;
+        EXPECT_NEAR(ProbedSeconds(items[i]->target), static_cast<double>(trims[i].length), 0.1) << items[i]->target;
+    }
+}
 
 TEST(ProfileEndToEnd, ConvertsWithTheChosenProfileAndRemembersIt)
 {
