@@ -589,6 +589,10 @@ void CMediaListWnd::SetProfile(CProfile* profile)
             break;
         if (item->GetProfile()->GetProfileName(false) == profile->GetProfileName(false))
             continue;
+        // The engine of a started row converts with the clone it was started
+        // with; the row keeps showing that one.
+        if (CConvertQueue::IsEncoding({item}, false))
+            continue;
         std::unique_ptr<CProfile> clone = profile->Clone();
         clone->SetOutputName(item->GetProfile()->GetOutputName());
         mvx::CarryTrim(*item->GetProfile(), *clone);

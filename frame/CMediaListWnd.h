@@ -98,7 +98,9 @@ public:
     // Profiles: the current one (not owned) and the selected rows' clones.
     // SetProfile is the user's choice: it also gives every selected row of
     // another profile a fresh clone of it, with the row's output name and
-    // trim. SetCurrentProfile changes only what rows added later clone.
+    // trim; a row whose conversion has started (converting, paused or
+    // resuming) keeps the clone its engine works with. SetCurrentProfile
+    // changes only what rows added later clone.
     void SetProfile(CProfile* profile);
     void SetCurrentProfile(CProfile* profile) { m_profile = profile; }
     CProfile* GetProfile() const { return m_profile; }

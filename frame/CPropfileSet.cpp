@@ -350,6 +350,8 @@ void CPropfileSet::ShowQueueSelection()
 
 void CPropfileSet::RefreshProfileList(const ProfileList* given)
 {
+    const bool locked = Locked();
+    m_profileList->Enable(!locked);
     if (given && given->empty()) {
         if (CProfile* profile = EntryProfile(m_profileList->GetSelection()))
             m_current = profile;
@@ -358,6 +360,7 @@ void CPropfileSet::RefreshProfileList(const ProfileList* given)
     } else if (given) {
         GridShowList(*given);
     }
+    GridReadOnly(locked);
     if (given)
         m_shown = *given;
     else if (m_current)
@@ -385,7 +388,7 @@ void CPropfileSet::RefreshProfileList(const ProfileList* given)
     FillQuality(m_audio, wxT("ab"), m_audioIndex, given != nullptr);
     m_lastGoodName = first->GetOutputName();
     m_outputName->ChangeValue(m_lastGoodName);
-    m_outputName->Enable(given && given->size() == 1 && !m_encoding);
+    m_outputName->Enable(given && given->size() == 1 && !locked);
     Refresh();
 }
 
@@ -398,7 +401,7 @@ void CPropfileSet::FillQuality(wxComboBox* combo, const wxString& option, int& i
     wxString current = first->GetVal(option);
     if (current.empty())
         current = first->GetDefVal(option);
-    combo->Enable(!values.empty() && given && !m_encoding);
+    combo->Enable(!values.empty() && given && !Locked());
     const wxString custom = Str(kTextCustom);
     values.Add(custom.empty() ? wxString(wxT("Custom (...)")) : custom + wxT(" (...)"));
     combo->Append(values);
@@ -503,14 +506,25 @@ void CPropfileSet::OnAdvance(wxCommandEvent&)
 void CPropfileSet::OnEncodingStateChanged(wxCommandEvent& event)
 {
     m_encoding = event.GetInt() != 0;
+    const bool locked = Locked();
     for (wxWindow* control : m_generalControls)
         if (control)
-            control->Enable(!m_encoding);
-    GridReadOnly(m_encoding);
+            control->Enable(!locked);
+    GridReadOnly(locked);
     // Idle again: the quality lists and the name follow the selection's
     // own rules (one item for the name, values to choose from).
     if (!m_encoding)
         ShowQueueSelection();
+}
+
+bool CPropfileSet::Locked() const
+{
+    if (m_encoding)
+        return true;
+    // A paused row's engine goes on with the profile it was started with
+    // when it resumes, so its profile cannot change under it.
+    const CMediaListWnd* queue = Queue();
+    return queue && queue->IsSelectedEncoding(false);
 }
 
 // ---- the option grid ------------------------------------------------------

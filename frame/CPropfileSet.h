@@ -5,7 +5,8 @@
 // profiles, and a second tab with every option of those profiles. The
 // chosen profile becomes the queue's current profile, which new items and
 // the selected items take, and is remembered as "last_profile". While the
-// queue converts, the controls are disabled.
+// queue converts, and while the selection holds a row whose conversion has
+// started (a paused one too), the controls are disabled.
 //
 // Threads: GUI thread only; the queue's busy state arrives as a queued
 // wxEVT_ENCODING_STATE_CHANGED event.
@@ -92,6 +93,9 @@ private:
     void FillQuality(wxComboBox* combo, const wxString& option, int& index, bool given);
     void ChangeQuality(wxComboBox* combo, const wxString& option, int& index, unsigned label, unsigned comment);
     void ShowTab(int tab);
+    // While the queue converts, or while a selected row's engine has started
+    // (converting, paused or resuming), the side bar only shows.
+    bool Locked() const;
     void OnMove(wxMoveEvent& event);
     void OnNameFocusLost(wxFocusEvent& event);
     CMediaListWnd* Queue() const;

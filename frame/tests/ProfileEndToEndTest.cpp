@@ -1,16 +1,20 @@
 // The profile chosen in the side bar decides what the real engine writes,
 // and the choice outlives the application; a row's trim outlives a change of
-// its profile.
+// its profile, and a row whose engine has started keeps the profile it
+// converts with.
 #include "frame/tests/ProfilePanelFixture.h"
 
+#include "app/QVORedir.h"
 #include "frame/CAdvPropCtrl.h"
 #include "frame/CDRMListCtrl.h"
 #include "frame/GetAVFileInfo.h"
+#include "frame/tests/DialogAnswers.h"
 #include "player/CTrimDlg.h"
 #include "player/CTrimPanel.h"
 #include "tests/support/ChildProcess.h"
 
 #include <wx/app.h>
+#include <wx/dir.h>
 
 #include <algorithm>
 
@@ -75,6 +79,14 @@ void TrimRow(ProfilePanelFixture& t, int row, long start, long length)
     Click(t.queue->GetEventHandler(), ID_BTN_TRIM);
 }
 
+// The files of the output folder with this extension.
+size_t OutputsEndingWith(const wxString& folder, const wxString& ext)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxT("*") + ext, wxDIR_FILES);
+    return files.size();
+}
+
 } // namespace
 
 // A trim is the user's work on the file, not a setting of a format: it stays
@@ -126,6 +138,73 @@ TEST(ProfileEndToEnd, ATrimOutlivesAProfileChange)
         EXPECT_TRUE(items[i]->target.EndsWith(wxT(".avi"))) << items[i]->target;
         EXPECT_NEAR(ProbedSeconds(items[i]->target), static_cast<double>(trims[i].length), 0.1) << items[i]->target;
     }
+}
+
+// A row whose conversion is paused keeps the profile its file is converted
+// with: the side bar is read-only for it as for a converting row, while an
+// idle row beside it can still change. Each row's file has the extension of
+// the profile it shows.
+TEST(ProfileEndToEnd, APausedRowKeepsTheProfileItConvertsWith)
+{
+    ProfilePanelFixture t;
+    if (!wxFileExists(wxString::FromUTF8(t.fx.Engine())))
+        GTEST_SKIP() << "the engine is not built";
+    // One engine at a time, so the second row waits and is idle after the pause.
+    g_pref.PutString(wxT("ProgressNum"), wxT("1"), wxT("Preferences"));
+    t.Open();
+    t.Choose(wxT("iPod"));
+    // Long enough that the pause meets the engine still converting.
+    MediaItemData* paused = t.Add(wxT("paused.avi"), 60);
+    MediaItemData* idle = t.Add(wxT("idle.avi"), 2);
+    const std::vector<wxTreeItemId> rows = t.Rows();
+
+    Click(t.queue->GetEventHandler(), ID_BTN_ENCODE);
+    ASSERT_TRUE(PumpEventsUntil([&] { return paused->GetDriver() && paused->GetDriver()->GetEncodedSeconds() > 0; },
+                                30000));
+    WithoutDialogs([&] { Click(t.queue->GetEventHandler(), ID_BTN_ENCODE); });  // pause
+    ASSERT_EQ(paused->state, ITEM_PAUSED);
+    ASSERT_EQ(idle->state, ITEM_IDLE);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !t.panel->IsEncoding(); }, 5000));
+
+    const auto locked = [&] {
+        return !t.panel->GetProfileCombo()->IsEnabled() && !t.panel->GetVideoCombo()->IsEnabled() &&
+               !t.panel->GetAudioCombo()->IsEnabled() && !t.panel->GetOutputNameCtrl()->IsEnabled() &&
+               t.panel->GetGridPanel()->GetListCtrl()->IsReadOnly();
+    };
+    t.Select({1});
+    EXPECT_FALSE(locked()) << "an idle row beside a paused one can change";
+    t.Select({0, 1});
+    EXPECT_TRUE(locked()) << "a selection holding the paused row";
+    t.Select({0});
+    EXPECT_TRUE(locked());
+    // A choice that reaches the queue anyway leaves the paused row as it is.
+    t.Choose(wxT("AVI"));
+    EXPECT_EQ(paused->GetProfile()->GetProfileName(true), wxT("iPod"));
+    EXPECT_EQ(t.queue->GetList()->GetItemText(rows[0], 3), wxT("iPod"));
+    EXPECT_EQ(t.panel->GetProfileCombo()->GetStringSelection(),
+              t.panel->GetProfileCombo()->GetString(t.panel->FindProfile(wxT("iPod"), false)))
+        << "the side bar shows the row's own profile";
+
+    t.Select({1});
+    t.Choose(wxT("AVI"));
+    EXPECT_EQ(idle->GetProfile()->GetProfileName(true), wxT("AVI"));
+
+    Click(t.queue->GetEventHandler(), ID_BTN_ENCODE);  // resume, and start the idle row after it
+    ASSERT_TRUE(PumpEventsUntil([&] { return !t.queue->GetTimer().IsRunning(); }, 180000));
+    const struct {
+        MediaItemData* item;
+        const char* shown;
+        const char* ext;
+    } expected[] = {{paused, "iPod", ".mp4"}, {idle, "AVI", ".avi"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].shown);
+        MediaItemData* item = expected[i].item;
+        EXPECT_EQ(item->state, ITEM_DONE);
+        EXPECT_EQ(t.queue->GetList()->GetItemText(rows[i], 3), wxString::FromUTF8(expected[i].shown));
+        EXPECT_TRUE(item->target.EndsWith(wxString::FromUTF8(expected[i].ext))) << item->target;
+        EXPECT_TRUE(wxFileExists(item->target)) << item->target;
+    }
+    EXPECT_EQ(OutputsEndingWith(t.fx.Out(), wxT(".avi")), 1u) << "only the idle row's file is an AVI";
 }
 
 TEST(ProfileEndToEnd, ConvertsWithTheChosenProfileAndRemembersIt)
