@@ -17,8 +17,10 @@ bool HasTrim(const wxString& startValue, const wxString& lengthValue, int itemDu
 
 void CarryTrim(const CProfile& from, CProfile& to)
 {
+    // Only what was set on the row: a profile's own start or length stays
+    // when the row was never trimmed.
     for (const wxChar* option : {wxT("ss"), wxT("t")})
-        if (from.HasOption(option))
+        if (from.HasOption(option) && from.GetVal(option) != from.GetDefVal(option))
             to.SetVal(option, from.GetVal(option));
 }
 

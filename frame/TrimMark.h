@@ -15,9 +15,10 @@ namespace mvx {
 // "Full" all mean what they say; an absent value means no trim.
 bool HasTrim(const wxString& startValue, const wxString& lengthValue, int itemDuration);
 
-// Gives `to` the trim (start "ss" and length "t") that `from` carries. A trim
-// is the user's work on the file, so it outlives a change of the row's
-// profile; a profile without those options takes none.
+// Gives `to` the trim (start "ss" and length "t") set on `from`. A trim is
+// the user's work on the file, so it outlives a change of the row's profile;
+// a value left at `from`'s default is no trim and is not carried, and a
+// profile without those options takes none.
 void CarryTrim(const CProfile& from, CProfile& to);
 
 } // namespace mvx

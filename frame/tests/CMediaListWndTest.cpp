@@ -199,10 +199,22 @@ TEST_F(PanelTest, ProfileChangeReclonesOnlyOtherProfilesAndKeepsTrims)
     EXPECT_EQ(after->GetVal(wxT("ss")), wxT("00:00:01"));
     EXPECT_EQ(after->GetVal(wxT("t")), wxT("1"));
     EXPECT_EQ(list->GetImageFlag(rows[1]), 4);
+
     EXPECT_EQ(list->GetItemText(rows[0], 3), wxT("AVI"));
     ProfileList selected;
     queue->GetProfileList(selected);
     EXPECT_EQ(selected.size(), 2u);
+
+    // A profile with a length of its own keeps it for a row never trimmed.
+    const std::string own = std::string(fx.Dir().utf8_str()) + "/own.pf";
+    mvx::test::WriteFile(own, "[Main]\nName=Own\nFormat=avi\nExtName=avi\n[Parameter]\n"
+                              "ss=0,00:00:00,00:00:00\nt=0,1,1\n");
+    CProfileFromFile ownProfile;
+    ASSERT_TRUE(ownProfile.SetProfileFile(wxString::FromUTF8(own)));
+    list->UnselectAll();
+    list->SelectItem(rows[0]);
+    queue->SetProfile(&ownProfile);
+    EXPECT_EQ(queue->GetMediaItemData(rows[0])->GetProfile()->GetVal(wxT("t")), wxT("1"));
     queue->SetProfile(profile.get());
 }
 
