@@ -352,6 +352,9 @@ void CPropfileSet::RefreshProfileList(const ProfileList* given)
 {
     const bool locked = Locked();
     m_profileList->Enable(!locked);
+    for (wxStaticText* label : m_labels)
+        if (label)
+            label->Enable(!locked);
     if (given && given->empty()) {
         if (CProfile* profile = EntryProfile(m_profileList->GetSelection()))
             m_current = profile;
