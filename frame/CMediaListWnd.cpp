@@ -597,6 +597,13 @@ void CMediaListWnd::SetProfile(CProfile* profile)
         clone->SetOutputName(item->GetProfile()->GetOutputName());
         mvx::CarryTrim(*item->GetProfile(), *clone);
         item->SetProfile(std::move(clone));
+        // A finished row has no file of the new profile yet: it waits to be
+        // converted again rather than read "Done" beside another format.
+        if (item->state == ITEM_DONE) {
+            item->state = ITEM_IDLE;
+            item->percent = 0;
+            RefreshItemStatus(row);
+        }
         RefreshItemTargetName(row);
         RefreshTrimMark(row);
     }

@@ -218,6 +218,29 @@ TEST_F(PanelTest, ProfileChangeReclonesOnlyOtherProfilesAndKeepsTrims)
     queue->SetProfile(profile.get());
 }
 
+// A finished row that takes another profile has no file of that profile
+// yet: it goes back to waiting instead of reading "Done" beside a format it
+// was never converted to.
+TEST_F(PanelTest, AFinishedRowGivenAnotherProfileWaitsAgain)
+{
+    Add(Source(wxT("clip.avi")));
+    const wxTreeItemId row = Rows().at(0);
+    list->SelectItem(row);
+    MediaItemData* item = queue->GetMediaItemData(row);
+    item->state = ITEM_DONE;
+    item->percent = 100;
+
+    queue->SetProfile(profile.get());  // same profile: still done
+    EXPECT_EQ(item->state, ITEM_DONE);
+
+    auto other = fx.Profile("avi", "avi");
+    queue->SetProfile(other.get());
+    EXPECT_EQ(item->state, ITEM_IDLE);
+    EXPECT_EQ(item->percent, 0);
+    EXPECT_EQ(list->GetItemText(row, 4), wxT("-"));
+    queue->SetProfile(profile.get());
+}
+
 TEST_F(PanelTest, TrimMarkFromThePropertyGrid)
 {
     Add(Source(wxT("clip.avi"), 4));
