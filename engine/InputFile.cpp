@@ -151,11 +151,17 @@ bool InputFile::KeyPictureBy(int64_t target)
         if (!packet || av_read_frame(ctx, packet.get()) < 0)
             return true;
         const bool key = packet->stream_index == m_video && (packet->flags & AV_PKT_FLAG_KEY);
-        const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        // Without pictures shown out of their order, the decoding time is the shown time.
+        const int64_t shown = packet->pts != AV_NOPTS_VALUE || st->codecpar->video_delay > 0 ? packet->pts : packet->dts;
         bytes += packet->size;
         m_ahead.push_back(std::move(packet));
+        // Only the time a key picture is shown at tells: its decoding time
+        // comes before the pictures it is shown after (those of an open
+        // group), and a program stream often leaves the shown time out, the
+        // media layer then giving the decoding time alone. A key picture
+        // whose shown time is not known may lie after the time sought.
         if (key)
-            return at == AV_NOPTS_VALUE || av_rescale_q(at, st->time_base, AV_TIME_BASE_Q) <= target + slack;
+            return shown != AV_NOPTS_VALUE && av_rescale_q(shown, st->time_base, AV_TIME_BASE_Q) <= target + slack;
     }
     return true;
 }

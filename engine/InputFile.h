@@ -41,8 +41,8 @@ public:
 
 private:
     // Reads ahead up to the video stream's first key picture, keeping what
-    // it reads for Read; whether that picture plays by `target` (the
-    // context's time base), or the input does not tell.
+    // it reads for Read; whether that picture is known to be shown by
+    // `target` (the context's time base), or reading ahead found none.
     bool KeyPictureBy(int64_t target);
 
     mvx::InputContextPtr m_ctx;

@@ -50,8 +50,13 @@ StreamChain::StreamChain(AVMediaType type, std::unique_ptr<FrameFilter> filters,
                                                   : AV_NOPTS_VALUE;
         m_sound = std::make_unique<SoundTimeline>(origin, std::llround(kSoundToleranceSeconds / unit),
                                                   std::llround(kMaxGapSeconds / unit));
-    } else if (m_timing.constantRate) {
-        m_pictures = std::make_unique<PictureTimeline>(std::llround(kMaxGapSeconds / av_q2d(m_encoder->TimeBase())));
+    } else {
+        if (m_timing.constantRate)
+            m_pictures = std::make_unique<PictureTimeline>(std::llround(kMaxGapSeconds / av_q2d(m_encoder->TimeBase())));
+        // Counted as the trim filter counts the start point.
+        if (m_timing.start > 0)
+            m_startPts = av_rescale_q(std::llround(m_timing.start * AV_TIME_BASE), AV_TIME_BASE_Q,
+                                      m_timing.sourceTimeBase);
     }
 }
 
@@ -61,7 +66,46 @@ bool StreamChain::Take(AVFrame* frame, int64_t length, std::string& error)
         return true;
     if (m_sound)
         return PlaceSound(frame, error);
+    return TakePicture(frame, length, error);
+}
+
+// The trim filter leaves out every picture that begins before the start
+// point, also the one still showing at it (a start between two pictures, as
+// most are), and the first picture after the start then filled the start's
+// slots. The last picture that begins before the start is held back instead
+// and goes into the filters at the start point itself, once the next
+// picture shows that none begins exactly there.
+bool StreamChain::TakePicture(AVFrame* frame, int64_t length, std::string& error)
+{
+    if (m_startPts != AV_NOPTS_VALUE && frame->pts != AV_NOPTS_VALUE) {
+        if (frame->pts < m_startPts) {
+            av_frame_unref(m_beforeStart.get());
+            m_beforeStartEnd = frame->pts + std::max<int64_t>(length, 0);
+            av_frame_move_ref(m_beforeStart.get(), frame);
+            return true;
+        }
+        if (!PushHeldAtStart(frame->pts, error))
+            return false;
+    }
     return PushToFilters(frame, length, error);
+}
+
+// Ends the wait for the start point: the held picture shows from the start
+// point until `until`.
+bool StreamChain::PushHeldAtStart(int64_t until, std::string& error)
+{
+    const int64_t start = m_startPts;
+    m_startPts = AV_NOPTS_VALUE;
+    AVFrame* picture = m_beforeStart.get();
+    if (!picture->buf[0])
+        return true;
+    bool ok = true;
+    if (until > start) {
+        picture->pts = start;
+        ok = PushToFilters(picture, until - start, error);
+    }
+    av_frame_unref(picture);
+    return ok;
 }
 
 bool StreamChain::PlaceSound(AVFrame*& frame, std::string& error)
@@ -240,6 +284,9 @@ int64_t StreamChain::EndSlot() const
 
 bool StreamChain::Finish(std::string& error)
 {
+    // A start point within the last picture shows what is left of it.
+    if (!m_ended && m_startPts != AV_NOPTS_VALUE && !PushHeldAtStart(m_beforeStartEnd, error))
+        return false;
     if (!m_ended) {
         // Closing at the end of the last frame, not at its start, keeps the
         // filters from cutting it short.

@@ -85,6 +85,8 @@ private:
     bool Encode(AVFrame* frame, std::string& error);
     bool EncodeFrame(AVFrame* frame, std::string& error);
     bool PlaceSound(AVFrame*& frame, std::string& error);
+    bool TakePicture(AVFrame* frame, int64_t length, std::string& error);
+    bool PushHeldAtStart(int64_t until, std::string& error);
     bool PushSilence(int64_t pts, int64_t count, const AVFrame& like, std::string& error);
     bool PushToFilters(AVFrame* frame, int64_t length, std::string& error);
     int64_t EndSlot() const;
@@ -99,6 +101,12 @@ private:
     std::unique_ptr<SoundTimeline> m_sound;       // audio chains
     std::unique_ptr<PictureTimeline> m_pictures;  // video chains on a constant grid
     FramePtr m_trimmed = MakeFrame();             // a frame's samples after an overlap
+    // Pictures: the start point in the source's time base until a picture
+    // at or after it has come (AV_NOPTS_VALUE: no start point, or reached),
+    // and the last picture that began before it, the one showing at it.
+    int64_t m_startPts = AV_NOPTS_VALUE;
+    FramePtr m_beforeStart = MakeFrame();
+    int64_t m_beforeStartEnd = AV_NOPTS_VALUE;  // where that picture ends
     int64_t m_endPts = AV_NOPTS_VALUE;  // where the last frame given to the filters ends
     std::atomic<bool> m_ended{false};
     bool m_encoderDrained = false;
