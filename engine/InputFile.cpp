@@ -101,6 +101,7 @@ bool InputFile::Open(const std::string& path, std::string& error)
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio)
             raw->streams[i]->discard = AVDISCARD_ALL;
+    m_breaks = std::make_unique<ClockBreaks>(raw, m_video >= 0 ? m_video : m_audio);
     return true;
 }
 
@@ -128,6 +129,7 @@ bool InputFile::SeekTo(double seconds)
     const int64_t origin = m_ctx->start_time != AV_NOPTS_VALUE ? m_ctx->start_time : 0;
     const int64_t target = static_cast<int64_t>(seconds * AV_TIME_BASE) + origin;
     double lead = 0;
+    m_breaks->Reset();
     for (int i = 0; i < kSeekTries; ++i, lead = lead > 0 ? lead * 2 : kSeekLeadIn) {
         const int64_t ts = std::max(origin, target - static_cast<int64_t>(lead * AV_TIME_BASE));
         m_ahead.clear();
@@ -171,10 +173,11 @@ int InputFile::Read(AVPacket* packet)
     if (!m_ahead.empty()) {
         av_packet_move_ref(packet, m_ahead.front().get());
         m_ahead.pop_front();
-        return 0;
+    } else if (const int rc = av_read_frame(m_ctx.get(), packet); rc < 0) {
+        return rc == mvx::kMediaErrIo ? AVERROR_EOF : rc;
     }
-    const int rc = av_read_frame(m_ctx.get(), packet);
-    return rc == mvx::kMediaErrIo ? AVERROR_EOF : rc;
+    m_breaks->Mend(packet);
+    return 0;
 }
 
 } // namespace mvx::engine

@@ -3,10 +3,12 @@
 // streams read, the video and audio stream to convert chosen.
 #pragma once
 
+#include "engine/ClockBreaks.h"
 #include "engine/FfmpegPtr.h"
 #include "medialib/MediaOpen.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace mvx::engine {
@@ -37,6 +39,8 @@ public:
     bool SeekTo(double seconds);
     // 0 with a packet, AVERROR_EOF at the end (also for readers that end
     // their stream with the media layer's I/O error), another negative error.
+    // The packets of an input joined from recordings whose clocks start
+    // again carry their times on one timeline (ClockBreaks).
     int Read(AVPacket* packet);
 
 private:
@@ -51,6 +55,7 @@ private:
     int m_unusableVideo = -1;
     std::string m_unusableReason;
     std::deque<PacketPtr> m_ahead;  // read by a seek, not yet handed out
+    std::unique_ptr<ClockBreaks> m_breaks;
 };
 
 } // namespace mvx::engine

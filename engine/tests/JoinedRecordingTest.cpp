@@ -1,0 +1,114 @@
+// Recordings joined end to end, as camcorder and TV recordings are put
+// together, each part's clock starting again: the whole of every part is
+// converted, and sound and picture stay together across the joins. The
+// target used to end with the first part (its later parts read as sound and
+// pictures overlapping what was already converted), with no word of it.
+#include "engine/tests/EngineFixtures.h"
+#include "engine/tests/KovexProcess.h"
+#include "engine/tests/SyncProbe.h"
+#include "tests/fixtures/FixtureGen.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace mvx::test;
+
+namespace {
+
+// A picture goes to the frame slot after its time when it comes more than a
+// quarter of a frame late, as the pictures of the program stream's parts
+// do (their sound begins 11 ms before them): a frame and a little.
+constexpr double kMarkTolerance = 0.045;
+
+struct Joined {
+    const char* kind;                 // the generator's container
+    std::vector<const char*> parts;   // each part's seconds
+};
+
+// The parts made with the generator's sync marks (a white picture and a
+// burst at every whole second of each part) and put one after the other in
+// one file, as `cat` does; the marks' times on the joined timeline and the
+// whole length come back.
+std::string JoinParts(const Joined& j, std::vector<double>& marks, double& seconds)
+{
+    const std::string dir = ScratchDir();
+    const std::string joined = dir + "/joined." + j.kind;
+    std::ofstream out(joined, std::ios::binary);
+    seconds = 0;
+    for (size_t i = 0; i < j.parts.size(); ++i) {
+        const std::string part = dir + "/part" + std::to_string(i) + "." + j.kind;
+        if (!MakeFixture(j.kind, part, {"-t", j.parts[i], "-s", "160x120", "-marks"}))
+            return {};
+        out << std::ifstream(part, std::ios::binary).rdbuf();
+        const double length = std::stod(j.parts[i]);
+        for (int k = 1; k < length; ++k)
+            marks.push_back(seconds + k);
+        seconds += length;
+    }
+    return out.good() ? joined : std::string();
+}
+
+void ExpectMarksAt(const std::vector<double>& found, const std::vector<double>& wanted, const char* what)
+{
+    std::string foundText;
+    for (double t : found)
+        foundText += std::to_string(t) + " ";
+    ASSERT_EQ(found.size(), wanted.size()) << what << " found at " << foundText;
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_NEAR(found[i], wanted[i], kMarkTolerance) << what << " " << i << " found at " << foundText;
+}
+
+std::string PartsName(const Joined& j)
+{
+    std::string name = std::string(j.kind) + "_";
+    for (const char* p : j.parts)
+        name += p;
+    return name;
+}
+
+void PrintTo(const Joined& j, std::ostream* os) { *os << PartsName(j); }
+
+class JoinedRecording : public ::testing::TestWithParam<Joined> {};
+
+TEST_P(JoinedRecording, EveryPartIsConvertedInStep)
+{
+    std::vector<double> marks;
+    double seconds = 0;
+    const std::string input = JoinParts(GetParam(), marks, seconds);
+    ASSERT_FALSE(input.empty());
+    const std::string dir = ScratchDir();
+    const struct { const char* name; std::vector<std::string> options; } targets[] = {
+        {"joined.mp4", {}},
+        {"joined.avi", {"-vcodec", "mpeg4", "-acodec", "mp3", "-ab", "128"}},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        const std::string target = dir + "/" + t.name;
+        std::vector<std::string> args = {"-@", "-y"};
+        args.insert(args.end(), t.options.begin(), t.options.end());
+        args.insert(args.end(), {"-t", "0.00", "-i", input, target});
+        const KovexResult r = RunKovex(args);
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        // The joins are named in the log.
+        EXPECT_NE(r.ErrText().find("clock starts again"), std::string::npos) << r.ErrText();
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        ASSERT_TRUE(m.video.present);
+        ASSERT_TRUE(m.audio.present);
+        EXPECT_NEAR(m.video.Length(), seconds, 0.1);
+        EXPECT_NEAR(m.audio.Length(), seconds, 0.1);
+        ExpectMarksAt(m.flashes, marks, "flash");
+        ExpectMarksAt(m.bursts, marks, "burst");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, JoinedRecording,
+                         ::testing::Values(Joined{"mpg", {"2", "2", "2"}}, Joined{"ts", {"2", "2", "2"}},
+                                           Joined{"mpg", {"2", "3", "2"}}),
+                         [](const auto& info) { return PartsName(info.param); });
+
+} // namespace
