@@ -14,6 +14,10 @@ constexpr int64_t kStepBack = AV_TIME_BASE;
 constexpr int64_t kLeap = 30 * int64_t(AV_TIME_BASE);
 // A packet this close to where its stream's last one ended follows right on.
 constexpr int64_t kNear = AV_TIME_BASE / 2;
+// ... and this close, so closely that no other part need be looked at.
+constexpr int64_t kRightOn = AV_TIME_BASE / 10;
+// Joins named in the log, at most: a damaged stream may have many.
+constexpr int kJoinsLogged = 20;
 } // namespace
 
 ClockBreaks::ClockBreaks(const AVFormatContext* input, int lead)
@@ -55,6 +59,9 @@ void ClockBreaks::Mend(AVPacket* packet)
 
 size_t ClockBreaks::PartFor(const Clock& clock, int64_t at, bool lead)
 {
+    // Most packets follow on from the one before within their own part.
+    if (std::llabs(at + m_parts[clock.part].shift - clock.end) <= kRightOn)
+        return clock.part;
     // A part under which the packet follows right on from its stream's last
     // one: the stream's own, the one another stream has begun at the join,
     // or, for a late packet of the part before or the one after a damaged
@@ -87,9 +94,11 @@ size_t ClockBreaks::PartFor(const Clock& clock, int64_t at, bool lead)
         best = m_parts.size();
         m_parts.push_back(Part{});
         const double from = m_input->start_time != AV_NOPTS_VALUE ? m_input->start_time / double(AV_TIME_BASE) : 0;
-        EngineLog::Info(EngineLog::Format("The input's clock starts again after %.2f s (joined recordings): "
-                                          "the next part follows on from there",
-                                          clock.end / double(AV_TIME_BASE) - from));
+        if (Breaks() <= kJoinsLogged)
+            EngineLog::Info(EngineLog::Format("The input's clock starts again after %.2f s (joined recordings): "
+                                              "the next part follows on from there%s",
+                                              clock.end / double(AV_TIME_BASE) - from,
+                                              Breaks() == kJoinsLogged ? " (further joins are not listed)" : ""));
     }
     m_parts[best].shift = clock.end - at;
     m_parts[best].settled = lead || m_lead < 0;
