@@ -130,6 +130,16 @@ bool InputFile::SeekTo(double seconds)
     const int64_t target = static_cast<int64_t>(seconds * AV_TIME_BASE) + origin;
     double lead = 0;
     m_breaks->Reset();
+    m_ahead.clear();
+    if (m_breaks->SeenToStartAgain(m_ctx.get())) {
+        // A recording joined from parts whose clocks start again: the time
+        // sought lies in each of them. Reading starts at the beginning, where
+        // the parts are put one after the other, and the chains leave out
+        // what comes before the start point.
+        EngineLog::Info("The input's clock starts again within it (joined recordings): "
+                        "it is read from its beginning up to the start point");
+        return avformat_seek_file(m_ctx.get(), -1, INT64_MIN, 0, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
+    }
     for (int i = 0; i < kSeekTries; ++i, lead = lead > 0 ? lead * 2 : kSeekLeadIn) {
         const int64_t ts = std::max(origin, target - static_cast<int64_t>(lead * AV_TIME_BASE));
         m_ahead.clear();

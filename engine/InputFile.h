@@ -35,7 +35,8 @@ public:
     // Moves the read position to before `seconds` of media time: to a key
     // picture at or before it where the input has a video stream, since
     // what a decoder reads before its first key picture is lost (a program
-    // stream's seek lands anywhere in a group of pictures).
+    // stream's seek lands anywhere in a group of pictures). An input joined
+    // from recordings whose clocks start again is read from its beginning.
     bool SeekTo(double seconds);
     // 0 with a packet, AVERROR_EOF at the end (also for readers that end
     // their stream with the media layer's I/O error), another negative error.

@@ -106,6 +106,30 @@ TEST_P(JoinedRecording, EveryPartIsConvertedInStep)
     }
 }
 
+TEST_P(JoinedRecording, AStartPointCountsOnTheJoinedTimeline)
+{
+    // A seek by time landed in whichever part holds that time on its own
+    // clock (the last, often), and only the rest of that part was converted.
+    std::vector<double> marks;
+    double seconds = 0;
+    const std::string input = JoinParts(GetParam(), marks, seconds);
+    ASSERT_FALSE(input.empty());
+    const std::string target = ScratchDir() + "/from.mp4";
+    const double start = 0.5;
+    const KovexResult r = RunKovex({"-@", "-y", "-ss", "0.50", "-t", "0.00", "-i", input, target});
+    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+    const SyncMarks m = MeasureSync(target);
+    ASSERT_TRUE(m.opened);
+    ASSERT_TRUE(m.video.present);
+    ASSERT_TRUE(m.audio.present);
+    EXPECT_NEAR(m.video.Length(), seconds - start, 0.1);
+    EXPECT_NEAR(m.audio.Length(), seconds - start, 0.1);
+    for (double& t : marks)
+        t -= start;
+    ExpectMarksAt(m.flashes, marks, "flash");
+    ExpectMarksAt(m.bursts, marks, "burst");
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, JoinedRecording,
                          ::testing::Values(Joined{"mpg", {"2", "2", "2"}}, Joined{"ts", {"2", "2", "2"}},
                                            Joined{"mpg", {"2", "3", "2"}}),
