@@ -8,6 +8,7 @@
 #include "frame/MediaReadBack.h"
 #include "frame/QueueProgress.h"
 #include "frame/TargetNaming.h"
+#include "frame/ThumbnailRun.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -45,7 +46,9 @@ bool RunWroteTarget(const MediaItemData& item)
 void RequestStops(const CConvertQueue::Items& items)
 {
     for (MediaItemData* item : items) {
-        if (IsActive(item->state) && DriverRuns(*item))
+        if (item->IsStarting())
+            item->thumbnail->RequestStop();
+        else if (IsActive(item->state) && DriverRuns(*item))
             item->GetDriver()->RequestStop();
     }
 }
@@ -57,6 +60,8 @@ CConvertQueue::CConvertQueue(int limit) : m_limit(limit), m_configuredLimit(limi
 void CConvertQueue::Shutdown(const Items& items)
 {
     for (MediaItemData* item : items) {
+        if (item->IsStarting())
+            item->thumbnail->ForgetEnd();
         if (QVORedir* driver = item->GetDriver()) {
             driver->SetOnEnded({});
             driver->SetLogWnd(nullptr);
@@ -116,14 +121,20 @@ bool CConvertQueue::StartItem(MediaItemData* item)
         return false;
     ++m_running;
     auto taken = [this, item](const wxString& path) { return IsTaken(*item, path); };
-    auto beforeStart = [this](MediaItemData& started) {
+    // The end of a thumbnail run is news as an engine's end is: the
+    // conversion it held back can start.
+    m_starter.Start(*item, taken, BeforeStart(), m_onEngineEnded);
+    return true;
+}
+
+std::function<void(MediaItemData&)> CConvertQueue::BeforeStart()
+{
+    return [this](MediaItemData& started) {
         if (m_onEngineEnded)
             started.GetDriver()->SetOnEnded(m_onEngineEnded);
         if (m_onStart)
             m_onStart(started);
     };
-    m_starter.Start(*item, taken, beforeStart);
-    return true;
 }
 
 bool CConvertQueue::Tick(const Items& items)
@@ -143,9 +154,13 @@ bool CConvertQueue::Tick(const Items& items)
             break;
         case ITEM_CONVERTING:
         case ITEM_PAUSED:
-            // Only the engine's own end decides: a source deleted meanwhile
-            // is still open in the engine, which finishes or fails on its own.
-            if (!DriverRuns(*item))
+            // A start whose thumbnail is being made goes on once it is over.
+            // Otherwise only the engine's own end decides: a source deleted
+            // meanwhile is still open in the engine, which finishes or fails
+            // on its own.
+            if (item->IsStarting())
+                m_starter.Continue(*item, BeforeStart());
+            else if (!DriverRuns(*item))
                 Finish(*item);
             break;
         case ITEM_QUEUED:
@@ -203,7 +218,14 @@ void CConvertQueue::QueueAll(const Items& items, bool reencodeDone)
 
 bool CConvertQueue::PauseItem(MediaItemData& item)
 {
-    if (item.state == ITEM_CONVERTING && DriverRuns(item)) {
+    if (item.IsStarting()) {
+        // Its engine has not started: it leaves the run as a queued item
+        // does, and its thumbnail run ends.
+        item.thumbnail.reset();
+        item.state = ITEM_IDLE;
+        item.inSession = false;
+        GiveBackSlot();
+    } else if (item.state == ITEM_CONVERTING && DriverRuns(item)) {
         if (!item.GetDriver()->SuspendChildProcess())
             return false;
         item.state = ITEM_PAUSED;
@@ -234,7 +256,12 @@ void CConvertQueue::DropBrokenTarget(MediaItemData& item)
 void CConvertQueue::StopItem(MediaItemData& item)
 {
     const MediaItemState s = item.state;
-    if (IsActive(s)) {
+    if (item.IsStarting()) {
+        // No engine ran yet: only its thumbnail run ends.
+        item.thumbnail.reset();
+        item.state = ITEM_STOPPED;
+        GiveBackSlot();
+    } else if (IsActive(s)) {
         QVORedir* driver = item.GetDriver();
         if (!driver) {
             item.state = ITEM_STOPPED;
@@ -281,6 +308,11 @@ void CConvertQueue::Finish(MediaItemData& item)
         if (RunWroteTarget(item) && item.target != item.source && FileStamp::Of(item.target).regular)
             wxRemoveFile(item.target);
     }
+    GiveBackSlot();
+}
+
+void CConvertQueue::GiveBackSlot()
+{
     m_running = std::max(m_running - 1, 0);
 
     if (m_running == 0) {

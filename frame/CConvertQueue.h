@@ -50,8 +50,9 @@ public:
     static bool NeedsReencodeQuestion(const Items& items);
 
     // One tick: end items whose engine has ended, continue items whose
-    // resumption was asked, fail queued items whose source has gone, then
-    // start queued items while slots are free. Queued items still being read
+    // resumption was asked, start the engines that waited for their
+    // thumbnail once it is over, fail queued items whose source has gone,
+    // then start queued items while slots are free. Queued items still being read
     // wait (and keep the queue busy) until their probe is in. Returns whether the queue is
     // still busy; once it is not, the run is over (no item is in it).
     bool Tick(const Items& items);
@@ -62,12 +63,13 @@ public:
     // marked for resumption, the others queued. Every item so moved joins
     // the current run.
     void QueueAll(const Items& items, bool reencodeDone);
-    // Encode while busy: pauses converting items and unqueues queued ones.
-    // Returns how many engines could not be paused.
+    // Encode while busy: pauses converting items and unqueues queued ones
+    // (and those whose engine still waits for its thumbnail, whose
+    // thumbnail run ends). Returns how many engines could not be paused.
     int PauseAll(const Items& items);
-    // Stop: every running engine is asked to stop and given a short grace
-    // to finish its target, together, then ended; the items are marked
-    // stopped. A partial target stays when it plays; one that cannot be
+    // Stop: every running engine (thumbnail runs too) is asked to stop and
+    // given a short grace to finish its target, together, then ended; the
+    // items are marked stopped. A partial target stays when it plays; one that cannot be
     // read back (the engine had to be killed) is removed. Queued items go
     // back to idle.
     void StopAll(const Items& items);
@@ -107,6 +109,11 @@ public:
     void SetOnEngineEnded(std::function<void()> onEnded) { m_onEngineEnded = std::move(onEnded); }
 
 private:
+    // What every engine start sees just before the engine starts.
+    std::function<void(MediaItemData&)> BeforeStart();
+    // An engine slot is free again; once none is taken, the idle news and
+    // a lowered limit follow.
+    void GiveBackSlot();
     // Whether no target may take `path`: another conversion writes it, or
     // it is the source of a listed item.
     bool IsTaken(const MediaItemData& item, const wxString& path) const;

@@ -8,9 +8,9 @@
 #include "frame/MediaItemData.h"
 #include "frame/OutputFolder.h"
 #include "frame/TargetNaming.h"
+#include "frame/ThumbnailRun.h"
 
 #include <wx/filename.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 namespace mvx {
@@ -59,10 +59,11 @@ wxString CConvertStarter::ConvertCommand(MediaItemData& item, const wxString& ta
 }
 
 void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const wxString&)>& taken,
-                            const std::function<void(MediaItemData&)>& beforeStart)
+                            const std::function<void(MediaItemData&)>& beforeStart,
+                            const std::function<void()>& onThumbnailEnded)
 {
     item.SetDriver(std::make_unique<QVORedir>());
-    QVORedir& driver = *item.GetDriver();
+    item.thumbnail.reset();
     item.state = ITEM_CONVERTING;
     item.problem.clear();
 
@@ -78,33 +79,41 @@ void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const 
     const wxString command = ConvertCommand(item, item.target);
     const wxString arch = g_pref.GetString(wxT("RunArch"), wxT("ARCH"), wxT("ppc"));
 
-    if (profile.GetFormatString() == wxT("psp"))
-        WriteThumbnail(item, arch);
-
-    if (beforeStart)
-        beforeStart(item);
-    driver.StartChildProcess(command, arch);
+    if (profile.GetFormatString() == wxT("psp")) {
+        // The picture comes first; its run is watched from the queue's
+        // ticks, so the window is not held up while it is made.
+        item.thumbnail = std::make_unique<ThumbnailRun>(command, arch);
+        item.thumbnail->Start(ThumbnailCommand(item), onThumbnailEnded);
+        return;
+    }
+    StartEngine(item, command, arch, beforeStart);
 }
 
-void CConvertStarter::WriteThumbnail(MediaItemData& item, const wxString& arch)
+bool CConvertStarter::Continue(MediaItemData& item, const std::function<void(MediaItemData&)>& beforeStart)
+{
+    if (!item.thumbnail || !item.thumbnail->IsOver())
+        return false;
+    const std::unique_ptr<ThumbnailRun> run = std::move(item.thumbnail);
+    wxMutexLocker lock(m_mutex);
+    StartEngine(item, run->ConvertCommand(), run->Arch(), beforeStart);
+    return true;
+}
+
+void CConvertStarter::StartEngine(MediaItemData& item, const wxString& command, const wxString& arch,
+                                  const std::function<void(MediaItemData&)>& beforeStart)
+{
+    if (beforeStart)
+        beforeStart(item);
+    item.GetDriver()->StartChildProcess(command, arch);
+}
+
+wxString CConvertStarter::ThumbnailCommand(MediaItemData& item)
 {
     CProfile& profile = *item.GetProfile();
     const double start =
         EffectiveStart(profile.GetStartTime() / 1000000.0 + item.startOffset, item.duration);
-    const wxString command = BuildThumbnailCommand(EnginePath(), item.source, ThumbnailPath(item.target),
-                                                   ThumbnailTime(start > 0 ? start : 0));
-    QVORedir thumbnail;
-    thumbnail.StartChildProcess(command, arch);
-    // The picture is a side product: the conversion starts whatever becomes
-    // of it, and a run that hangs is killed after the timeout.
-    wxStopWatch clock;
-    while (thumbnail.IsChildRunning()) {
-        if (clock.Time() > kThumbnailTimeoutMs) {
-            thumbnail.TerminateChildProcess();
-            break;
-        }
-        wxMilliSleep(20);
-    }
+    return BuildThumbnailCommand(EnginePath(), item.source, ThumbnailPath(item.target),
+                                 ThumbnailTime(start > 0 ? start : 0));
 }
 
 } // namespace mvx

@@ -3,8 +3,11 @@
 // command line from the item's profile clone and probe, has a PSP target's
 // thumbnail written first, and starts the engine.
 //
-// Threads: GUI thread. Start holds m_mutex from the choice of the target
-// until the engine has started, so no two starts can pick the same name.
+// Threads: GUI thread. m_mutex is held from the choice of the target until
+// the engine (or, for a PSP target, the thumbnail run) has started, and
+// again while the engine of a start that waited for its thumbnail starts;
+// the chosen target belongs to the converting item from the first moment,
+// so no two starts can pick the same name.
 #pragma once
 
 #include <wx/string.h>
@@ -20,9 +23,6 @@ namespace mvx {
 
 class CConvertStarter {
 public:
-    // How long a thumbnail run may take before it is killed.
-    static constexpr int kThumbnailTimeoutMs = 5500;
-
     CConvertStarter();
 
     // Overwrite setting (from "Overwrite" at construction).
@@ -36,8 +36,16 @@ public:
     // setting (what other conversions write, the queue's sources).
     // `beforeStart` sees the item with its new driver just before the
     // engine starts (to connect it to windows, to watch its end).
+    // For a PSP target only the thumbnail run starts here: the item is then
+    // converting with its target chosen, and starting (IsStarting) until
+    // Continue starts its engine. `onThumbnailEnded` hears of that run's
+    // end on the thread that reports it; it must only post the news.
     void Start(MediaItemData& item, const std::function<bool(const wxString&)>& taken = {},
-               const std::function<void(MediaItemData&)>& beforeStart = {});
+               const std::function<void(MediaItemData&)>& beforeStart = {},
+               const std::function<void()>& onThumbnailEnded = {});
+    // Starts the engine of a starting item once its thumbnail run is over
+    // (see ThumbnailRun); true when it started now.
+    bool Continue(MediaItemData& item, const std::function<void(MediaItemData&)>& beforeStart = {});
 
     // The output folder: "OutputDir", else ~/Movies/<application name>.
     static wxString OutputFolder();
@@ -48,7 +56,10 @@ public:
     static wxString ConvertCommand(MediaItemData& item, const wxString& target);
 
 private:
-    void WriteThumbnail(MediaItemData& item, const wxString& arch);
+    // The thumbnail command line of an item whose target is chosen.
+    static wxString ThumbnailCommand(MediaItemData& item);
+    void StartEngine(MediaItemData& item, const wxString& command, const wxString& arch,
+                     const std::function<void(MediaItemData&)>& beforeStart);
 
     bool m_overwrite = false;
     wxMutex m_mutex;

@@ -2,6 +2,7 @@
 
 #include "app/CProfile.h"
 #include "app/QVORedir.h"
+#include "frame/ThumbnailRun.h"
 
 MediaItemData::MediaItemData(const wxString& src) : source(src) {}
 

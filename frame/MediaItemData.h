@@ -17,6 +17,9 @@
 
 class CProfile;
 class QVORedir;
+namespace mvx {
+class ThumbnailRun;
+} // namespace mvx
 
 class MediaItemData : public wxTreeItemData {
 public:
@@ -35,6 +38,9 @@ public:
     // Whether the source is still being probed in the background: until
     // then the item has no duration or streams and is not started.
     bool IsReading() const { return reading.Active(); }
+    // Whether the item is converting but its engine waits for the
+    // thumbnail run before it (a PSP target).
+    bool IsStarting() const { return thumbnail != nullptr; }
 
     // The item's own profile clone; setting one releases the previous one.
     CProfile* GetProfile() const { return m_profile.get(); }
@@ -66,6 +72,9 @@ public:
     // The background probe asked for the source; releasing it (the row is
     // removed) withdraws the probe.
     mvx::CProbePool::Ticket reading;
+    // The thumbnail run of a start whose engine has not started yet;
+    // releasing it (the start is ended, the row removed) ends that run.
+    std::unique_ptr<mvx::ThumbnailRun> thumbnail;
 
 private:
     std::unique_ptr<QVORedir> m_driver;
