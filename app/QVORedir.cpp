@@ -71,11 +71,17 @@ void QVORedir::OnChildStdOutWrite(const wxString& text)
 void QVORedir::OnChildStdErrWrite(const wxString& text)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_errorLines.size() >= kMaxErrorLines)
-        return;
+    const bool stored = m_errorLines.size() < kMaxErrorLines;
     for (const wxString& line : SplitLines(text)) {
-        m_errorLines.Add(line);
-        PrintStdErrLocked(line);
+        // The warning comes at the end of the run, after whatever the
+        // input's damage made the media library say: it counts even when
+        // the line is no longer stored.
+        if (IsShortStreamWarning(line))
+            m_endedShort.store(true);
+        if (stored) {
+            m_errorLines.Add(line);
+            PrintStdErrLocked(line);
+        }
     }
 }
 

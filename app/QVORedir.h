@@ -16,7 +16,8 @@
 // line never interleave; the windows' own locks are only taken after it. The
 // driver writes into the windows' shared line stores, never into the window
 // objects, so a reader thread that outlives the main window stays harmless.
-// The encoded seconds are an atomic written only by the reader thread.
+// The encoded seconds and the short-target note are atomics written only by
+// the reader thread.
 #pragma once
 
 #include "app/QVORedirect.h"
@@ -68,6 +69,9 @@ public:
     double GetEncodedSeconds() const { return m_encodedSeconds.load(); }
     wxArrayString GetErrorLines() const;
     wxString GetLastStatusLine() const;
+    // Whether the engine warned that a stream of the target ends well short
+    // of the length expected (noted even beyond the stored lines).
+    bool EndedShort() const { return m_endedShort.load(); }
 
 private:
     void PrintStdOutLocked(const wxString& line);
@@ -81,4 +85,5 @@ private:
     wxArrayString m_errorLines;
     wxString m_lastStatus;
     std::atomic<double> m_encodedSeconds{0.0};
+    std::atomic<bool> m_endedShort{false};  // set by the reader thread; a driver serves one run
 };

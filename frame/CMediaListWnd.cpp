@@ -50,6 +50,7 @@ const int kColumnInitial[5] = {210, 80, 80, 80, 90};
 const int kStatusTextRoom = 10;
 const unsigned kReadingText = 0x7E;       // a row's status while its source is read
 const unsigned kReadingCountText = 0x7E1; // the status line: how many are still read
+const unsigned kDoneShortText = 0x7A1;    // a done row whose target the engine found short
 
 wxString Str(unsigned id) { return g_language.GetString(id); }
 wxString Dlg(unsigned id) { return g_language.GetDialogString(id); }
@@ -196,8 +197,8 @@ void CMediaListWnd::AdjustWidth()
     // the name column gives up the room.
     const wxFont font = m_list->GetMainWindow()->GetFont();
     int longest = 0;
-    for (const wxString& text : {Str(104), Str(105), Str(122), Str(123), Str(124), Str(125), Str(kReadingText),
-                                 wxString(wxT("100%"))}) {
+    for (const wxString& text : {Str(104), Str(105), Str(122), Str(kDoneShortText), Str(123), Str(124), Str(125),
+                                 Str(kReadingText), wxString(wxT("100%"))}) {
         int w = 0, h = 0;
         m_list->GetMainWindow()->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
         longest = std::max(longest, w);
@@ -938,7 +939,11 @@ void CMediaListWnd::RefreshItemStatus(const wxTreeItemId& row)
     case ITEM_IDLE: SetStatusText(row, item->IsReading() ? Str(kReadingText) : wxString(wxT("-"))); break;
     case ITEM_QUEUED: SetStatusText(row, Str(104)); break;
     case ITEM_PAUSED: SetStatusText(row, Str(105)); break;
-    case ITEM_DONE: SetStatusText(row, Str(122)); break;
+    case ITEM_DONE:
+        // A run that succeeded with less than its input promised says so
+        // here too, not only in its log.
+        SetStatusText(row, Str(item->GetDriver() && item->GetDriver()->EndedShort() ? kDoneShortText : 122));
+        break;
     case ITEM_STOPPED: SetStatusText(row, Str(124)); break;
     case ITEM_UNUSABLE: SetStatusText(row, Str(125)); break;
     case ITEM_FAILED: SetStatusText(row, Str(123)); break;

@@ -204,3 +204,38 @@ TEST_F(QVORedirTest, ReplaysWhileLinesStreamStayInOrder)
     }
     EXPECT_EQ(LogText(), expected);
 }
+
+// The engine's word that the target ends short is noted whatever came
+// before it, also beyond the lines a run keeps; other warnings are not.
+TEST_F(QVORedirTest, AShortTargetIsNotedEvenBeyondTheStoredLines)
+{
+    const wxString shortLine =
+        wxT("|Warning>>> The video stream #0 of the target ends at 7.88 s of the 20.00 s expected: "
+            "the input holds no more of it");
+    struct Case {
+        wxString line;
+        bool endsShort;
+    };
+    const Case cases[] = {
+        {shortLine, true},
+        {wxT("|Warning>>> The audio stream #1 of the target ends at 0.50 s of the 2.00 s expected: x"), true},
+        {wxT("|Warning>>> Stopped on request: the target holds what was converted until then"), false},
+        {wxT("|Warning>>> The input's sound timestamps jump; the sound counts on across the jump"), false},
+        {shortLine.Mid(wxString(wxT("|Warning>>> ")).length()), false},
+        {wxT("|Error>>> The video stream #0 of the target ends at 7.88 s of the 20.00 s expected"), false},
+    };
+    for (const Case& c : cases) {
+        QVORedir driver;
+        driver.OnChildStdErrWrite(c.line);
+        EXPECT_EQ(driver.EndedShort(), c.endsShort) << c.line;
+    }
+
+    QVORedir driver;
+    Connect(driver);
+    for (size_t i = 0; i < QVORedir::kMaxErrorLines; ++i)
+        driver.OnChildStdErrWrite(wxT("[aac] Input buffer exhausted before END element found"));
+    EXPECT_FALSE(driver.EndedShort());
+    driver.OnChildStdErrWrite(shortLine);
+    EXPECT_TRUE(driver.EndedShort());
+    EXPECT_EQ(driver.GetErrorLines().size(), QVORedir::kMaxErrorLines);
+}

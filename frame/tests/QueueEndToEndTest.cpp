@@ -242,3 +242,29 @@ TEST_F(RealEngineTest, FailureClashesAndThumbnail)
     const wxString thumbnail = psp->target.BeforeLast(wxT('.')) + wxT(".THM");
     EXPECT_TRUE(wxFileExists(thumbnail)) << thumbnail;
 }
+
+// A download cut off part way converts what it holds and the engine says
+// the target is short: the row says so too, not just "Done", while a whole
+// clip's row says "Done".
+TEST_F(RealEngineTest, AShortTargetIsMarkedOnItsRow)
+{
+    UseProfile(wxT("mp4.pf"));
+    const std::string whole = std::string((fx.Dir() + wxT("/whole.mp4")).utf8_str());
+    ASSERT_TRUE(mvx::test::MakeFixture("mp4", whole, {"-t", "6", "-s", "160x120", "-faststart"}));
+    const std::string data = mvx::test::ReadFile(whole);
+    const wxString cut = fx.Dir() + wxT("/cut.mp4");
+    mvx::test::WriteFile(std::string(cut.utf8_str()), data.substr(0, data.size() * 2 / 5));
+    EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), wxString::FromUTF8(whole)), 1);
+    EXPECT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), cut), 1);
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+
+    const std::vector<wxTreeItemId> rows = mvx::test::QueueRows(queue->GetList());
+    ASSERT_EQ(rows.size(), 2u);
+    for (const wxTreeItemId& row : rows)
+        EXPECT_EQ(queue->GetMediaItemData(row)->state, ITEM_DONE);
+    EXPECT_EQ(queue->GetList()->GetItemText(rows[0], 4), g_language.GetString(122));
+    EXPECT_EQ(queue->GetList()->GetItemText(rows[1], 4), g_language.GetString(0x7A1));
+    EXPECT_NE(g_language.GetString(0x7A1), g_language.GetString(122));
+}
