@@ -6,9 +6,17 @@
 // Part 3 converts 100 short clips through the queue panel at limit 2 and,
 // side by side, runs the same engine command lines from a plain script two
 // at a time, and prints the ratio of the wall times (goal <= 1.05: the queue
-// adds next to nothing to the engines' own time).
+// adds next to nothing to the engines' own time). Part 4 converts a 4K clip
+// with a long picture group (its thumbnail takes the engine a while to
+// reach) through the queue panel with the PSP profile, whose start has the
+// thumbnail made first, and side by side with the MP4 profile, whose start
+// has none, and prints for each the longest time the window's thread went
+// without a turn from Encode until the conversion engine runs (goal: the
+// PSP start at most 100 ms, the window manager's ping).
 #include "app/CAppPref.h"
 #include "app/CProfile.h"
+#include "app/CProfileFromFile.h"
+#include "app/QVORedir.h"
 #include "bench/support/BenchSession.h"
 #include "frame/CConvertQueue.h"
 #include "frame/CConvertStarter.h"
@@ -148,6 +156,47 @@ double ScriptSeconds(CProfile& profile, const std::vector<wxString>& sources, co
     return seconds;
 }
 
+// Milliseconds of the longest gap between two turns of the window's event
+// loop, from Encode until the item's conversion engine runs; -1 when it
+// never ran.
+double LongestGapMs(CProfile& profile, const wxString& source)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(900, 600));
+    auto* panel = new CMediaListWnd(frame);
+    panel->SetProfile(&profile);
+    panel->GetQueue().Starter().SetOverwrite(true);
+    panel->AddFile(panel->GetList()->GetRootItem(), source);
+    mvx::test::PumpEventsUntil([&] { return panel->GetReadingCount() == 0; }, 60000);
+    frame->Show();
+    mvx::test::PumpEvents(200);
+    MediaItemData* item = panel->GetItems().front();
+
+    wxCommandEvent encode(wxEVT_BUTTON, ID_BTN_ENCODE);
+    panel->GetEventHandler()->ProcessEvent(encode);
+    Clock::time_point last = Clock::now();
+    double longest = 0;
+    // The pump hands the window its events between two looks at the
+    // condition: a long gap between looks is a long turn of some handler.
+    const bool ran = mvx::test::PumpEventsUntil(
+        [&] {
+            const Clock::time_point now = Clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            if (item->state == ITEM_QUEUED || item->IsStarting())
+                return false;
+            return item->state != ITEM_CONVERTING || item->GetDriver()->IsChildRunning();
+        },
+        60000);
+    const bool engineRan = ran && item->state == ITEM_CONVERTING;
+    if (!engineRan)
+        std::fprintf(stderr, "%s: state %d\n", (const char*)profile.GetProfileName(false).utf8_str(),
+                     static_cast<int>(item->state));
+    panel->GetQueue().StopAll(panel->GetItems());
+    frame->Destroy();
+    mvx::test::PumpEvents(100);
+    return engineRan ? longest : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,5 +253,32 @@ int main(int argc, char** argv)
     }
     std::printf("100 short clips at limit 2: queue %.2f s, plain script %.2f s, ratio %.3f (goal <= 1.05)\n",
                 queueTotal / 2, scriptTotal / 2, queueTotal / scriptTotal);
+
+    const std::string clip = dir / "phone4k.mp4";
+    if (!mvx::test::MakeFixture("mp4", clip, {"-t", "6", "-s", "3840x2160", "-g", "250"})) {
+        std::fprintf(stderr, "fixture generation failed\n");
+        return 1;
+    }
+    CProfileFromFile psp, mp4;
+    if (!psp.SetProfileFile(g_pref.GetAppProfileDir() + wxT("/psp.pf")) ||
+        !mp4.SetProfileFile(g_pref.GetAppProfileDir() + wxT("/mp4.pf"))) {
+        std::fprintf(stderr, "the bundle lacks psp.pf or mp4.pf\n");
+        return 1;
+    }
+    // Alternating as well; the worst of each counts.
+    double pspMs = 0, mp4Ms = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double p = LongestGapMs(psp, wxString::FromUTF8(clip));
+        const double m = LongestGapMs(mp4, wxString::FromUTF8(clip));
+        if (p < 0 || m < 0) {
+            std::fprintf(stderr, "a conversion did not start\n");
+            return 1;
+        }
+        pspMs = std::max(pspMs, p);
+        mp4Ms = std::max(mp4Ms, m);
+    }
+    std::printf("longest unanswered time while a 4K conversion starts: PSP %.1f ms, MP4 %.1f ms, ratio %.2f "
+                "(goal: PSP <= 100 ms)\n",
+                pspMs, mp4Ms, pspMs / mp4Ms);
     return 0;
 }
