@@ -219,12 +219,9 @@ void CConvertQueue::QueueAll(const Items& items, bool reencodeDone)
 bool CConvertQueue::PauseItem(MediaItemData& item)
 {
     if (item.IsStarting()) {
-        // Its engine has not started: it leaves the run as a queued item
-        // does, and its thumbnail run ends.
-        item.thumbnail.reset();
-        item.state = ITEM_IDLE;
+        // Its engine has not started: it leaves the run as a queued item does.
+        EndStart(item, ITEM_IDLE);
         item.inSession = false;
-        GiveBackSlot();
     } else if (item.state == ITEM_CONVERTING && DriverRuns(item)) {
         if (!item.GetDriver()->SuspendChildProcess())
             return false;
@@ -257,10 +254,7 @@ void CConvertQueue::StopItem(MediaItemData& item)
 {
     const MediaItemState s = item.state;
     if (item.IsStarting()) {
-        // No engine ran yet: only its thumbnail run ends.
-        item.thumbnail.reset();
-        item.state = ITEM_STOPPED;
-        GiveBackSlot();
+        EndStart(item, ITEM_STOPPED);
     } else if (IsActive(s)) {
         QVORedir* driver = item.GetDriver();
         if (!driver) {
@@ -308,6 +302,13 @@ void CConvertQueue::Finish(MediaItemData& item)
         if (RunWroteTarget(item) && item.target != item.source && FileStamp::Of(item.target).regular)
             wxRemoveFile(item.target);
     }
+    GiveBackSlot();
+}
+
+void CConvertQueue::EndStart(MediaItemData& item, MediaItemState state)
+{
+    item.thumbnail.reset();
+    item.state = state;
     GiveBackSlot();
 }
 

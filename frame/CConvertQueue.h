@@ -12,6 +12,7 @@
 #pragma once
 
 #include "frame/CConvertStarter.h"
+#include "frame/MediaItemState.h"
 
 #include <functional>
 #include <memory>
@@ -114,6 +115,9 @@ private:
     // An engine slot is free again; once none is taken, the idle news and
     // a lowered limit follow.
     void GiveBackSlot();
+    // A start whose engine has not started yet ends: its thumbnail run
+    // ends, the item takes `state` and its slot is free.
+    void EndStart(MediaItemData& item, MediaItemState state);
     // Whether no target may take `path`: another conversion writes it, or
     // it is the source of a listed item.
     bool IsTaken(const MediaItemData& item, const wxString& path) const;
