@@ -56,9 +56,12 @@ TEST(ThumbnailStart, TheWindowAnswersWhileTheThumbnailIsMade)
     ASSERT_TRUE(PumpEventsUntil(
         [&] { return Exists(thumbnails[0] + wxT(".started")) && Exists(thumbnails[1] + wxT(".started")); }, 30000));
 
+    // The thumbnail runs wait for this event: when it is handled, neither
+    // picture is written and no conversion has started.
     bool answeredWhileMaking = false;
     panel->CallAfter([&] {
-        answeredWhileMaking = CountProcesses(fx.Engine()) == 2 && !Exists(thumbnails[0]) && !Exists(thumbnails[1]);
+        answeredWhileMaking =
+            !Exists(thumbnails[0]) && !Exists(thumbnails[1]) && mvx::test::ReadFile(fx.CallLog()).empty();
         for (MediaItemData* item : items)
             answeredWhileMaking = answeredWhileMaking && item->state == ITEM_CONVERTING &&
                                   !item->GetDriver()->IsChildRunning();
