@@ -23,6 +23,9 @@ namespace {
 
 using EngineLog::Format;
 
+// Sound slower than this is a damaged header, not a recording.
+constexpr int kLowestSampleRate = 1000;
+
 struct AudioShape {
     int rate = 0;
     int channels = 0;
@@ -162,6 +165,14 @@ StreamParts AudioChainBuilder::Build(const ChainRequest& rq, std::string& error)
         return {};
     if (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0) {
         error = "The input's audio has no sample rate or channel count";
+        return {};
+    }
+    if (decoder->sample_rate < kLowestSampleRate) {
+        // A few seconds of samples would make hours or years of sound at the
+        // target's rate.
+        error = Format("The input's audio claims %d samples a second, below any real recording's %d: "
+                       "its header is damaged",
+                       decoder->sample_rate, kLowestSampleRate);
         return {};
     }
 

@@ -7,7 +7,11 @@ namespace mvx::engine {
 bool PictureTimeline::EmitHeld(int64_t until, const Emit& emit)
 {
     // A picture shown in several slots goes to the encoder once per slot.
-    for (; m_next < until; ++m_next) {
+    for (const int64_t first = m_next; m_next < until; ++m_next) {
+        if (m_next > first && m_stopping && m_stopping()) {
+            m_next = until;
+            break;
+        }
         m_held->pts = m_next;
         if (!emit(m_held.get()))
             return false;
@@ -38,8 +42,11 @@ bool PictureTimeline::Finish(int64_t endSlot, const Emit& emit)
     if (!m_holding)
         return true;
     m_holding = false;
+    int64_t end = endSlot + m_offset;
+    if (end > m_next + m_maxGap)
+        end = m_next + 1;
     // A picture that begins after the end is left out, unless it is the only one.
-    const bool ok = EmitHeld(std::max(endSlot + m_offset, m_next == 0 ? int64_t(1) : int64_t(0)), emit);
+    const bool ok = EmitHeld(std::max(end, m_next == 0 ? int64_t(1) : int64_t(0)), emit);
     av_frame_unref(m_held.get());
     return ok;
 }

@@ -3,7 +3,8 @@
 // extra ones are dropped; where they come slower, irregularly, after a hole
 // or late, a picture is shown again (the first picture also fills the slots
 // before it). Pictures that already sit one per slot pass straight through,
-// one picture behind.
+// one picture behind. Once a stop is asked for, a picture is shown no more
+// than once, so the stop is not held up by a long run of repeats.
 //
 // Threads: used by the one thread that runs its stream chain.
 #pragma once
@@ -11,6 +12,7 @@
 #include "engine/FfmpegPtr.h"
 
 #include <functional>
+#include <utility>
 
 namespace mvx::engine {
 
@@ -20,15 +22,21 @@ public:
     // stops the chain.
     using Emit = std::function<bool(AVFrame* frame)>;
 
+    // Whether a stop has been asked for.
+    using Stopping = std::function<bool()>;
+
     // Jumps of more than `maxGap` slots are discontinuities of the source's
     // clock, not holes: the pictures count on.
-    explicit PictureTimeline(int64_t maxGap) : m_maxGap(maxGap) {}
+    explicit PictureTimeline(int64_t maxGap, Stopping stopping = {})
+        : m_maxGap(maxGap), m_stopping(std::move(stopping)) {}
 
     // Takes a picture whose first slot is `slot`; its reference
     // moves into the timeline. Emits the pictures this settles.
     bool Take(AVFrame* frame, int64_t slot, const Emit& emit);
     // Shows the held picture up to `endSlot` (exclusive); a lone picture at
-    // least once.
+    // least once. An end more than `maxGap` slots past the picture's start is
+    // a fault of the source's clock, as a jump that long is: the picture then
+    // gets one slot.
     bool Finish(int64_t endSlot, const Emit& emit);
 
     // Whether the last picture taken came after a clock discontinuity.
@@ -38,6 +46,7 @@ private:
     bool EmitHeld(int64_t until, const Emit& emit);
 
     int64_t m_maxGap;
+    Stopping m_stopping;
     FramePtr m_held = MakeFrame();
     bool m_holding = false;
     int64_t m_next = 0;    // the first slot not yet emitted

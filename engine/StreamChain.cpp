@@ -1,6 +1,7 @@
 #include "engine/StreamChain.h"
 
 #include "engine/EngineLog.h"
+#include "engine/StopRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,22 @@ constexpr double kMaxGapSeconds = 30;
 constexpr double kSoundToleranceSeconds = 0.02;
 // Silence goes into the filters in pieces of at most this many samples.
 constexpr int64_t kSilencePiece = 8192;
+
+// `to` := `count` samples of `from`, from its sample `offset` on.
+int CopySamples(const AVFrame& from, int offset, int count, AVFrame* to)
+{
+    av_frame_unref(to);
+    to->format = from.format;
+    to->sample_rate = from.sample_rate;
+    to->nb_samples = count;
+    int rc = av_channel_layout_copy(&to->ch_layout, &from.ch_layout);
+    if (rc >= 0)
+        rc = av_frame_get_buffer(to, 0);
+    if (rc >= 0)
+        rc = av_samples_copy(to->extended_data, from.extended_data, 0, offset, count, from.ch_layout.nb_channels,
+                             static_cast<AVSampleFormat>(from.format));
+    return rc;
+}
 } // namespace
 
 StreamChain::Timing StreamChain::TimingFor(const Settings& s, const AVFormatContext* input, const AVStream* stream,
@@ -52,7 +69,8 @@ StreamChain::StreamChain(AVMediaType type, std::unique_ptr<FrameFilter> filters,
                                                   std::llround(kMaxGapSeconds / unit));
     } else {
         if (m_timing.constantRate)
-            m_pictures = std::make_unique<PictureTimeline>(std::llround(kMaxGapSeconds / av_q2d(m_encoder->TimeBase())));
+            m_pictures = std::make_unique<PictureTimeline>(std::llround(kMaxGapSeconds / av_q2d(m_encoder->TimeBase())),
+                                                           StopRequest::Requested);
         // Counted as the trim filter counts the start point.
         if (m_timing.start > 0)
             m_startPts = av_rescale_q(std::llround(m_timing.start * AV_TIME_BASE), AV_TIME_BASE_Q,
@@ -124,26 +142,39 @@ bool StreamChain::PlaceSound(AVFrame*& frame, std::string& error)
         return true;
     if (p.drop > 0) {
         // Samples the sound already covered: the frame goes on with its tail.
-        AVFrame* tail = m_trimmed.get();
-        av_frame_unref(tail);
-        tail->format = frame->format;
-        tail->sample_rate = frame->sample_rate;
-        tail->nb_samples = frame->nb_samples - static_cast<int>(p.drop);
-        int rc = av_channel_layout_copy(&tail->ch_layout, &frame->ch_layout);
-        if (rc >= 0)
-            rc = av_frame_get_buffer(tail, 0);
-        if (rc >= 0)
-            rc = av_samples_copy(tail->extended_data, frame->extended_data, 0, static_cast<int>(p.drop),
-                                 tail->nb_samples, frame->ch_layout.nb_channels,
-                                 static_cast<AVSampleFormat>(frame->format));
-        if (rc < 0) {
+        const int drop = static_cast<int>(p.drop);
+        if (CopySamples(*frame, drop, frame->nb_samples - drop, m_trimmed.get()) < 0) {
             error = "Out of memory";
             return false;
         }
-        frame = tail;
+        frame = m_trimmed.get();
     }
     frame->pts = p.pts;
-    return PushToFilters(frame, frame->nb_samples, error);
+    return PushSound(*frame, error);
+}
+
+// Sound goes into the filters a second at a time at most: a long frame (a
+// raw recording's long packet, or a low rate that the resampler multiplies)
+// would otherwise be converted in one piece in memory, and a stop asked for
+// meanwhile would wait for all of it.
+bool StreamChain::PushSound(AVFrame& frame, std::string& error)
+{
+    const int piece = std::max(frame.sample_rate, 1);
+    if (frame.nb_samples <= piece)
+        return PushToFilters(&frame, frame.nb_samples, error);
+    for (int at = 0; at < frame.nb_samples; at += piece) {
+        if (at > 0 && StopRequest::Requested())
+            return true;
+        AVFrame* part = m_piece.get();
+        if (CopySamples(frame, at, std::min(piece, frame.nb_samples - at), part) < 0) {
+            error = "Out of memory";
+            return false;
+        }
+        part->pts = frame.pts + at;
+        if (!PushToFilters(part, part->nb_samples, error))
+            return false;
+    }
+    return true;
 }
 
 bool StreamChain::PushSilence(int64_t pts, int64_t count, const AVFrame& like, std::string& error)

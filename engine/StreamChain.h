@@ -87,6 +87,7 @@ private:
     bool PlaceSound(AVFrame*& frame, std::string& error);
     bool TakePicture(AVFrame* frame, int64_t length, std::string& error);
     bool PushHeldAtStart(int64_t until, std::string& error);
+    bool PushSound(AVFrame& frame, std::string& error);
     bool PushSilence(int64_t pts, int64_t count, const AVFrame& like, std::string& error);
     bool PushToFilters(AVFrame* frame, int64_t length, std::string& error);
     int64_t EndSlot() const;
@@ -107,6 +108,7 @@ private:
     int64_t m_startPts = AV_NOPTS_VALUE;
     FramePtr m_beforeStart = MakeFrame();
     int64_t m_beforeStartEnd = AV_NOPTS_VALUE;  // where that picture ends
+    FramePtr m_piece = MakeFrame();               // a piece of a long sound frame
     int64_t m_endPts = AV_NOPTS_VALUE;  // where the last frame given to the filters ends
     std::atomic<bool> m_ended{false};
     bool m_encoderDrained = false;

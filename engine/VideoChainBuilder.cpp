@@ -21,7 +21,15 @@ namespace {
 
 using EngineLog::Format;
 
-bool Plausible(AVRational rate) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) < 500; }
+// A picture held longer than half a minute is a fault of the source's clock
+// (the chain counts on across such a gap), so a nominal rate slower than
+// that says nothing; it would also reduce to no rate at all.
+constexpr double kSlowestRate = 1.0 / 30;
+
+bool Plausible(AVRational rate)
+{
+    return rate.num > 0 && rate.den > 0 && av_q2d(rate) >= kSlowestRate && av_q2d(rate) < 500;
+}
 
 // The source's frame rate: the nominal rate. The average counts holes and
 // irregular frames in, so it stands in only where the nominal rate is

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -163,6 +164,16 @@ void KovexProcess::Signal(int sig)
 {
     if (m_pid > 0)
         kill(m_pid, sig);
+}
+
+long KovexProcess::PeakKbNow() const
+{
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (m_pid > 0 && std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 KovexResult KovexProcess::Wait()

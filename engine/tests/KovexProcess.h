@@ -40,6 +40,8 @@ public:
     // ended) or `timeoutMs` passes; true when it ended in time.
     bool WaitForEnd(int timeoutMs);
     void Signal(int sig);
+    // The running process's peak resident memory so far (0 once it has ended).
+    long PeakKbNow() const;
     pid_t Pid() const { return m_pid; }
     KovexResult Wait();
 

@@ -1,0 +1,75 @@
+// The last picture's stated length decides how often it is shown: a length
+// beyond the longest hole the timeline fills is a fault of the source's
+// clock and gets one slot; and once a stop is asked for, no picture is shown
+// again, however long it was to last.
+#include "engine/PictureTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace mvx::engine;
+
+namespace {
+
+constexpr int64_t kMaxGap = 750;  // 30 s at 25 fps
+
+struct Shown {
+    std::vector<int64_t> slots;
+    std::vector<int> pictures;  // which picture each slot showed
+    PictureTimeline::Emit Emit()
+    {
+        return [this](AVFrame* f) {
+            slots.push_back(f->pts);
+            pictures.push_back(f->width);
+            return true;
+        };
+    }
+};
+
+FramePtr Picture(int id)
+{
+    FramePtr f = MakeFrame();
+    f->width = id;  // tells the pictures apart
+    return f;
+}
+
+TEST(PictureTimeline, TheLastPictureLastsAsLongAsTheClockAllows)
+{
+    const struct { int64_t endSlot; size_t shown; } cases[] = {
+        {3, 3},                  // ends where the second picture does
+        {10, 10},                // a hold of a few frames
+        {1 + kMaxGap, 1 + kMaxGap},  // as long as the longest hole filled
+        {2 + kMaxGap, 2},        // longer: one slot
+        {int64_t(1) << 40, 2},   // decades
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endSlot);
+        PictureTimeline timeline(kMaxGap);
+        Shown shown;
+        ASSERT_TRUE(timeline.Take(Picture(1).get(), 0, shown.Emit()));
+        ASSERT_TRUE(timeline.Take(Picture(2).get(), 1, shown.Emit()));
+        ASSERT_TRUE(timeline.Finish(c.endSlot, shown.Emit()));
+        EXPECT_EQ(shown.slots.size(), c.shown);
+        EXPECT_EQ(shown.pictures.back(), 2);
+    }
+}
+
+TEST(PictureTimeline, AStopEndsTheRepeats)
+{
+    bool stopping = false;
+    PictureTimeline timeline(kMaxGap, [&stopping] { return stopping; });
+    Shown shown;
+    ASSERT_TRUE(timeline.Take(Picture(1).get(), 0, shown.Emit()));
+    ASSERT_TRUE(timeline.Take(Picture(2).get(), 5, shown.Emit()));
+    ASSERT_EQ(shown.slots.size(), 5u);  // picture 1 in slots 0 to 4
+    stopping = true;
+    // A hole to fill and a long end: each picture is still shown, once.
+    ASSERT_TRUE(timeline.Take(Picture(3).get(), 500, shown.Emit()));
+    ASSERT_TRUE(timeline.Finish(700, shown.Emit()));
+    EXPECT_EQ(shown.pictures, (std::vector<int>{1, 1, 1, 1, 1, 2, 3}));
+    EXPECT_EQ(shown.slots[5], 5);
+    EXPECT_EQ(shown.slots[6], 500);
+}
+
+} // namespace
