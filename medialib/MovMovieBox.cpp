@@ -15,12 +15,16 @@ namespace mvx {
 namespace {
 
 constexpr int kMovieTimescale = 90000;
+// Far beyond any time a box can hold (they hold 32 bits), far below where
+// adding two or negating one overflows.
+constexpr int64_t kLargestTime = int64_t(1) << 60;
 
 // Each sample lasts until the next one's decoding time; times are rounded
 // from the start, so no rounding error adds up (23.976 fps at 90 kHz keeps
 // its 3753.75 ticks per frame on average). The last sample keeps its
 // packet's duration, or the nominal one.
-void TimeSamples(MOVIndex& t)
+// False when a timestamp does not fit the track's time scale.
+bool TimeSamples(MOVIndex& t)
 {
     const AVRational tb = t.enc->time_base;
     const AVRational scale{1, t.timescale};
@@ -31,6 +35,8 @@ void TimeSamples(MOVIndex& t)
         int64_t delta;
         if (i < index.Size()) {
             const int64_t now = av_rescale_q(index[i].dts - first, tb, scale);
+            if (now == INT64_MIN)
+                return false;  // the rescale overflowed
             delta = now - previous;
             previous = now;
         } else {
@@ -46,9 +52,15 @@ void TimeSamples(MOVIndex& t)
     for (const auto& [count, d] : t.sttsRuns)
         t.trackDuration += int64_t(count) * d;
     t.startOffset = av_rescale_q(first, tb, scale);
+    return t.startOffset != INT64_MIN;
 }
 
-void SetTrackTiming(MOVContext& mov, MOVIndex& t, int index)
+// Times the sums and negations of the boxes cannot overflow.
+bool Representable(int64_t v) { return v > -kLargestTime && v < kLargestTime; }
+
+// False when the track's times are unusable (see TimeSamples) or so large
+// that the boxes' arithmetic would overflow.
+bool SetTrackTiming(MOVContext& mov, MOVIndex& t, int index)
 {
     const AVCodecParameters* par = t.enc->par.get();
     if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -66,10 +78,11 @@ void SetTrackTiming(MOVContext& mov, MOVIndex& t, int index)
     t.trackDuration = t.sampleCount * t.sampleDuration;
     t.sttsRuns.clear();
     t.startOffset = 0;
-    if (t.timed && t.cluster.Size() > 0)
-        TimeSamples(t);
+    if (t.timed && t.cluster.Size() > 0 && !TimeSamples(t))
+        return false;
     t.trackID = index + 1;
     t.time = mov.time;
+    return Representable(t.trackDuration) && Representable(t.startOffset);
 }
 
 void PutMvhd(AVIOContext* pb, const MOVContext& mov)
@@ -107,9 +120,19 @@ int64_t mov_write_moov_tag(MuxContext& s)
     MOVContext& mov = s.priv;
     AVIOContext* pb = s.pb;
     mov.timescale = kMovieTimescale;
-    for (int i = 0; i < mov.nb_streams; ++i)
-        if (mov.tracks[i].entry > 0)
-            SetTrackTiming(mov, mov.tracks[i], i);
+    int64_t length = 0;
+    bool samples = false;
+    for (int i = 0; i < mov.nb_streams; ++i) {
+        if (mov.tracks[i].entry <= 0)
+            continue;
+        samples = true;
+        if (!SetTrackTiming(mov, mov.tracks[i], i))
+            return -1;
+        length = std::max(length, mov_presentation_duration(mov.tracks[i]));
+    }
+    // Samples that play for no time at all: a file that says it lasts 0 s.
+    if (samples && length <= 0)
+        return -1;
 
     const int64_t pos = BeginBox(pb, "moov");
     PutMvhd(pb, mov);

@@ -82,6 +82,7 @@ void PutEdts(AVIOContext* pb, const MOVIndex& t)
         avio_wb32(pb, 0xFFFFFFFF);    // media time -1: nothing plays
         avio_wb32(pb, 0x00010000);
     }
+    // The offset is far from the type's ends (the movie box checks it).
     const int64_t skipped = late ? 0 : -t.startOffset;
     avio_wb32(pb, static_cast<uint32_t>(ToMovie(t.trackDuration - skipped, t)));
     avio_wb32(pb, static_cast<uint32_t>(skipped));

@@ -166,6 +166,13 @@ int mov_write_header(MuxContext& s)
         track.enc = &s.streams[i];
         if (!ChooseTag(s.streams[i], track, s))
             return -1;
+        // Every sample's time is counted in the time base: without one the
+        // file would get no length.
+        const AVRational tb = s.streams[i].time_base;
+        if (tb.num <= 0 || tb.den <= 0) {
+            av_log(nullptr, AV_LOG_ERROR, "error: stream %zu has no usable time base (%d/%d)\n", i, tb.num, tb.den);
+            return -1;
+        }
     }
     mov.nb_streams = static_cast<int>(s.streams.size());
 
@@ -265,7 +272,10 @@ int mov_write_trailer(MuxContext& s)
     AVIOContext* pb = s.pb;
     if (mov.mdat_written)
         CloseMdats(mov, pb);
-    mov_write_moov_tag(s);
+    if (mov_write_moov_tag(s) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "error: the streams' timestamps give the file no length it can hold\n");
+        return -1;
+    }
     for (int i = 0; i < mov.nb_streams; ++i) {
         MOVIndex& t = mov.tracks[i];
         t.cluster.Clear();

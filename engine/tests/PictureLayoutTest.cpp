@@ -73,4 +73,40 @@ TEST(PictureLayout, RefusesWhatLeavesNoPicture)
     EXPECT_NE(error.find("too small"), std::string::npos) << error;
 }
 
+TEST(PictureLayout, ExtremeShapesStayInsideTheFrame)
+{
+    // Header values no real picture has: the plan still boxes a picture of
+    // at least two pixels inside the frame and says a pixel shape that the
+    // encoders take (0/1, unsaid, where the shape is too narrow to say),
+    // with no arithmetic overflowing on the way.
+    const AVRational shapes[] = {{0, 0}, {2147483647, 1}, {1, 2147483647}, {32767, 1}, {1, 32767}};
+    const AspectCarriage carriages[] = {AspectCarriage::PixelShape, AspectCarriage::WideOrNarrow,
+                                        AspectCarriage::SquarePixels};
+    for (const AVRational sar : shapes) {
+        for (const AVRational aspect : shapes) {
+            for (const AspectCarriage carriage : carriages) {
+                for (const int asked : {0, 320}) {
+                    SCOPED_TRACE(testing::Message() << "pixels " << sar.num << ":" << sar.den << ", picture "
+                                                    << aspect.num << ":" << aspect.den << ", carriage "
+                                                    << static_cast<int>(carriage) << ", frame " << asked);
+                    const LayoutRequest rq{1920, 1080, sar, 0, 0, 0, 0, 0, asked, asked * 3 / 4, aspect, carriage};
+                    PictureLayout l;
+                    std::string error;
+                    ASSERT_TRUE(PictureLayout::Plan(rq, l, error)) << error;
+                    EXPECT_GE(l.pictureWidth, 2);
+                    EXPECT_GE(l.pictureHeight, 2);
+                    EXPECT_LE(l.x + l.pictureWidth, l.frameWidth);
+                    EXPECT_LE(l.y + l.pictureHeight, l.frameHeight);
+                    EXPECT_GE(l.x, 0);
+                    EXPECT_GE(l.y, 0);
+                    EXPECT_GE(l.sar.num, 0);
+                    EXPECT_GT(l.sar.den, 0);
+                    EXPECT_LE(l.sar.num, 65535);
+                    EXPECT_LE(l.sar.den, 65535);
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Mp4BoxReader.h"
 #include "WriterChecks.h"
+#include "WriterFixtures.h"
 #include "medialib/MovMuxer.h"
 #include "tests/support/TestEnv.h"
 
@@ -46,31 +47,53 @@ mvx::CodecParametersPtr Parameters(AVMediaType type)
     return par;
 }
 
+struct Outcome {
+    int header = -1;
+    int packets = -1;  // the first failed packet's result, or 0
+    int trailer = -1;
+};
+
 // Writes packets of a few bytes each (the writer does not look inside them)
-// with the given timestamps.
-void Write(const std::string& path, const std::string& mode, const std::vector<Packets>& tracks)
+// with the given timestamps, as far as the writer takes them.
+Outcome TryWrite(const std::string& path, const std::string& mode, const std::vector<Packets>& tracks)
 {
+    Outcome out;
     mvx::MovMuxer mux(mode);
     for (const Packets& t : tracks)
-        ASSERT_GE(mux.AddStream(Parameters(t.type).get(), t.timeBase), 0);
+        if (mux.AddStream(Parameters(t.type).get(), t.timeBase) < 0)
+            return out;
     AVIOContext* pb = nullptr;
-    ASSERT_GE(avio_open(&pb, path.c_str(), AVIO_FLAG_WRITE), 0);
-    ASSERT_EQ(mux.WriteHeader(pb), 0);
-    uint8_t bytes[8] = {0, 0, 1, 0xB6, 0, 0, 0, 0};
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        for (int k = 0; k < tracks[i].count; ++k) {
-            AVPacket pkt{};
-            pkt.data = bytes;
-            pkt.size = sizeof bytes;
-            pkt.stream_index = static_cast<int>(i);
-            pkt.pts = pkt.dts = tracks[i].firstDts + k * tracks[i].step;
-            pkt.duration = tracks[i].step;
-            pkt.flags = AV_PKT_FLAG_KEY;
-            ASSERT_EQ(mux.WritePacket(pkt), 0);
+    if (avio_open(&pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        return out;
+    out.header = mux.WriteHeader(pb);
+    if (out.header == 0) {
+        out.packets = 0;
+        uint8_t bytes[8] = {0, 0, 1, 0xB6, 0, 0, 0, 0};
+        for (size_t i = 0; i < tracks.size() && out.packets == 0; ++i) {
+            for (int k = 0; k < tracks[i].count && out.packets == 0; ++k) {
+                AVPacket pkt{};
+                pkt.data = bytes;
+                pkt.size = sizeof bytes;
+                pkt.stream_index = static_cast<int>(i);
+                pkt.pts = pkt.dts = tracks[i].firstDts + k * tracks[i].step;
+                pkt.duration = tracks[i].step;
+                pkt.flags = AV_PKT_FLAG_KEY;
+                out.packets = mux.WritePacket(pkt);
+            }
         }
+        if (out.packets == 0)
+            out.trailer = mux.WriteTrailer();
     }
-    EXPECT_EQ(mux.WriteTrailer(), 0);
     avio_closep(&pb);
+    return out;
+}
+
+void Write(const std::string& path, const std::string& mode, const std::vector<Packets>& tracks)
+{
+    const Outcome out = TryWrite(path, mode, tracks);
+    ASSERT_EQ(out.header, 0);
+    ASSERT_EQ(out.packets, 0);
+    EXPECT_EQ(out.trailer, 0);
 }
 
 // (count, duration) rows of a track's "stts".
@@ -168,6 +191,41 @@ TEST(MovWriterTiming, LateTracksAndEncoderDelayGetEditLists)
         for (const Mp4Box* trak : root.Find("moov")->All("trak"))
             EXPECT_EQ(trak->Find("edts") != nullptr, mode.editsAlways) << mode.name;
     }
+}
+
+TEST(MovWriterTiming, TimesThatOverflowOrGiveNoLengthAreRefused)
+{
+    // Each would have been written as a file that lasts 0 s, or with a
+    // length wrapped from an overflowed sum.
+    TempDir dir;
+    const struct { const char* name; Packets track; bool header; } cases[] = {
+        {"no time base", {AVMEDIA_TYPE_VIDEO, {1, 0}, 0, 5, 1}, false},
+        {"a negative time base", {AVMEDIA_TYPE_VIDEO, {-1, 25}, 0, 5, 1}, false},
+        // 68 years a frame, the first long before the start: the track's
+        // start overflows the movie's time scale.
+        {"an overflowing start", {AVMEDIA_TYPE_VIDEO, {2147483647, 1}, -100000, 5, 1}, true},
+        {"overflowing steps", {AVMEDIA_TYPE_VIDEO, {2147483647, 1}, 0, 5, 100000}, true},
+        // Every sample lies before the start: nothing plays.
+        {"every sample before the start", {AVMEDIA_TYPE_VIDEO, {1, 25}, -10, 2, 1}, true},
+        {"sound before the start", {AVMEDIA_TYPE_AUDIO, {1, 44100}, -44100, 3, 1024}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const Outcome out = TryWrite(dir / "hostile.mp4", "mp4", {c.track});
+        if (!c.header) {
+            EXPECT_LT(out.header, 0);
+            EXPECT_NE(log.Text().find("time base"), std::string::npos) << log.Text();
+            continue;
+        }
+        ASSERT_EQ(out.header, 0);
+        ASSERT_EQ(out.packets, 0);
+        EXPECT_LT(out.trailer, 0);
+        EXPECT_NE(log.Text().find("no length"), std::string::npos) << log.Text();
+    }
+    // A track that starts late by a long way still has its length.
+    const Outcome late = TryWrite(dir / "late.mp4", "mp4", {{AVMEDIA_TYPE_VIDEO, {1, 25}, 25 * 3600, 5, 1}});
+    EXPECT_EQ(late.trailer, 0);
 }
 
 } // namespace
