@@ -40,15 +40,30 @@ AudioOutput::~AudioOutput()
     Close();
 }
 
+int AudioOutput::WantedRate(int streamRate)
+{
+    if (streamRate <= 0)
+        return 44100;
+    return std::max(streamRate, kMinDeviceRate);
+}
+
+int AudioOutput::DeviceFrames(int deviceRate)
+{
+    int frames = kDeviceFrames;
+    while (frames > 1 && frames > deviceRate * kMaxDeviceSeconds)
+        frames /= 2;
+    return frames;
+}
+
 bool AudioOutput::Open(AVStream* stream, const DecoderOptions& options, double startSeconds)
 {
     SDL_AudioSpec wanted{};
     SDL_AudioSpec obtained{};
-    wanted.freq = stream->codecpar->sample_rate > 0 ? stream->codecpar->sample_rate : 44100;
+    wanted.freq = WantedRate(stream->codecpar->sample_rate);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = kOutChannels;
     wanted.silence = 0;
-    wanted.samples = kDeviceFrames;
+    wanted.samples = static_cast<Uint16>(DeviceFrames(wanted.freq));
     wanted.callback = &AudioOutput::Callback;
     wanted.userdata = this;
     const SDL_AudioDeviceID device =

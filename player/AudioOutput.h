@@ -40,7 +40,21 @@ class AudioOutput {
 public:
     // Room for the decoded sound of one block, stretched by up to 10%.
     static constexpr int kBufferBytes = 196608;
+    // The device's buffer: 8192 sample frames at the usual rates (44.1 and
+    // 48 kHz), fewer at lower ones, so that it never lasts longer than
+    // kMaxDeviceSeconds. Closing the device waits for the buffer being
+    // played, and a stop waits for that.
     static constexpr int kDeviceFrames = 8192;
+    static constexpr double kMaxDeviceSeconds = 0.2;
+    // Sound devices are made for rates from 8 kHz up: slower sound (and a
+    // header's rate of 1 Hz) is resampled to this rate rather than asked of
+    // the device.
+    static constexpr int kMinDeviceRate = 8000;
+
+    // The rate asked of the device for sound at `streamRate` (0: unknown).
+    static int WantedRate(int streamRate);
+    // The device buffer's sample frames at `deviceRate`: a power of two.
+    static int DeviceFrames(int deviceRate);
 
     AudioOutput(SyncMaster& master, const std::atomic<bool>& paused,
                 const std::atomic<int>& volume);

@@ -30,34 +30,39 @@ void Put(std::string& out, uint32_t v, int bytes)
         out.push_back(static_cast<char>(v >> (8 * i)));
 }
 
-// A 16-bit PCM WAV with six channels (the generator makes at most two):
-// a tone on every channel, a different pitch on each.
-bool WriteSixChannelWav(const std::string& path, double seconds)
+} // namespace
+
+bool WriteToneWav(const std::string& path, int channels, int rate, double seconds, int claimedRate)
 {
-    constexpr int kChannels = 6;
-    constexpr int kRate = 48000;
-    const uint32_t frames = static_cast<uint32_t>(seconds * kRate);
-    const uint32_t dataBytes = frames * kChannels * 2;
+    const uint32_t frames = static_cast<uint32_t>(seconds * rate);
+    const uint32_t dataBytes = frames * channels * 2;
+    const uint32_t headerRate = claimedRate > 0 ? claimedRate : rate;
     std::string wav = "RIFF";
     Put(wav, 36 + dataBytes, 4);
     wav += "WAVEfmt ";
     Put(wav, 16, 4);
     Put(wav, 1, 2);  // PCM
-    Put(wav, kChannels, 2);
-    Put(wav, kRate, 4);
-    Put(wav, kRate * kChannels * 2, 4);
-    Put(wav, kChannels * 2, 2);
+    Put(wav, channels, 2);
+    Put(wav, headerRate, 4);
+    Put(wav, headerRate * channels * 2, 4);
+    Put(wav, channels * 2, 2);
     Put(wav, 16, 2);
     wav += "data";
     Put(wav, dataBytes, 4);
+    // A tone on every channel, a different pitch on each, below half the
+    // rate.
+    const double pitch = std::min(300.0, rate / 8.0);
     for (uint32_t i = 0; i < frames; i++) {
-        for (int ch = 0; ch < kChannels; ch++) {
-            const double t = double(i) / kRate;
-            Put(wav, static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * (300 + 100 * ch) * t))), 2);
+        for (int ch = 0; ch < channels; ch++) {
+            const double t = double(i) / rate;
+            const double level = 8000 * std::sin(2 * M_PI * pitch * (1 + ch / 3.0) * t);
+            Put(wav, static_cast<uint16_t>(static_cast<int16_t>(level)), 2);
         }
     }
     return mvx::test::WriteFile(path, wav);
 }
+
+namespace {
 
 PlayerClips MakeClips()
 {
@@ -76,7 +81,7 @@ PlayerClips MakeClips()
     EXPECT_TRUE(MakeFixture("mp4", c.smallMp4, {"-t", "1", "-s", "160x120"}));
     EXPECT_TRUE(MakeFixture("wav", c.wav, {"-t", "3"}));
     EXPECT_TRUE(MakeFixture("avi", c.videoOnly, {"-t", "2", "-s", "176x144", "-an"}));
-    EXPECT_TRUE(WriteSixChannelWav(c.sixChannels, 2.0));
+    EXPECT_TRUE(WriteToneWav(c.sixChannels, 6, 48000, 2.0));  // the generator makes at most two
     EXPECT_TRUE(MakeFixture("wav", c.longWav, {"-t", "10.7", "-ar", "8000", "-ac", "1"}));
     EXPECT_TRUE(MakeFixture("wav", c.shortWav, {"-t", "0.5", "-ar", "8000", "-ac", "1"}));
     // The sample description's codec tag made unknown: the file opens, its

@@ -23,6 +23,11 @@ struct PlayerClips {
 // Makes the clips on first use (fails the calling test when it cannot).
 const PlayerClips& Clips();
 
+// Writes a 16-bit PCM WAV of a tone on every channel (a different pitch on
+// each); with `claimedRate`, its header names that rate instead of the one
+// the samples were made for.
+bool WriteToneWav(const std::string& path, int channels, int rate, double seconds, int claimedRate = 0);
+
 // True when every byte of `pixels` is 0.
 bool AllBlack(const std::vector<uint8_t>& pixels);
 

@@ -44,6 +44,9 @@ public:
     // stays silent for 20 s first.
     bool ReadUntil(const std::function<bool(const Report&)>& done);
     pid_t Pid() const { return m_probe.Pid(); }
+    // Waits up to `timeoutMs` for the stand-in to end; true with its wait
+    // status in `status`.
+    bool Wait(int timeoutMs, int& status) { return m_probe.Wait(timeoutMs, status); }
     std::string Log() const;
     // The reports taken between two moments, one line each, for messages.
     std::string Said(double from, double to) const;

@@ -92,5 +92,15 @@ TEST(SoundOutput, VolumeOffIsSilenceWhileTheClocksRun)
     EXPECT_GT(on.peakLeft, 1000);
 }
 
+TEST(SoundOutput, SoundAtALowRateIsHeard)
+{
+    mvx::test::TempDir dir;
+    const std::string low = dir / "low.wav";
+    ASSERT_TRUE(WriteToneWav(low, 1, 1000, 2.0));
+    const Levels l = Measure(Record(low, 0.5));
+    EXPECT_GT(l.peakLeft, 1000);
+    EXPECT_GT(l.peakRight, 1000);
+}
+
 } // namespace
 } // namespace mvx::player::test
