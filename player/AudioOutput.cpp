@@ -221,6 +221,7 @@ void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int len)
 
 void AudioOutput::sdl_audio_callback(uint8_t* stream, int len)
 {
+    m_callbacks++;
     if (m_paused.load()) {
         // Paused: silence, and the sound not yet heard when the pause came
         // is played again after it (what the device still held then played

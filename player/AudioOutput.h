@@ -8,7 +8,8 @@
 // lock. `m_clockMutex` guards the published clock (m_clockBase,
 // m_clockTime, m_clockSpan) with its hold and floor, read by any thread
 // through Clock(); HoldClock comes from the GUI thread. `m_paused` and
-// `m_volume` are owned by the player and only read here.
+// `m_volume` are owned by the player and only read here. `m_callbacks` is an
+// atomic count that any thread may read.
 #pragma once
 
 #include "player/AudioSync.h"
@@ -80,6 +81,8 @@ public:
     // pause moves the position neither back nor forward.
     void HoldClock(bool hold);
     int DeviceRate() const { return m_deviceRate; }
+    // How often the device has asked for sound since the object was made.
+    int Callbacks() const { return m_callbacks.load(); }
 
     // The most bytes one decoded block may hold before it is stretched.
     static constexpr int MaxDecodedBytes() { return kBufferBytes * 10 / 11 / 4 * 4; }
@@ -110,6 +113,7 @@ private:
     const std::atomic<bool>& m_paused;
     const std::atomic<int>& m_volume;
 
+    std::atomic<int> m_callbacks{0};
     SDL_AudioDeviceID m_device = 0;
     AVStream* m_stream = nullptr;
     int m_index = -1;

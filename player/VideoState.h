@@ -88,6 +88,8 @@ public:
     double LatestSeekTarget() const override { return m_seekTargetUs.load() / 1e6; }
     double VideoClock() const;
     double AudioClock() const { return m_audio.Clock(); }
+    // How often the sound device has asked for sound in this stream.
+    int AudioCallbacks() const { return m_audio.Callbacks(); }
 
     // Facts of the file, known once the demux thread has opened it.
     bool FileOpen() const { return m_fileOpen.load(); }

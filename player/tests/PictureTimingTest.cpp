@@ -85,7 +85,8 @@ TEST(SoundOnlyPause, MovesThePositionNeitherBackNorForward)
         EXPECT_GE(held, before) << round;
         EXPECT_LT(held, before + 0.02) << round;
         // Paused, the device plays silence a few times over: the position stays.
-        ASSERT_TRUE(run.WaitCallbacks(12));
+        const int asked = CurrentStream()->AudioCallbacks();
+        ASSERT_TRUE(run.WaitUntil([&] { return CurrentStream()->AudioCallbacks() >= asked + 3; }));
         EXPECT_EQ(avp_get_cur_pos(), held) << round;
         avp_toggle_pause();
         const auto resumed = Clock::now();

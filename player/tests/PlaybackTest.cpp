@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -131,8 +132,13 @@ TEST(Playback, PauseHoldsTheClockAndResumeDoesNotJump)
     avp_toggle_pause();
     ASSERT_TRUE(run.WaitCallbacks(3));
     const double held = avp_get_cur_pos();
-    // Paused, refreshes come every 10 ms: 150 of them are 1.5 s or more.
-    ASSERT_TRUE(run.WaitCallbacks(150));
+    // Paused for 1.5 s, with the refreshes going on.
+    const auto paused = std::chrono::steady_clock::now();
+    const int refreshes = run.Callbacks();
+    ASSERT_TRUE(run.WaitUntil([&] {
+        return run.Callbacks() >= refreshes + 3 &&
+               std::chrono::steady_clock::now() - paused >= std::chrono::milliseconds(1500);
+    }));
     EXPECT_DOUBLE_EQ(avp_get_cur_pos(), held);
     const int shown = Stream()->PicturesShown();
     const auto resumed = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,8 +59,12 @@ TEST_F(StalledInput, StopEndsARunWhoseWriterStalledMidFile)
 
     PlayerRun run(160, 120);
     ASSERT_TRUE(run.Start(m_fifo));
-    // Let the reader take what there is and wait for more.
-    run.WaitCallbacks(10, 5000);
+    // The reader takes what there is and waits for more.
+    EXPECT_TRUE(run.WaitUntil([&] {
+        int unread = 0;
+        return ioctl(writer, FIONREAD, &unread) == 0 && unread == 0;
+    })) << "the reader did not take what the pipe held";
+    EXPECT_FALSE(run.Finished());
     const double took = TimedStop(run, 1.0, [&] { close(writer); });
     EXPECT_GE(took, 0) << "the stop did not end the run within a second";
     EXPECT_LT(took, 1.0);
@@ -70,7 +75,8 @@ TEST_F(StalledInput, StopEndsARunOnAPipeThatNeverGetsAWriter)
 {
     PlayerRun run(160, 120);
     ASSERT_TRUE(run.Start(m_fifo));
-    run.WaitCallbacks(3, 5000);
+    // The run gets going, or finds no input and ends by itself.
+    ASSERT_TRUE(run.WaitUntil([&] { return run.Callbacks() >= 3 || run.Finished(); }));
     const double took = TimedStop(run, 1.0, [&] {
         // A writer that comes and goes ends a reader waiting for one.
         const int w = open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
