@@ -6,6 +6,7 @@
 #include "player/VideoState.h"
 #include "player/avp.h"
 #include "player/tests/PlayerHarness.h"
+#include "player/tests/ProbeReports.h"
 
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/TestEnv.h"
@@ -36,6 +37,8 @@ struct Watch {
     double worstApart = 0.0;
     double worstApartAt = 0.0;
     std::vector<double> aparts;
+    double firstAt = 0.0;  // when sampling began, and the sound device's calls by then
+    int firstCalls = -1;
 
     // Samples once; compares the clocks while the position lies in
     // [from, to), where both tracks have sound and pictures.
@@ -44,6 +47,10 @@ struct Watch {
         VideoState* s = CurrentStream();
         if (!s || !s->FileOpen())
             return;
+        if (firstCalls < 0) {
+            firstAt = NowSeconds();
+            firstCalls = s->AudioCallbacks();
+        }
         const double pos = avp_get_cur_pos();
         if (last >= 0.0)
             worstStepBack = std::max(worstStepBack, last - pos);
@@ -72,6 +79,9 @@ struct Watch {
           << TypicalApart() << " s and at worst " << worstApart
           << " s from the picture (at " << worstApartAt << " s), " << aparts.size() << " samples, "
           << (CurrentStream() ? CurrentStream()->TimingRestarts() : -1) << " timing restarts";
+        if (CurrentStream() && firstCalls >= 0)
+            o << ", the sound device asked " << CurrentStream()->AudioCallbacks() - firstCalls << " times in "
+              << NowSeconds() - firstAt << " s";
         return o.str();
     }
     void ExpectInStep(const std::string& what) const
@@ -108,10 +118,27 @@ std::string Make(const mvx::test::TempDir& dir, const Source& source, int index)
 }
 
 // A run the machine could not keep up with (a picture came too late to
-// catch up with, so the picture timing started afresh) shows the machine,
-// not the player's sync: the source is played again, up to this many times,
-// and the last run is judged.
-constexpr int kTries = 5;
+// catch up with, so the picture timing started afresh; the player counts
+// these) shows how busy the machine was, not how well the sound follows the
+// picture: such a run is judged on everything else, and the source is played
+// once more for the sound. One replay covers a moment's load; a second such
+// run of the same source fails, as it may be the player that falls behind.
+constexpr int kReplays = 1;
+
+// After a run of `what`: judge its sound against its picture, play the
+// source once more, or neither (the failure is recorded).
+enum class Next { Judge, Replay, Stop };
+Next AfterRun(int& replays, const std::string& what)
+{
+    const int restarts = CurrentStream()->TimingRestarts();
+    if (restarts == 0)
+        return Next::Judge;
+    if (++replays <= kReplays)
+        return Next::Replay;
+    ADD_FAILURE() << what << ": the picture timing started afresh (" << restarts << " times) in "
+                  << replays << " runs in a row";
+    return Next::Stop;
+}
 
 TEST(MessySources, PlayToTheirEndWithSoundAndPictureInStep)
 {
@@ -119,7 +146,8 @@ TEST(MessySources, PlayToTheirEndWithSoundAndPictureInStep)
     int index = 0;
     for (const Source& source : kSources) {
         const std::string path = Make(dir, source, index++);
-        for (int attempt = 1;; ++attempt) {
+        int replays = 0;
+        for (;;) {
             PlayerRun run(160, 120);
             ASSERT_TRUE(run.Start(path)) << source.what;
             Watch watch;
@@ -127,13 +155,15 @@ TEST(MessySources, PlayToTheirEndWithSoundAndPictureInStep)
                 watch.Sample(0.3, 2.6);
                 return avp_get_length() > 0.0 && watch.last >= avp_get_length();
             });
-            if (ended && CurrentStream()->TimingRestarts() > 0 && attempt < kTries)
-                continue;
             EXPECT_TRUE(ended) << source.what << ": " << watch.Says();
             EXPECT_EQ(avp_get_length(), 3.0) << source.what;
             EXPECT_LE(watch.worstStepBack, 0.002) << source.what << ": " << watch.Says();
-            watch.ExpectInStep(source.what);
             EXPECT_GT(CurrentStream()->PicturesShown(), 30) << source.what;
+            const Next next = AfterRun(replays, source.what);
+            if (next == Next::Replay)
+                continue;
+            if (next == Next::Judge)
+                watch.ExpectInStep(source.what);
             break;
         }
     }
@@ -150,7 +180,8 @@ TEST(MessySources, CleanClipKeepsSoundWithinHalfAFrame)
     const Source source = {"clean", "mp4", {"-r", "25"}};
     const std::string path = Make(dir, source, 0);
     for (int play = 1; play <= 2; ++play) {
-        for (int attempt = 1;; ++attempt) {
+        int replays = 0;
+        for (;;) {
             PlayerRun run(160, 120);
             ASSERT_TRUE(run.Start(path));
             Watch watch;
@@ -158,9 +189,12 @@ TEST(MessySources, CleanClipKeepsSoundWithinHalfAFrame)
                 watch.Sample(0.3, 2.6);
                 return watch.last >= 2.6;
             })) << watch.Says();
-            if (CurrentStream()->TimingRestarts() > 0 && attempt < kTries)
+            const Next next = AfterRun(replays, "play " + std::to_string(play));
+            if (next == Next::Replay)
                 continue;
-            EXPECT_LT(watch.TypicalApart(), 0.02) << "play " << play << ": " << watch.Says();
+            if (next == Next::Judge) {
+                EXPECT_LT(watch.TypicalApart(), 0.02) << "play " << play << ": " << watch.Says();
+            }
             break;
         }
     }
