@@ -1,6 +1,7 @@
 #include "frame/CProbePool.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -52,7 +53,9 @@ bool CProbePool::State::Withdraw(uint64_t id)
     const auto found = byId.find(id);
     if (found == byId.end())
         return false;  // taken already
-    (*found->second)->withdrawn = true;
+    Job& job = **found->second;
+    job.withdrawn = true;
+    job.stop = true;
     order.erase(found->second);
     byId.erase(found);
     return ShouldNotify();
@@ -75,14 +78,27 @@ CProbePool::CProbePool(std::function<void()> onReady, ProbeFunction probe, int w
 
 CProbePool::~CProbePool()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_state->lock);
-        m_state->stop = true;
-        m_state->waiting.clear();
+    State& s = *m_state;
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.stop = true;
+    s.waiting.clear();
+    for (const std::shared_ptr<Job>& job : s.order)
+        job->stop = true;
+    s.wake.notify_all();
+    s.settled.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [&] { return s.alive == 0; });
+    // Past that, the workers still inside a probe are left to it; one that
+    // is telling the owner of a result is waited for, as it uses the owner.
+    s.settled.wait(lock, [&] { return s.alive == s.probing; });
+    const bool stuck = s.alive > 0;
+    lock.unlock();
+    for (std::thread& worker : m_workers) {
+        // A stuck worker holds the state it uses, and on leaving its probe
+        // sees the stop and ends without a word.
+        if (stuck)
+            worker.detach();
+        else
+            worker.join();
     }
-    m_state->wake.notify_all();
-    for (std::thread& worker : m_workers)
-        worker.join();
 }
 
 int CProbePool::DefaultWorkers()
@@ -106,8 +122,13 @@ CProbePool::Ticket CProbePool::Submit(MediaItemData* item, const wxString& path)
     }
     m_state->wake.notify_one();
     if (m_workers.empty()) {
-        for (int i = 0; i < m_workerCount; ++i)
+        for (int i = 0; i < m_workerCount; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(m_state->lock);
+                ++m_state->alive;
+            }
             m_workers.emplace_back(Work, m_state);
+        }
     }
     return Ticket(m_state, id);
 }
@@ -118,30 +139,43 @@ void CProbePool::Work(const std::shared_ptr<State>& state)
     // GUI thread gets the core first. (On Linux a thread has a nice value of
     // its own; a failure leaves the default.)
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+    RunJobs(*state);
+    std::lock_guard<std::mutex> lock(state->lock);
+    --state->alive;
+    state->settled.notify_all();
+}
+
+void CProbePool::RunJobs(State& state)
+{
     for (;;) {
         std::shared_ptr<Job> job;
         {
-            std::unique_lock<std::mutex> lock(state->lock);
-            state->wake.wait(lock, [&] { return state->stop || !state->waiting.empty(); });
-            if (state->stop)
+            std::unique_lock<std::mutex> lock(state.lock);
+            state.wake.wait(lock, [&] { return state.stop || !state.waiting.empty(); });
+            if (state.stop)
                 return;
-            job = std::move(state->waiting.front());
-            state->waiting.pop_front();
+            job = std::move(state.waiting.front());
+            state.waiting.pop_front();
             if (job->withdrawn)
                 continue;
+            ++state.probing;
         }
-        ProbeOutcome outcome = state->probe(job->path);
+        ProbeOutcome outcome = state.probe(job->path, job->stop);
         bool notify = false;
         {
-            std::lock_guard<std::mutex> lock(state->lock);
+            std::lock_guard<std::mutex> lock(state.lock);
+            --state.probing;
+            state.settled.notify_all();
+            if (state.stop)
+                return;
             if (job->withdrawn)
                 continue;
             job->outcome = std::move(outcome);
             job->done = true;
-            notify = state->ShouldNotify();
+            notify = state.ShouldNotify();
         }
-        if (notify && state->onReady)
-            state->onReady();
+        if (notify && state.onReady)
+            state.onReady();
     }
 }
 

@@ -2,13 +2,19 @@
 // results back in the order the sources were given, so adding many files
 // never holds up the window while each one is opened and read.
 //
+// A probe whose result is no longer wanted is told to stop (its ProbeStop
+// is set), so that a file whose reads stall holds neither a worker nor the
+// owner: withdrawing a probe and destroying the pool return at once.
+//
 // Threads: Submit, TakeReady, Pending, a Ticket's release and the destructor
 // are called on one owner thread (the GUI thread); the workers run the probe
 // function on their own threads and call `onReady` from there, outside the
-// lock, when the oldest result not yet taken is ready. State::lock guards
-// every member of State and every Job field but `path` (fixed before the job
-// is shared). The owner's items are touched on the owner's thread only: a
-// Job holds its item as a key the workers never use.
+// lock, when the oldest result not yet taken is ready, and never once the
+// pool is being destroyed. State::lock guards every member of State and
+// every Job field but `path` (fixed before the job is shared) and `stop`
+// (atomic: set by the owner, read by the probe). The owner's items are
+// touched on the owner's thread only: a Job holds its item as a key the
+// workers never use.
 #pragma once
 
 #include "frame/ProbeOutcome.h"
@@ -31,7 +37,9 @@ class CProbePool {
     struct State;
 
 public:
-    using ProbeFunction = std::function<ProbeOutcome(const wxString& path)>;
+    // Runs on a worker; gives up soon after `stop` is set. It may outlive the
+    // pool (see the destructor), so it holds what it uses.
+    using ProbeFunction = std::function<ProbeOutcome(const wxString& path, const ProbeStop& stop)>;
 
     // One probe asked for: releasing it (the item goes, its row is removed)
     // withdraws the probe, whether it is waiting, running or done and not yet
@@ -65,7 +73,10 @@ public:
     // the owner's thread.
     explicit CProbePool(std::function<void()> onReady, ProbeFunction probe = ProbeSource,
                         int workers = DefaultWorkers());
-    // Waits for the probes that are running; waiting ones are dropped.
+    // Stops the probes that are running and waits for them to end; waiting
+    // ones are dropped. A probe that does not end within kStopWaitMs of its
+    // stop (a read the system does not let go of) is left to end on its own
+    // worker, which then touches nothing of the owner's.
     ~CProbePool();
     CProbePool(const CProbePool&) = delete;
     CProbePool& operator=(const CProbePool&) = delete;
@@ -85,6 +96,8 @@ public:
     // as it computes, and the GUI thread and engines need cores too.
     static int DefaultWorkers();
 
+    static constexpr int kStopWaitMs = 1000;
+
 private:
     struct Job {
         uint64_t id = 0;
@@ -93,18 +106,22 @@ private:
         bool done = false;
         bool withdrawn = false;
         ProbeOutcome outcome;
+        ProbeStop stop{false};
     };
     using JobList = std::list<std::shared_ptr<Job>>;
 
     struct State {
         std::mutex lock;
         std::condition_variable wake;  // a job waits, or the pool stops
+        std::condition_variable settled;  // a worker ended, or left its probe
         JobList order;                 // jobs whose results are not taken, oldest first
         std::unordered_map<uint64_t, JobList::iterator> byId;
         std::list<std::shared_ptr<Job>> waiting;  // not yet started, oldest first
         uint64_t nextId = 1;
         bool notified = false;  // onReady was called and nothing taken since
         bool stop = false;
+        int alive = 0;    // workers not yet ended
+        int probing = 0;  // workers inside the probe function
         std::function<void()> onReady;
         ProbeFunction probe;
 
@@ -116,6 +133,7 @@ private:
     };
 
     static void Work(const std::shared_ptr<State>& state);
+    static void RunJobs(State& state);
 
     std::shared_ptr<State> m_state;
     int m_workerCount;

@@ -55,8 +55,28 @@ int MsLeft(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// Until when the probe is waited for: its deadline, or sooner when the owner
+// asks it to stop. A stop is seen within a short step of the waits.
+class WaitLimit {
+public:
+    WaitLimit(Clock::time_point deadline, const std::atomic<bool>* stop) : m_deadline(deadline), m_stop(stop) {}
+    bool Stopped() const { return m_stop && m_stop->load(); }
+    bool Over() const { return Stopped() || MsLeft(m_deadline) == 0; }
+    // How long the next wait may block.
+    int StepMs() const
+    {
+        constexpr int kStopCheckMs = 50;
+        const int left = MsLeft(m_deadline);
+        return m_stop ? std::min(left, kStopCheckMs) : left;
+    }
+
+private:
+    Clock::time_point m_deadline;
+    const std::atomic<bool>* m_stop;
+};
+
 // The child's process, killed and collected when it goes; Wait collects it
-// by its deadline.
+// within the limit.
 class Child {
 public:
     explicit Child(pid_t pid) : m_pid(pid) {}
@@ -70,8 +90,8 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    // The wait status, or -1 when the child had not ended by the deadline.
-    int Wait(Clock::time_point deadline)
+    // The wait status, or -1 when the child had not ended by the limit.
+    int Wait(const WaitLimit& limit)
     {
         // Its output has ended, so it is ending: wait on its process
         // descriptor, or where the kernel has none, look again every few
@@ -86,9 +106,9 @@ public:
             }
             if (got < 0 && errno != EINTR)
                 return -1;
-            const int left = MsLeft(deadline);
-            if (left == 0)
+            if (limit.Over())
                 return -1;
+            const int left = limit.StepMs();
             pollfd p{exited.Get(), POLLIN, 0};
             if (exited.Get() >= 0)
                 poll(&p, 1, left);
@@ -101,15 +121,17 @@ private:
     pid_t m_pid;
 };
 
-// Reads both streams until they end or the deadline passes; false at the deadline.
-bool ReadAll(Fd& out, Fd& err, std::string& outText, std::string& errText, Clock::time_point deadline)
+// Reads both streams until they end or the limit is reached; false at the limit.
+bool ReadAll(Fd& out, Fd& err, std::string& outText, std::string& errText, const WaitLimit& limit)
 {
     while (out.Get() >= 0 || err.Get() >= 0) {
+        if (limit.Over())
+            return false;
         pollfd p[2] = {{out.Get(), POLLIN, 0}, {err.Get(), POLLIN, 0}};
-        const int n = poll(p, 2, MsLeft(deadline));
-        if (n < 0 && errno == EINTR)
+        const int n = poll(p, 2, limit.StepMs());
+        if (n == 0 || (n < 0 && errno == EINTR))
             continue;
-        if (n <= 0)
+        if (n < 0)
             return false;
         Fd* fds[2] = {&out, &err};
         std::string* texts[2] = {&outText, &errText};
@@ -146,9 +168,9 @@ wxString LastLines(const std::string& text)
 } // namespace
 
 bool ProbeInChild(const wxString& program, const wxString& path, int timeLimitMs, _QVOFileInfo& info,
-                  wxString& failure)
+                  wxString& failure, const std::atomic<bool>* stop)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
+    const WaitLimit limit(Clock::now() + std::chrono::milliseconds(timeLimitMs), stop);
     int outFd = -1, errFd = -1;
     const long pid = QVOSpawn(std::vector<wxString>{program, path}, outFd, errFd);
     Fd out(outFd), err(errFd);
@@ -158,8 +180,13 @@ bool ProbeInChild(const wxString& program, const wxString& path, int timeLimitMs
     }
     Child child(static_cast<pid_t>(pid));
     std::string outText, errText;
-    const bool answered = ReadAll(out, err, outText, errText, deadline);
-    const int status = answered ? child.Wait(deadline) : -1;
+    const bool answered = ReadAll(out, err, outText, errText, limit);
+    const int status = answered ? child.Wait(limit) : -1;
+    if (status == -1 && limit.Stopped()) {
+        // The child is ended and collected as it goes.
+        failure = wxT("Reading the file was stopped: ") + path;
+        return false;
+    }
     if (status == -1) {
         failure = wxString::Format(wxT("Reading the file took longer than %d seconds and was given up: %s"),
                                    timeLimitMs / 1000, path);

@@ -8,6 +8,8 @@
 #include "medialib/MediaOpen.h"
 #include "medialib/TitleSetRates.h"
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/pixdesc.h>
@@ -61,6 +63,21 @@ _VideoStreamInfo VideoInfo(const AVStream* st, const wxString& codec)
     }
     v.bitRate = static_cast<int>(par->bit_rate);
     return v;
+}
+
+// The media layer's interrupt: set once the probe's result is not wanted.
+int StopAsked(void* flag)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+// Whether `path` names a regular file. A title set's IFO file is read in a
+// probe process, which is ended when it hangs; this only spares it a pipe
+// or device named like one.
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -121,15 +138,19 @@ int AudioBitRate(const AVCodecParameters* par)
 
 } // namespace mvx
 
-bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info)
+bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std::atomic<bool>* stop)
 {
     mvx::InputContextPtr ic;
     // A DVD title set is shown at the rates it converts at: its own.
     mvx::FormatParameters params = mvx::OwnRateParameters(path);
-    if (mvx::av_open_input_file(ic, path, nullptr, 0, &params) < 0)
+    const AVIOInterruptCB interrupt{mvx::StopAsked, const_cast<std::atomic<bool>*>(stop)};
+    if (mvx::av_open_input_file(ic, path, nullptr, 0, &params, stop ? &interrupt : nullptr,
+                                mvx::SourceKinds::RegularOnly) < 0)
         return false;
     // Whatever it finds is used; its failure leaves what the open gave.
     avformat_find_stream_info(ic.get(), nullptr);
+    if (stop && *stop)
+        return false;
 
     if (ic->duration != AV_NOPTS_VALUE)
         mvx::SplitDuration(ic->duration, info);
@@ -163,7 +184,7 @@ bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info)
     return GetAVFileInfo(path, info, failure);
 }
 
-bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure)
+bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure, const std::atomic<bool>* stop)
 {
     info.path = path;
     info.hours = info.minutes = info.seconds = info.microseconds = 0;
@@ -175,11 +196,13 @@ bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure)
 
     const std::string bytes(path.fn_str());
     if (!mvx::IsTitleSetName(bytes))
-        return mvx::ProbeInProcess(bytes, info);
+        return mvx::ProbeInProcess(bytes, info, stop);
+    if (!mvx::IsRegularFile(bytes))
+        return false;
     const wxString program = wxString(mvx::DiscAccessLibrary::Folder().c_str(), wxConvFile) + wxT("/") + mvx::kProbeProgramName;
     _QVOFileInfo read;
     read.path = path;
-    if (!mvx::ProbeInChild(program, path, mvx::kChildProbeTimeLimitMs, read, failure))
+    if (!mvx::ProbeInChild(program, path, mvx::kChildProbeTimeLimitMs, read, failure, stop))
         return false;
     info = read;
     return true;

@@ -4,6 +4,7 @@
 
 #include "frame/_QVOFileInfo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -15,14 +16,21 @@ struct AVCodecParameters;
 // that a damaged one cannot take this process down and several can be read
 // while one is open here (one title set is open per process); `failure`
 // then says why one could not be read, when the reason is known.
+// Only regular files are read (and title sets, through their IFO file): a
+// pipe, socket or device is refused without a read, so that nothing named
+// by the user can keep the probe waiting on a writer.
+// When `stop` (may be null) is set from another thread, the probe gives up
+// within a moment, whatever the file does: reads in this process end at the
+// media layer's interrupt, a probe process is ended.
 // Callable from any thread.
 bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info);
-bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure);
+bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure,
+                   const std::atomic<bool>* stop = nullptr);
 
 namespace mvx {
 
 // The probe itself, in this process (what the probe program runs).
-bool ProbeInProcess(const std::string& path, _QVOFileInfo& info);
+bool ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std::atomic<bool>* stop = nullptr);
 
 // Splits a duration in microseconds into the record's hours, minutes,
 // seconds and microseconds.

@@ -29,6 +29,13 @@ wxString ProbeProblem(const wxString& path, bool opened, const _QVOFileInfo& inf
     }
     if (S_ISDIR(st.st_mode))
         return wxT("A folder is not a media file: ") + path;
+    // Never opened here: a pipe's open would wait for a writer.
+    if (S_ISFIFO(st.st_mode))
+        return wxT("A named pipe is not a media file: only regular files are read: ") + path;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return wxT("A device is not a media file: only regular files are read: ") + path;
+    if (!S_ISREG(st.st_mode))
+        return wxT("Not a regular file: only regular files are read: ") + path;
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return wxString::Format(wxT("Permission denied: the file cannot be read (%s): %s"),
@@ -41,14 +48,16 @@ wxString ProbeProblem(const wxString& path, bool opened, const _QVOFileInfo& inf
 
 } // namespace
 
-ProbeOutcome ProbeSource(const wxString& path)
+ProbeOutcome ProbeSource(const wxString& path, const ProbeStop& stop)
 {
     ProbeOutcome out;
     wxString failure;
-    const bool opened = GetAVFileInfo(path, out.info, failure);
+    const bool opened = GetAVFileInfo(path, out.info, failure, &stop);
     const _QVOFileInfo& p = out.info;
     out.usable = opened && (p.hours > 0 || p.minutes > 0 || p.seconds > 0);
-    if (!out.usable)
+    if (!out.usable && stop)
+        out.problem = wxT("Reading the file was stopped: ") + path;
+    else if (!out.usable)
         out.problem = failure.empty() ? ProbeProblem(path, opened, p) : failure;
     return out;
 }

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include <atomic>
+
 namespace mvx {
 
 struct ProbeOutcome {
@@ -15,8 +17,13 @@ struct ProbeOutcome {
     wxString problem;     // why not usable, for the log; empty when usable
 };
 
+// Set from another thread when a probe's result is no longer wanted (its
+// row went, the list was cleared, the window closes): the probe then gives
+// up within a moment, whatever the file does.
+using ProbeStop = std::atomic<bool>;
+
 // Probes `path`. Callable from any thread, several at once (DVD title sets
 // are read in probe processes of their own, see GetAVFileInfo.h).
-ProbeOutcome ProbeSource(const wxString& path);
+ProbeOutcome ProbeSource(const wxString& path, const ProbeStop& stop = ProbeStop{false});
 
 } // namespace mvx

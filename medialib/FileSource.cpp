@@ -21,18 +21,21 @@ constexpr int kInterruptPollMs = 50;
 }
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path, int bufferSize,
-                                             const AVIOInterruptCB* interrupt)
+                                             const AVIOInterruptCB* interrupt, SourceKinds kinds)
 {
     // Not blocking, so that the open of a pipe without a writer returns.
+    // The kind is judged on what was opened, not on the name, which may
+    // name something else by then.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    const bool regular = known && S_ISREG(st.st_mode);
+    if (!known || S_ISDIR(st.st_mode) || (kinds == SourceKinds::RegularOnly && !regular)) {
         ::close(fd);
         return nullptr;
     }
-    const bool regular = S_ISREG(st.st_mode);
     if (regular)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::unique_ptr<FileSource> source(new FileSource(fd));

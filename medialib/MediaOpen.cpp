@@ -97,7 +97,7 @@ void SetContextIfoPgc(AVFormatContext* ctx, int32_t pgc)
 
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
-                       FormatParameters* params, const AVIOInterruptCB* interrupt)
+                       FormatParameters* params, const AVIOInterruptCB* interrupt, SourceKinds kinds)
 {
     ic.reset();
     av_register_all();
@@ -119,7 +119,7 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
     if (params)
         state->params = params;
     if (!format || !(format->flags & AVFMT_NOFILE)) {
-        state->file = FileSource::Open(filename, bufferSize, interrupt);
+        state->file = FileSource::Open(filename, bufferSize, interrupt, kinds);
         if (!state->file)
             return kMediaErrIo;
     }

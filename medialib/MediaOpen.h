@@ -23,6 +23,7 @@
 // open files at once. One opened context is used by one thread at a time.
 #pragma once
 
+#include "medialib/FileSource.h"
 #include "medialib/FormatParameters.h"
 
 #include <memory>
@@ -53,10 +54,12 @@ using InputContextPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 // Registers the formats first when that has not happened yet.
 // `interrupt` (may be null) is in force from the start of the open: the
 // context gets it, and so do the reads of the file, so that a stalled pipe
-// or device gives up as soon as it says so.
+// or device gives up as soon as it says so. `kinds` says which files are
+// read (a refused one gives kMediaErrIo).
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
-                       FormatParameters* params, const AVIOInterruptCB* interrupt = nullptr);
+                       FormatParameters* params, const AVIOInterruptCB* interrupt = nullptr,
+                       SourceKinds kinds = SourceKinds::Any);
 
 // The parameters the context is opened with: during the header read the
 // caller's own record (writable), afterwards the context's copy of it.

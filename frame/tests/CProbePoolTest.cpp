@@ -1,27 +1,39 @@
 // The background probe pool: results in the order asked for, withdrawn
-// probes never handed out, title sets probed side by side without clashing.
+// probes never handed out, title sets probed side by side without clashing,
+// and files whose reads stall holding neither a worker nor the pool's end.
 #include "frame/CProbePool.h"
+#include "frame/ChildProbe.h"
 #include "frame/MediaItemData.h"
 #include "medialib/DiscAccessLibrary.h"
+#include "tests/fixtures/FixtureGen.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using mvx::CProbePool;
 using mvx::ProbeOutcome;
 
 namespace {
 
-// A probe whose runs on chosen paths wait until the test lets them finish;
-// the outcome's problem text names the path, so results can be told apart.
+// A probe whose runs on chosen paths wait until the test lets them finish
+// (or, unless told to pay it no heed, until their stop is set); the
+// outcome's problem text names the path, so results can be told apart.
 class GatedProbe {
 public:
+    explicit GatedProbe(bool heedStop = true) : m_heedStop(heedStop) {}
     void Hold(const wxString& path) { std::lock_guard<std::mutex> l(m_lock); m_held.insert(path); }
     void Let(const wxString& path)
     {
@@ -31,10 +43,14 @@ public:
         }
         m_changed.notify_all();
     }
-    ProbeOutcome operator()(const wxString& path)
+    ProbeOutcome operator()(const wxString& path, const mvx::ProbeStop& stop)
     {
         std::unique_lock<std::mutex> l(m_lock);
-        m_changed.wait(l, [&] { return !m_held.count(path); });
+        ++m_started;
+        m_changed.notify_all();
+        // The stop is a flag nobody signals: it is looked at in short steps.
+        while (m_held.count(path) && !(m_heedStop && stop))
+            m_changed.wait_for(l, std::chrono::milliseconds(10));
         ++m_finished;
         m_changed.notify_all();
         ProbeOutcome out;
@@ -47,11 +63,19 @@ public:
         std::unique_lock<std::mutex> l(m_lock);
         m_changed.wait(l, [&] { return m_finished >= n; });
     }
+    // Waits until `n` probes have started.
+    void WaitStarted(int n)
+    {
+        std::unique_lock<std::mutex> l(m_lock);
+        m_changed.wait(l, [&] { return m_started >= n; });
+    }
 
 private:
+    const bool m_heedStop;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::set<wxString> m_held;
+    int m_started = 0;
     int m_finished = 0;
 };
 
@@ -70,6 +94,94 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     int m_count = 0;
+};
+
+// Longer than anything here takes unless it hangs.
+constexpr int kHangMs = 10000;
+
+// Runs `work` on a thread of its own and waits up to kHangMs for it to end;
+// when it has not, `unstick` must make it end (so that a failing test does
+// not hang too). True when it ended by itself.
+bool EndsByItself(const std::function<void()>& work, const std::function<void()>& unstick)
+{
+    std::promise<void> done;
+    std::future<void> ended = done.get_future();
+    std::thread runner([&] {
+        work();
+        done.set_value();
+    });
+    const bool byItself = ended.wait_for(std::chrono::milliseconds(kHangMs)) == std::future_status::ready;
+    if (!byItself)
+        unstick();
+    runner.join();
+    return byItself;
+}
+
+// Waits up to kHangMs until `done` is true.
+bool Eventually(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A named pipe whose writer stays open and sends nothing but `bytes`, as a
+// stalled share would: a reader waits on it for ever.
+class StalledPipe {
+public:
+    StalledPipe(const std::string& path, const std::string& bytes)
+    {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        // Reading and writing: the open does not wait for a reader.
+        m_fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    ~StalledPipe()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Sends a pipe's worth of bytes that are no media: a reader waiting on
+    // the pipe goes on (and still finds a writer, should it open the pipe
+    // again).
+    void Unstick()
+    {
+        const std::string junk(65536, 'x');
+        EXPECT_GT(::write(m_fd, junk.data(), junk.size()), 0);
+    }
+    // What no reader took.
+    std::string Unread()
+    {
+        char buf[256];
+        const ssize_t n = m_fd >= 0 ? ::read(m_fd, buf, sizeof buf) : -1;
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Title sets are read, for as long as it lives, by a probe program in
+// `dir` that hangs (its process keeps the program's path, so it can be
+// counted).
+class HangingProbeProgram {
+public:
+    explicit HangingProbeProgram(const mvx::test::TempDir& dir) : m_path(dir / mvx::kProbeProgramName)
+    {
+        mvx::test::WriteFile(m_path, "#!/bin/bash\nexec -a \"$0\" sleep 600\n");
+        ::chmod(m_path.c_str(), 0755);
+        mvx::DiscAccessLibrary::SetFolder(dir.Path());
+    }
+    ~HangingProbeProgram() { mvx::DiscAccessLibrary::SetFolder(mvx::test::BundleExecutableDir()); }
+    int Running() const { return mvx::test::CountProcesses(m_path); }
+
+private:
+    std::string m_path;
 };
 
 std::vector<wxString> Take(CProbePool& pool, size_t max = 100)
@@ -190,6 +302,119 @@ TEST(ProbePool, TitleSetsReadSideBySide)
         EXPECT_TRUE(results[i].outcome.usable) << i << ": " << results[i].outcome.problem;
         EXPECT_EQ(results[i].outcome.info.videoStreams.size(), 1u) << i;
     }
+}
+
+// Only regular files are read: a pipe or a device named by the user gets a
+// reason of its own and is never read, so it cannot keep a worker waiting.
+TEST(ProbePool, PipesAndDevicesAreRefusedUnread)
+{
+    mvx::test::TempDir dir;
+    const std::string clip = dir / "clip.avi";
+    ASSERT_TRUE(mvx::test::MakeFixture("avi", clip, {"-t", "2"}));
+    StalledPipe pipe(dir / "stall.mp4", "no media");
+    const struct {
+        std::string path;
+        const char* says;  // empty: usable
+    } cases[] = {
+        {clip, ""},
+        {dir / "stall.mp4", "A named pipe is not a media file"},
+        {"/dev/zero", "A device is not a media file"},
+        {"/dev/null", "A device is not a media file"},
+    };
+    std::vector<std::unique_ptr<MediaItemData>> items;
+    std::vector<CProbePool::Result> results;
+    ASSERT_TRUE(EndsByItself(
+        [&] {
+            News news;
+            CProbePool pool([&] { news.Tell(); }, mvx::ProbeSource, 2);
+            std::vector<CProbePool::Ticket> tickets;
+            for (const auto& c : cases) {
+                items.push_back(std::make_unique<MediaItemData>(wxString::FromUTF8(c.path)));
+                tickets.push_back(pool.Submit(items.back().get(), items.back()->source));
+            }
+            for (int seen = 1; results.size() < items.size(); seen = news.Count() + 1) {
+                news.WaitFor(seen);
+                bool more = false;
+                for (CProbePool::Result& r : pool.TakeReady(100, more))
+                    results.push_back(std::move(r));
+            }
+        },
+        [&] { pipe.Unstick(); }))
+        << "a probe waited on the pipe";
+    ASSERT_EQ(results.size(), items.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        const ProbeOutcome& out = results[i].outcome;
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(out.usable, !*cases[i].says);
+        EXPECT_TRUE(out.problem.StartsWith(cases[i].says)) << out.problem;
+    }
+    EXPECT_EQ(pipe.Unread(), "no media") << "the pipe was read";
+}
+
+// Going while a title set's probe program hangs: the program is ended and
+// collected at once, not when its time is up.
+TEST(ProbePool, GoesAtOnceWhileAProbeProgramHangs)
+{
+    mvx::test::TempDir dir;
+    HangingProbeProgram program(dir);
+    const std::string ifo = dir / "VTS_01_0.IFO";
+    mvx::test::WriteFile(ifo, "");
+    News news;
+    auto pool = std::make_unique<CProbePool>([&] { news.Tell(); }, mvx::ProbeSource, 1);
+    MediaItemData item(wxString::FromUTF8(ifo));
+    CProbePool::Ticket ticket = pool->Submit(&item, item.source);
+    ASSERT_TRUE(Eventually([&] { return program.Running() == 1; }));
+    EXPECT_TRUE(EndsByItself([&] { pool.reset(); }, [] {})) << "the pool's end waited on the probe program";
+    EXPECT_EQ(program.Running(), 0);
+    EXPECT_EQ(news.Count(), 0);
+}
+
+// A probe that pays its stop no heed (a read the system does not let go
+// of) does not hold the pool's end either, and is never heard of again.
+TEST(ProbePool, GoesAtOnceWhileAProbeIgnoresItsStop)
+{
+    auto probe = std::make_shared<GatedProbe>(false);
+    probe->Hold(wxT("stuck"));
+    News news;
+    auto pool = std::make_unique<CProbePool>(
+        [&] { news.Tell(); }, [probe](const wxString& path, const mvx::ProbeStop& stop) { return (*probe)(path, stop); },
+        1);
+    MediaItemData stuck, waiting;
+    CProbePool::Ticket a = pool->Submit(&stuck, wxT("stuck"));
+    CProbePool::Ticket b = pool->Submit(&waiting, wxT("waiting"));
+    probe->WaitStarted(1);
+    EXPECT_TRUE(EndsByItself([&] { pool.reset(); }, [&] { probe->Let(wxT("stuck")); }));
+    probe->Let(wxT("stuck"));
+    probe->WaitFinished(1);
+    a.Release();
+    b.Release();
+    EXPECT_EQ(news.Count(), 0);
+}
+
+// A row removed while its file is read ends that read: the worker is free
+// for the next file at once.
+TEST(ProbePool, AWithdrawnProbeEndsAndFreesItsWorker)
+{
+    mvx::test::TempDir dir;
+    HangingProbeProgram program(dir);
+    const std::string ifo = dir / "VTS_01_0.IFO";
+    mvx::test::WriteFile(ifo, "");
+    const std::string clip = dir / "clip.avi";
+    ASSERT_TRUE(mvx::test::MakeFixture("avi", clip, {"-t", "2"}));
+    News news;
+    CProbePool pool([&] { news.Tell(); }, mvx::ProbeSource, 1);
+    MediaItemData hanging(wxString::FromUTF8(ifo)), next(wxString::FromUTF8(clip));
+    CProbePool::Ticket ticket = pool.Submit(&hanging, hanging.source);
+    ASSERT_TRUE(Eventually([&] { return program.Running() == 1; }));
+    ticket.Release();
+    EXPECT_TRUE(Eventually([&] { return program.Running() == 0; })) << "the probe program runs on";
+    CProbePool::Ticket nextTicket = pool.Submit(&next, next.source);
+    ASSERT_TRUE(Eventually([&] { return news.Count() > 0; })) << "the worker is still taken";
+    bool more = false;
+    std::vector<CProbePool::Result> results = pool.TakeReady(10, more);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].item, &next);
+    EXPECT_TRUE(results[0].outcome.usable) << results[0].outcome.problem;
 }
 
 } // namespace
