@@ -10,6 +10,7 @@
 #include "frame/MediaItemData.h"
 #include "frame/QueueEvents.h"
 #include "frame/tests/QueueFixture.h"
+#include "frame/tests/StallingSources.h"
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/ChildProcess.h"
 #include "ui/CLogWnd.h"
@@ -25,6 +26,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace mvx;
 using mvx::test::PumpEventsUntil;
@@ -495,6 +497,54 @@ TEST_F(ReadingTest, RowsRemovedWhileBeingReadAreDroppedQuietly)
     mvx::test::PumpEvents(200);
     EXPECT_EQ(queue->GetItemCount(), 0u);
     EXPECT_EQ(frame->GetStatusWnd()->GetText(), wxEmptyString);
+}
+
+// Whatever a file does while it is read, its row goes at once: a title set
+// whose probe program hangs is no longer read once its row is removed, the
+// list cleared or the window closed; a named pipe is listed as unusable
+// without being read.
+TEST_F(ReadingTest, RowsBeingReadGoAtOnceWhateverTheirFilesDo)
+{
+    mvx::test::TempDir dir;
+    mvx::test::HangingProbeProgram program(dir);
+    const wxString ifo = fx.Dir() + wxT("/VTS_01_0.IFO");
+    mvx::test::WriteFile(std::string(ifo.utf8_str()), "");
+    const std::string pipePath = std::string(fx.Dir().utf8_str()) + "/stall.mp4";
+    mvx::test::StalledPipe pipe(pipePath, "no media");
+
+    EXPECT_EQ(Add(wxString::FromUTF8(pipePath)), 1);
+    ASSERT_EQ(queue->GetItemCount(), 1u);
+    const MediaItemData* piped = queue->GetMediaItemData(Rows()[0]);
+    EXPECT_EQ(piped->state, ITEM_UNUSABLE);
+    EXPECT_TRUE(piped->problem.StartsWith(wxT("A named pipe is not a media file"))) << piped->problem;
+    EXPECT_EQ(pipe.Unread(), "no media");
+    Click(ID_BTN_CLEAR);
+
+    // Longer than anything here takes unless a probe holds it.
+    const int kHangMs = 10000;
+    for (const char* way : {"remove", "clear", "close"}) {
+        SCOPED_TRACE(way);
+        EXPECT_EQ(queue->AddFile(list->GetRootItem(), ifo), 1);
+        ASSERT_TRUE(PumpEventsUntil([&] { return program.Running() == 1; }, kHangMs));
+        EXPECT_EQ(queue->GetReadingCount(), 1u);
+        if (way == std::string("remove")) {
+            list->SelectItem(Rows()[0]);
+            Click(ID_BTN_REMOVE);
+        } else if (way == std::string("clear")) {
+            Click(ID_BTN_CLEAR);
+        } else {
+            wxWeakRef<CMainFrame> open(frame);
+            const auto start = std::chrono::steady_clock::now();
+            frame->Close();
+            ASSERT_TRUE(PumpEventsUntil([&] { return !open; }, kHangMs));
+            frame = nullptr;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHangMs))
+                << "the window's end waited on the probe program";
+        }
+        EXPECT_TRUE(PumpEventsUntil([&] { return program.Running() == 0; }, kHangMs)) << "the probe program runs on";
+        if (frame)
+            EXPECT_EQ(queue->GetReadingCount(), 0u);
+    }
 }
 
 TEST_F(ReadingTest, TheShownRowTrimAndTrimCommandFollowTheProbe)

@@ -2,11 +2,10 @@
 // probes never handed out, title sets probed side by side without clashing,
 // and files whose reads stall holding neither a worker nor the pool's end.
 #include "frame/CProbePool.h"
-#include "frame/ChildProbe.h"
 #include "frame/MediaItemData.h"
+#include "frame/tests/StallingSources.h"
 #include "medialib/DiscAccessLibrary.h"
 #include "tests/fixtures/FixtureGen.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -14,17 +13,16 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <fcntl.h>
 #include <future>
 #include <map>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using mvx::CProbePool;
 using mvx::ProbeOutcome;
+using mvx::test::HangingProbeProgram;
+using mvx::test::StalledPipe;
 
 namespace {
 
@@ -128,61 +126,6 @@ bool Eventually(const std::function<bool()>& done)
     }
     return true;
 }
-
-// A named pipe whose writer stays open and sends nothing but `bytes`, as a
-// stalled share would: a reader waits on it for ever.
-class StalledPipe {
-public:
-    StalledPipe(const std::string& path, const std::string& bytes)
-    {
-        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        // Reading and writing: the open does not wait for a reader.
-        m_fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    ~StalledPipe()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    // Sends a pipe's worth of bytes that are no media: a reader waiting on
-    // the pipe goes on (and still finds a writer, should it open the pipe
-    // again).
-    void Unstick()
-    {
-        const std::string junk(65536, 'x');
-        EXPECT_GT(::write(m_fd, junk.data(), junk.size()), 0);
-    }
-    // What no reader took.
-    std::string Unread()
-    {
-        char buf[256];
-        const ssize_t n = m_fd >= 0 ? ::read(m_fd, buf, sizeof buf) : -1;
-        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// Title sets are read, for as long as it lives, by a probe program in
-// `dir` that hangs (its process keeps the program's path, so it can be
-// counted).
-class HangingProbeProgram {
-public:
-    explicit HangingProbeProgram(const mvx::test::TempDir& dir) : m_path(dir / mvx::kProbeProgramName)
-    {
-        mvx::test::WriteFile(m_path, "#!/bin/bash\nexec -a \"$0\" sleep 600\n");
-        ::chmod(m_path.c_str(), 0755);
-        mvx::DiscAccessLibrary::SetFolder(dir.Path());
-    }
-    ~HangingProbeProgram() { mvx::DiscAccessLibrary::SetFolder(mvx::test::BundleExecutableDir()); }
-    int Running() const { return mvx::test::CountProcesses(m_path); }
-
-private:
-    std::string m_path;
-};
 
 std::vector<wxString> Take(CProbePool& pool, size_t max = 100)
 {
