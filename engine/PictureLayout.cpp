@@ -29,11 +29,14 @@ int Fit(int full, double share)
 // Where a picture goes along a side with `slack` pixels of bars: the middle,
 // moved to the nearest edge of the coders' 16-pixel blocks. An edge between
 // bar and picture inside a block costs bits in every picture, enough to
-// starve a low-rate multiplex.
+// starve a low-rate multiplex. Bars narrower than a block together would all
+// go to one side that way; they are split at the 8-pixel edge of the
+// transform's blocks instead.
 int Place(int slack)
 {
     constexpr int kBlock = 16;
-    const int aligned = static_cast<int>(std::lround(slack / 2.0 / kBlock)) * kBlock;
+    const int step = slack < kBlock ? kBlock / 2 : kBlock;
+    const int aligned = static_cast<int>(std::lround(slack / 2.0 / step)) * step;
     return std::min(aligned, slack) & ~1;
 }
 
@@ -84,6 +87,9 @@ bool PictureLayout::Plan(const LayoutRequest& rq, PictureLayout& out, std::strin
         break;
     case AspectCarriage::SquarePixels:
         frame = AVRational{out.frameWidth, out.frameHeight};
+        break;
+    case AspectCarriage::ImpliedPixels:
+        frame = av_mul_q(rq.impliedSar, AVRational{out.frameWidth, out.frameHeight});
         break;
     }
     const double ratio = av_q2d(picture) / av_q2d(frame);

@@ -21,6 +21,10 @@ enum class AspectCarriage {
     // Players show square pixels whatever the stream says: the picture is
     // boxed inside the frame.
     SquarePixels,
+    // The stream cannot say a pixel shape, and players take the one its
+    // codec fixes (`LayoutRequest::impliedSar`): the picture is laid out
+    // for those pixels and boxed inside the frame.
+    ImpliedPixels,
 };
 
 struct LayoutRequest {
@@ -31,6 +35,7 @@ struct LayoutRequest {
     int askedWidth = 0, askedHeight = 0;  // the frame; 0: the cropped picture's size
     AVRational askedAspect{0, 0};         // the picture's display aspect; 0: the source's
     AspectCarriage carriage = AspectCarriage::PixelShape;
+    AVRational impliedSar{1, 1};          // the pixels players take, with ImpliedPixels
 };
 
 class PictureLayout {

@@ -90,12 +90,17 @@ bool ChoosePixelFormat(const AVCodec* codec, const std::string& asked, AVPixelFo
     return true;
 }
 
+constexpr AVRational kH263Pixels{12, 11};
+
 // How the target shows a picture whose shape differs from its frame's. Our
-// H.264 wrapper always says square pixels.
+// H.264 wrapper always says square pixels. H.263 at its picture sizes has no
+// way to say a pixel shape: its players take the format's own 12:11 pixels.
 AspectCarriage Carriage(const AVCodec* codec, const OutputFormat& format, bool ourWriter)
 {
     if (codec->id == AV_CODEC_ID_MPEG2VIDEO || codec->id == AV_CODEC_ID_DVVIDEO)
         return AspectCarriage::WideOrNarrow;
+    if (codec->id == AV_CODEC_ID_H263)
+        return AspectCarriage::ImpliedPixels;
     const bool ourH264 = ourWriter && codec->id == AV_CODEC_ID_H264;
     return format.squarePixels || ourH264 ? AspectCarriage::SquarePixels : AspectCarriage::PixelShape;
 }
@@ -156,6 +161,7 @@ StreamParts VideoChainBuilder::Build(const ChainRequest& rq, std::string& error)
     want.askedHeight = v.height;
     want.askedAspect = v.aspect;
     want.carriage = Carriage(codec, *rq.format, rq.plainFrameOrder);
+    want.impliedSar = kH263Pixels;
     PictureLayout layout;
     if (!PictureLayout::Plan(want, layout, error))
         return {};

@@ -12,7 +12,8 @@ namespace {
 TEST(PictureLayout, BoxesTurnsAndCarriesTheShape)
 {
     const AspectCarriage square = AspectCarriage::SquarePixels, pixel = AspectCarriage::PixelShape,
-                         disc = AspectCarriage::WideOrNarrow;
+                         disc = AspectCarriage::WideOrNarrow, implied = AspectCarriage::ImpliedPixels;
+    const AVRational h263{12, 11};
     struct Case {
         const char* name;
         LayoutRequest rq;
@@ -43,6 +44,16 @@ TEST(PictureLayout, BoxesTurnsAndCarriesTheShape)
          720, 436, 720, 576, 0, 64, {64, 45}},
         {"a disc says 4:3 for an upright clip", {640, 360, {1, 1}, 90, 0, 0, 0, 0, 720, 576, {0, 0}, disc},
          304, 576, 720, 576, 208, 0, {16, 15}},
+        // H.263's 176x144 shows at 4:3 with the 12:11 pixels its players take.
+        {"4:3 fills an H.263 frame", {320, 240, {1, 1}, 0, 0, 0, 0, 0, 176, 144, {0, 0}, implied, h263},
+         176, 144, 176, 144, 0, 0, {12, 11}},
+        {"16:9 in an H.263 frame", {640, 360, {1, 1}, 0, 0, 0, 0, 0, 176, 144, {0, 0}, implied, h263},
+         176, 108, 176, 144, 0, 16, {12, 11}},
+        {"a square-pixel 11:9 clip in an H.263 frame",
+         {176, 144, {1, 1}, 0, 0, 0, 0, 0, 176, 144, {0, 0}, implied, h263}, 162, 144, 176, 144, 8, 0, {12, 11}},
+        // Bars narrower than a block are split at a block's half.
+        {"4:3 in a square-pixel 11:9 frame", {320, 240, {1, 1}, 0, 0, 0, 0, 0, 176, 144, {0, 0}, square},
+         176, 132, 176, 144, 0, 8, {1, 1}},
         {"crop applies to the upright picture", {640, 360, {1, 1}, 90, 40, 40, 0, 0, 0, 0, {0, 0}, square},
          360, 560, 360, 560, 0, 0, {1, 1}},
     };
