@@ -4,6 +4,7 @@
 // an abort, a hang) ends that process and never this one.
 //
 // Threads: any thread; each call starts, reads and collects its own child.
+// Its `stop` flag may be set from any other thread.
 #pragma once
 
 #include "frame/_QVOFileInfo.h"
