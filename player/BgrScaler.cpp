@@ -14,8 +14,45 @@ extern "C" {
 namespace mvx::player {
 
 namespace {
+
 constexpr int kRowAlign = 64;
 constexpr int kBlockPixels = 32;  // rows hold whole blocks of this many pixels
+
+// Copies the `width` x `height` picture that `src` holds turned back by
+// `turn` degrees (its rows `srcStride` bytes apart) into `dst`, turned.
+void CopyTurned(const uint8_t* src, ptrdiff_t srcStride, int width, int height, int turn,
+                const BgrDestination& dst)
+{
+    const size_t row = static_cast<size_t>(width) * 3;
+    if (turn == 0) {
+        for (int y = 0; y < height; y++)
+            std::memcpy(dst.data + y * dst.pitch, src + y * srcStride, row);
+        return;
+    }
+    // The source pixel of (0, y) of the turned picture, and the step from
+    // one pixel of a turned row to the next.
+    for (int y = 0; y < height; y++) {
+        const uint8_t* from = nullptr;
+        ptrdiff_t step = 0;
+        if (turn == 90) {  // source width x height is height x width
+            from = src + static_cast<ptrdiff_t>(width - 1) * srcStride + y * 3;
+            step = -srcStride;
+        } else if (turn == 270) {
+            from = src + (height - 1 - y) * 3;
+            step = srcStride;
+        } else {
+            from = src + static_cast<ptrdiff_t>(height - 1 - y) * srcStride + (width - 1) * 3;
+            step = -3;
+        }
+        uint8_t* to = dst.data + y * dst.pitch;
+        for (int x = 0; x < width; x++, to += 3, from += step) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+}
+
 } // namespace
 
 BgrScaler::BgrScaler(ImageAllocator allocate)
@@ -29,20 +66,38 @@ BgrScaler::~BgrScaler()
     av_buffer_unref(&m_work);
 }
 
-bool BgrScaler::Scale(const AVFrame* picture, int width, int height, uint8_t* dst,
-                      ptrdiff_t dstPitch)
+bool BgrScaler::HasRoom(const BgrDestination& dst, int width)
 {
-    if (width <= 0 || height <= 0 || width > INT_MAX / 4 - kBlockPixels)
+    return dst.room >= static_cast<size_t>(FFALIGN(width, kBlockPixels)) * 3;
+}
+
+bool BgrScaler::Scale(const AVFrame* picture, int width, int height, const BgrDestination& dst,
+                      int turn)
+{
+    if (width <= 0 || height <= 0 || width > INT_MAX / 4 - kBlockPixels ||
+        height > INT_MAX / 4 - kBlockPixels)
         return false;
+    if (turn != 90 && turn != 180 && turn != 270)
+        turn = 0;
+    // The picture as the converter makes it: before the turn.
+    const bool quarter = turn == 90 || turn == 270;
+    const int outW = quarter ? height : width;
+    const int outH = quarter ? width : height;
     m_sws = sws_getCachedContext(m_sws, picture->width, picture->height,
-                                 static_cast<AVPixelFormat>(picture->format), width, height,
+                                 static_cast<AVPixelFormat>(picture->format), outW, outH,
                                  AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
     if (!m_sws)
         return false;
-    const int stride = FFALIGN(FFALIGN(width, kBlockPixels) * 3, kRowAlign);
-    if (height > (INT_MAX - kSlack) / stride)
+    if (turn == 0 && HasRoom(dst, width)) {
+        uint8_t* planes[4] = {dst.data, nullptr, nullptr, nullptr};
+        int strides[4] = {static_cast<int>(dst.pitch), 0, 0, 0};
+        sws_scale(m_sws, picture->data, picture->linesize, 0, picture->height, planes, strides);
+        return true;
+    }
+    const int stride = FFALIGN(FFALIGN(outW, kBlockPixels) * 3, kRowAlign);
+    if (outH > (INT_MAX - kSlack) / stride)
         return false;
-    const size_t bytes = static_cast<size_t>(stride) * height + kSlack;
+    const size_t bytes = static_cast<size_t>(stride) * outH + kSlack;
     if (!m_work || m_work->size != bytes) {
         av_buffer_unref(&m_work);
         m_work = m_allocate(bytes);
@@ -52,9 +107,7 @@ bool BgrScaler::Scale(const AVFrame* picture, int width, int height, uint8_t* ds
     uint8_t* work[4] = {m_work->data, nullptr, nullptr, nullptr};
     int workStride[4] = {stride, 0, 0, 0};
     sws_scale(m_sws, picture->data, picture->linesize, 0, picture->height, work, workStride);
-    const size_t row = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; y++)
-        std::memcpy(dst + y * dstPitch, m_work->data + static_cast<size_t>(y) * stride, row);
+    CopyTurned(m_work->data, stride, width, height, turn, dst);
     return true;
 }
 

@@ -15,9 +15,10 @@ void KeptPicture::MarkEmpty()
     old = std::move(m_picture);
     m_valid = false;
     m_aspect = 1.0f;
+    m_turn = 0;
 }
 
-void KeptPicture::Keep(const AVFrame* picture, float aspect)
+void KeptPicture::Keep(const AVFrame* picture, float aspect, int turn)
 {
     FramePtr ref = RefFrame(picture);
     if (!ref)
@@ -25,6 +26,7 @@ void KeptPicture::Keep(const AVFrame* picture, float aspect)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_picture.swap(ref);
     m_aspect = aspect;
+    m_turn = turn;
     m_valid = true;
 }
 
@@ -35,6 +37,7 @@ KeptPicture::Taken KeptPicture::Take() const
     if (m_valid && m_picture) {
         taken.picture = RefFrame(m_picture.get());
         taken.aspect = m_aspect;
+        taken.turn = m_turn;
     }
     return taken;
 }

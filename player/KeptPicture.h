@@ -1,5 +1,5 @@
 // The picture kept for snapshots: the last one shown, with its display
-// aspect. One for the process; it outlives a preview and is marked empty
+// aspect as shown and the turn that shows it upright. One for the process; it outlives a preview and is marked empty
 // when the next file is opened.
 //
 // Threads: the demux thread marks it empty, the player thread keeps each
@@ -19,11 +19,12 @@ public:
     static KeptPicture& Process();
 
     void MarkEmpty();
-    void Keep(const AVFrame* picture, float aspect);
+    void Keep(const AVFrame* picture, float aspect, int turn);
 
     struct Taken {
         FramePtr picture;  // null when no picture was kept since the open
         float aspect = 1.0f;
+        int turn = 0;
     };
     Taken Take() const;
 
@@ -31,6 +32,7 @@ private:
     mutable std::mutex m_mutex;
     FramePtr m_picture;
     float m_aspect = 1.0f;
+    int m_turn = 0;
     bool m_valid = false;
 };
 

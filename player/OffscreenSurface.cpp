@@ -26,11 +26,11 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::Create(int width, int height
     if (width <= 0 || height <= 0 || width > (INT_MAX - 3) / 3)
         return nullptr;
     const int pitch = (width * 3 + 3) & ~3;
-    if (height > INT_MAX / pitch)
+    if (height > (INT_MAX - BgrScaler::kSlack) / pitch)
         return nullptr;
     // New pool buffers come zeroed, so the first image is black.
-    AVBufferPool* pool =
-        av_buffer_pool_init(static_cast<size_t>(pitch) * height, allocate ? allocate : av_buffer_allocz);
+    AVBufferPool* pool = av_buffer_pool_init(
+        static_cast<size_t>(pitch) * height + BgrScaler::kSlack, allocate ? allocate : av_buffer_allocz);
     if (!pool)
         return nullptr;
     SurfaceImage front(av_buffer_pool_get(pool));
@@ -74,7 +74,7 @@ void OffscreenSurface::Unlock()
     m_lock.unlock();
 }
 
-SurfaceImage OffscreenSurface::Prepare(const AVFrame* picture, const Rect& rect)
+SurfaceImage OffscreenSurface::Prepare(const AVFrame* picture, const Rect& rect, int turn)
 {
     const int width = m_surface->w;
     const int height = m_surface->h;
@@ -88,11 +88,15 @@ SurfaceImage OffscreenSurface::Prepare(const AVFrame* picture, const Rect& rect)
     uint8_t* pixels = image->data;
     const size_t left = static_cast<size_t>(rect.x) * 3;
     const size_t right = static_cast<size_t>(rect.x + rect.w) * 3;
-    if (!m_scaler.Scale(picture, rect.w, rect.h,
-                        pixels + static_cast<ptrdiff_t>(rect.y) * pitch + left, pitch))
+    // The scaler may write up to the end of each row of the rectangle: the
+    // bars there are blacked afterwards.
+    const BgrDestination dst{pixels + static_cast<ptrdiff_t>(rect.y) * pitch + left, pitch,
+                             static_cast<size_t>(pitch) - left};
+    if (!m_scaler.Scale(picture, rect.w, rect.h, dst, turn))
         return nullptr;
     // Black all around the rectangle: a pooled image still holds an earlier
-    // picture.
+    // picture, and the scaler's blocks may reach past the rectangle's right
+    // edge.
     for (int y = 0; y < height; y++) {
         uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         if (y < rect.y || y >= rect.y + rect.h) {

@@ -5,7 +5,9 @@
 // (Prepare, on the thread that decoded it, while the decoded picture is
 // still in that core's cache), and showing it only makes that image the
 // surface's pixels (Show). The images come from a pool, so playing
-// allocates nothing per picture.
+// allocates nothing per picture. Each image has the scaler's slack after
+// its last row, so a picture is scaled straight into it wherever the rest
+// of its rows leave the scaler room.
 //
 // Threads: one thread at a time prepares (the video thread while playing);
 // the player thread shows; the GUI thread copies between Lock and Unlock;
@@ -56,10 +58,11 @@ public:
     uint8_t* Lock();
     void Unlock();
 
-    // An image of the surface's size holding `picture` scaled into `rect`
-    // and black around it. Null when `rect` does not lie inside the surface
-    // or the conversion cannot be set up.
-    SurfaceImage Prepare(const AVFrame* picture, const Rect& rect);
+    // An image of the surface's size holding `picture`, turned `turn`
+    // degrees clockwise, scaled into `rect` and black around it. Null when
+    // `rect` does not lie inside the surface or the conversion cannot be
+    // set up.
+    SurfaceImage Prepare(const AVFrame* picture, const Rect& rect, int turn = 0);
     // Makes `image` the surface's pixels.
     void Show(SurfaceImage image);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,19 +67,34 @@ void RemoveOwnFile(const char* name, const struct stat& opened)
         ::unlink(name);
 }
 
+// The height of the picture as shown.
+int ShownHeight(int width, int height, int turn)
+{
+    return turn == 90 || turn == 270 ? width : height;
+}
+
 } // namespace
 
 int BitmapWidth(int height, float aspect)
 {
-    const int w = static_cast<int>(static_cast<float>(height) * aspect);
-    return (w + 3) & ~3;
+    const float w = static_cast<float>(height) * aspect;
+    if (!(w >= 0.0f && w <= static_cast<float>(kMaxBitmapSide)))
+        return 0;  // also not a number
+    return (static_cast<int>(w) + 3) & ~3;
+}
+
+bool SaneBitmapSize(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
+           int64_t{width} * height <= kMaxBitmapPixels;
 }
 
 bool MakeBgrImage(const AVFrame* picture, float aspect, int width, int height,
-                  AVPixelFormat format, BgrImage& out)
+                  AVPixelFormat format, BgrImage& out, int turn)
 {
-    const int w = BitmapWidth(height, aspect);
-    if (w <= 0 || height <= 0 || width <= 0)
+    const int h = ShownHeight(width, height, turn);
+    const int w = BitmapWidth(h, aspect);
+    if (!SaneBitmapSize(w, h) || width <= 0 || height <= 0)
         return false;
     // The picture as the caller describes it (a shallow view, nothing owned).
     AVFrame view = *picture;
@@ -86,9 +102,15 @@ bool MakeBgrImage(const AVFrame* picture, float aspect, int width, int height,
     view.height = height;
     view.format = format;
     out.width = w;
-    out.height = height;
-    out.pixels.assign(static_cast<size_t>(w) * height * 3, 0);
-    return BgrScaler().Scale(&view, w, height, out.pixels.data(), static_cast<ptrdiff_t>(w) * 3);
+    out.height = h;
+    try {
+        out.pixels.assign(static_cast<size_t>(w) * h * 3, 0);
+    } catch (const std::bad_alloc&) {
+        out.pixels.clear();
+        return false;
+    }
+    return BgrScaler().Scale(&view, w, h, {out.pixels.data(), static_cast<ptrdiff_t>(w) * 3, 0},
+                             turn);
 }
 
 int WriteBmpFile(const char* name, const BgrImage& image)
@@ -126,13 +148,16 @@ int WriteBmpFile(const char* name, const BgrImage& image)
 }
 
 int write_bitmap_file(const char* name, const AVFrame* picture, float aspect, int width,
-                      int height, AVPixelFormat format)
+                      int height, AVPixelFormat format, int turn)
 {
     const int check = NameCheck(name);
     if (check != kSnapshotWritten)
         return check;
+    const int h = ShownHeight(width, height, turn);
+    if (!SaneBitmapSize(BitmapWidth(h, aspect), h))
+        return kSnapshotBadSize;
     BgrImage image;
-    if (!MakeBgrImage(picture, aspect, width, height, format, image))
+    if (!MakeBgrImage(picture, aspect, width, height, format, image, turn))
         return kSnapshotWriteFailed;
     return WriteBmpFile(name, image);
 }
@@ -144,7 +169,7 @@ int capture_a_picture(const char* name)
         return kSnapshotNoPicture;
     const AVFrame* p = taken.picture.get();
     return write_bitmap_file(name, p, taken.aspect, p->width, p->height,
-                             static_cast<AVPixelFormat>(p->format));
+                             static_cast<AVPixelFormat>(p->format), taken.turn);
 }
 
 } // namespace mvx::player

@@ -3,6 +3,8 @@
 #include "player/Letterbox.h"
 #include "player/OffscreenSurface.h"
 
+#include "medialib/DisplayTurn.h"
+
 #include <cstdio>
 
 extern "C" {
@@ -41,6 +43,7 @@ bool VideoDecoder::Open(AVFormatContext* ic, AVStream* stream, const DecoderOpti
     m_ic = ic;
     m_stream = stream;
     m_index = stream->index;
+    m_turn = DisplayTurn(stream);
     const AVRational rate = av_guess_frame_rate(ic, stream, nullptr);
     m_frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
     m_videoClock = 0.0;
@@ -160,11 +163,15 @@ bool VideoDecoder::queue_picture(const AVFrame* picture, bool timed, double pts,
     if (!p.frame)
         return true;  // dropped
     p.pts = pts;
-    p.aspect = DisplayAspect(av_guess_sample_aspect_ratio(m_ic, m_stream, const_cast<AVFrame*>(picture)),
-                             p.frame->width, p.frame->height, m_dvdSwitch.load() != 0);
+    p.turn = m_turn;
+    p.aspect = TurnedAspect(
+        DisplayAspect(av_guess_sample_aspect_ratio(m_ic, m_stream, const_cast<AVFrame*>(picture)),
+                      p.frame->width, p.frame->height, m_dvdSwitch.load() != 0),
+        p.turn);
     if (m_surface)
         p.image = m_surface->Prepare(
-            p.frame.get(), ComputeLetterbox(p.aspect, m_surface->Width(), m_surface->Height()));
+            p.frame.get(), ComputeLetterbox(p.aspect, m_surface->Width(), m_surface->Height()),
+            p.turn);
     if (!m_pictures.WaitForRoom())
         return false;
     // A seek made while this picture was on its way: the new place's

@@ -1,7 +1,8 @@
 // The picture side of a stream: the video thread takes packets from the
 // video packet queue, decodes them (raw video too: its decoder knows the
-// padded, bottom-up rows of bitmaps), times each picture, scales it into a surface image and hands it to
-// the one-slot picture queue.
+// padded, bottom-up rows of bitmaps), times each picture, scales it into a
+// surface image, upright as the stream's display matrix turns it, and hands
+// it to the one-slot picture queue.
 //
 // Threads: Open and Close run on the demux thread; Close aborts both
 // queues and joins the video thread. The video thread alone uses the
@@ -75,6 +76,7 @@ private:
     AVFormatContext* m_ic = nullptr;
     AVStream* m_stream = nullptr;
     int m_index = -1;
+    int m_turn = 0;             // degrees clockwise the pictures are shown turned
     std::atomic<double> m_frameRate{0};
     double m_videoClock = 0.0;  // predicted time of the next picture
     bool m_afterSeek = false;   // the next picture is the first after a seek

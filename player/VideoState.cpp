@@ -343,7 +343,7 @@ void VideoState::ShowPicture(Picture& picture, int64_t nowUs, int64_t dueUs)
         return;
     if (m_links.surface)
         m_links.surface->Show(std::move(picture.image));
-    m_links.kept->Keep(f, picture.aspect);
+    m_links.kept->Keep(f, picture.aspect, picture.turn);
 }
 
 } // namespace mvx::player

@@ -61,6 +61,13 @@ std::vector<SizeCase> SizesAroundBlocks()
     // Taller than wide: bars at the sides, odd heights.
     cases.push_back({36, 99, 50, 99});
     cases.push_back({100, 64, 100, 65});
+    // Rows with room for the scaler's whole blocks, where it writes straight
+    // into the image: just enough room at odd offsets, a picture as wide as
+    // whole blocks filling the image to its very end, and a downscale.
+    for (int w : {158, 160, 161, 163})
+        cases.push_back({100, 64, w, 64});
+    cases.push_back({96, 48, 96, 48});
+    cases.push_back({320, 180, 160, 90});
     return cases;
 }
 
@@ -112,7 +119,7 @@ TEST(SnapshotEdges, ScalerWritesOnlyTheRowsItIsGiven)
         ASSERT_TRUE(dst);
         BgrScaler scaler(&test::GuardedAlloc);
         FramePtr picture = GreyPicture(w & ~1, h + 1);
-        EXPECT_TRUE(scaler.Scale(picture.get(), w, h, dst->data, w * 3));
+        EXPECT_TRUE(scaler.Scale(picture.get(), w, h, {dst->data, w * 3, 0}));
         EXPECT_TRUE(IsGrey(dst->data + dst->size - 3)) << w;
         av_buffer_unref(&dst);
     }
