@@ -9,6 +9,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <limits>
+
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -80,6 +83,69 @@ INSTANTIATE_TEST_SUITE_P(
         LetterboxCase{640, 480, {0, 1}, 400, 200, {68, 0, 264, 200}},
         // Wider than the surface: bars top and bottom (166 & ~2).
         LetterboxCase{1920, 800, {1, 1}, 400, 300, {0, 68, 400, 164}}));
+
+// Aspects no picture has (from damaged or hostile headers) still give a
+// rectangle inside the surface, computed without overflow.
+TEST(ComputeLetterbox, ExtremeAspectsStayInsideTheSurface)
+{
+    struct Case {
+        float aspect;
+        Rect expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{2147483647.0f, {0, 150, 400, 0}},
+                          Case{43689.0f, {0, 150, 400, 0}},
+                          Case{3.0e38f, {0, 150, 400, 0}},
+                          Case{1.0e-9f, {200, 0, 0, 300}},
+                          Case{1.0e-38f, {200, 0, 0, 300}},
+                          Case{inf, {}},
+                          Case{std::nanf(""), {}},
+                          Case{-1.0f, {}}}) {
+        const Rect r = ComputeLetterbox(c.aspect, 400, 300);
+        EXPECT_EQ(r.x, c.expected.x) << c.aspect;
+        EXPECT_EQ(r.y, c.expected.y) << c.aspect;
+        EXPECT_EQ(r.w, c.expected.w) << c.aspect;
+        EXPECT_EQ(r.h, c.expected.h) << c.aspect;
+    }
+    // Around the surface's width the cleared bit still counts: 402 & ~2 fits.
+    const Rect fits = ComputeLetterbox(402.5f / 300, 401, 300);
+    EXPECT_EQ(fits.w, 400);
+    EXPECT_EQ(fits.h, 300);
+    const Rect wider = ComputeLetterbox(420.0f / 300, 401, 300);
+    EXPECT_EQ(wider.w, 401);
+    EXPECT_EQ(wider.h, 284);  // 286 & ~2
+}
+
+// A pixel shape that stretches the picture more than any recording's is a
+// damaged header: the picture shows with square pixels.
+TEST(DisplayAspect, PixelShapesBeyondAnyRecordingsAreSquare)
+{
+    struct Case {
+        AVRational sar;
+        bool dvd;
+        float expected;
+    };
+    for (const Case& c : {Case{{32767, 1}, false, 4.0f / 3},
+                          Case{{2147483647, 1}, false, 4.0f / 3},
+                          Case{{1, 2147483647}, false, 4.0f / 3},
+                          Case{{9, 1}, false, 4.0f / 3},
+                          Case{{8, 1}, false, 32.0f / 3},  // still a shape: 8 times as wide
+                          Case{{1, 8}, false, 1.0f / 6},
+                          Case{{-4, 3}, false, 4.0f / 3},
+                          Case{{2147483647, 1}, true, 4.0f / 3},
+                          Case{{16, 9}, true, 16.0f / 9}})
+        EXPECT_FLOAT_EQ(DisplayAspect(c.sar, 640, 480, c.dvd), c.expected)
+            << c.sar.num << ":" << c.sar.den << (c.dvd ? " (DVD)" : "");
+    EXPECT_FLOAT_EQ(DisplayAspect({32767, 1}, 4096, 16, false), 256.0f);  // a wide picture
+}
+
+TEST(DisplayAspect, TurnedAQuarterTheShapeIsUpright)
+{
+    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 90), 9.0f / 16);
+    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 270), 9.0f / 16);
+    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 180), 16.0f / 9);
+    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 0), 16.0f / 9);
+}
 
 TEST(DisplayAspect, DvdSwitchTakesTheFieldAsTheDisplayAspect)
 {

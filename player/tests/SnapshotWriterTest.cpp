@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -120,6 +122,26 @@ TEST(SnapshotWriter, BadNamesAndFoldersWriteNothing)
     EXPECT_EQ(write("ab.b"), kSnapshotWritten);
     EXPECT_EQ(write((dir / "missing/folder.bmp").c_str()), kSnapshotCannotCreate);
     EXPECT_EQ(write(dir.Path().c_str()), kSnapshotCannotCreate);  // a folder
+}
+
+// A display aspect that asks for no bitmap or a huge one is refused before
+// anything is allocated or created.
+TEST(SnapshotWriter, ShapesNoBitmapCanHaveAreRefused)
+{
+    TempDir dir;
+    const std::string name = dir / "shape.bmp";
+    FramePtr pic = MarkedPicture(64, 48);
+    for (float aspect : {1.0e9f, 43689.0f, 2048.0f, std::numeric_limits<float>::infinity(),
+                         std::nanf(""), 0.0f, -1.0f, 1.0e-9f}) {
+        ASSERT_EQ(write_bitmap_file(name.c_str(), pic.get(), aspect, 64, 48, AV_PIX_FMT_YUV420P),
+                  kSnapshotBadSize)
+            << aspect;
+        EXPECT_EQ(access(name.c_str(), F_OK), -1) << aspect;
+    }
+    // 48 x 1365.33 = 65536: the widest a bitmap gets, and still only 9 MB.
+    EXPECT_EQ(write_bitmap_file(name.c_str(), pic.get(), 1365.33f, 64, 48, AV_PIX_FMT_YUV420P),
+              kSnapshotWritten);
+    EXPECT_EQ(BitmapWidth(48, 1365.33f), 65536);
 }
 
 // A write that fails half-way (the file-size limit stands for a full disk)
