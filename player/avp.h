@@ -65,9 +65,10 @@ double avp_get_length(void);
 void* avp_lock(void);
 int avp_unlock(void);
 
-/* Saves the last shown picture as a 24-bit BMP: 1 written, 0 no picture yet,
- * -1 no name, -2 name shorter than 4 characters, -3 file cannot be created,
- * -4 the write failed (the partial file is removed). */
+/* Saves the last shown picture, upright as shown, as a 24-bit BMP: 1
+ * written, 0 no picture yet, -1 no name, -2 name shorter than 4 characters,
+ * -3 file cannot be created, -4 the write failed (the partial file is
+ * removed), -5 the picture's shape asks for no bitmap or a huge one. */
 int avp_capture(const char* filename);
 
 /* Sound on (non-zero) or silent (0); the clocks run either way. */

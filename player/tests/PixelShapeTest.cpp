@@ -4,7 +4,6 @@
 #include "player/PlayerInternal.h"
 #include "player/SnapshotWriter.h"
 #include "player/VideoState.h"
-#include "player/avp.h"
 #include "player/tests/PlayerFixtures.h"
 #include "player/tests/PlayerHarness.h"
 
@@ -61,11 +60,8 @@ TEST(PixelShape, AShapeNoPictureHasPlaysSquareAndSnapshotsAtThePicturesSize)
     PlayerRun run(320, 240);
     ASSERT_TRUE(run.Start(clip));
     ASSERT_TRUE(run.WaitUntil([] { return CurrentStream() && CurrentStream()->PicturesShown() > 0; }));
-    mvx::test::TempDir dir;
-    const std::string snap = dir / "snap.bmp";
-    ASSERT_EQ(avp_capture(snap.c_str()), kSnapshotWritten);
     wxImage image;
-    ASSERT_TRUE(image.LoadFile(snap, wxBITMAP_TYPE_BMP));
+    ASSERT_EQ(TakeSnapshot(image), kSnapshotWritten);
     EXPECT_EQ(image.GetWidth(), 640);
     EXPECT_EQ(image.GetHeight(), 480);
 

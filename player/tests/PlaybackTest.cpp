@@ -45,11 +45,8 @@ TEST(Playback, ClipReachesTheSurfaceAndSnapshotMatchesIt)
         return Stream()->PicturesShown() == shown;
     }));
     const std::vector<uint8_t> screen = run.CopySurface();
-    mvx::test::TempDir dir;
-    const std::string snap = dir / "snap.bmp";
-    ASSERT_EQ(avp_capture(snap.c_str()), kSnapshotWritten);
     wxImage image;
-    ASSERT_TRUE(image.LoadFile(snap, wxBITMAP_TYPE_BMP));
+    ASSERT_EQ(TakeSnapshot(image), kSnapshotWritten);
     ASSERT_EQ(image.GetWidth(), 320);
     ASSERT_EQ(image.GetHeight(), 240);
     SDL_Surface* s = run.Surface();

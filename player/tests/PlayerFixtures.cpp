@@ -1,9 +1,13 @@
 #include "player/tests/PlayerFixtures.h"
 
+#include "player/SnapshotWriter.h"
+#include "player/avp.h"
+
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +106,17 @@ const PlayerClips& Clips()
 bool AllBlack(const std::vector<uint8_t>& pixels)
 {
     return std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0; });
+}
+
+int TakeSnapshot(wxImage& image)
+{
+    mvx::test::TempDir dir;
+    const std::string name = dir / "snap.bmp";
+    const int result = avp_capture(name.c_str());
+    if (result == kSnapshotWritten) {
+        EXPECT_TRUE(image.LoadFile(name, wxBITMAP_TYPE_BMP));
+    }
+    return result;
 }
 
 } // namespace mvx::player::test

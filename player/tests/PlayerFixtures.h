@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class wxImage;
+
 namespace mvx::player::test {
 
 struct PlayerClips {
@@ -30,5 +32,10 @@ bool WriteToneWav(const std::string& path, int channels, int rate, double second
 
 // True when every byte of `pixels` is 0.
 bool AllBlack(const std::vector<uint8_t>& pixels);
+
+// Writes a snapshot of the running player (avp_capture) into a file of its
+// own and loads it into `image`; what avp_capture returned (`image` is
+// loaded only when that is 1).
+int TakeSnapshot(wxImage& image);
 
 } // namespace mvx::player::test

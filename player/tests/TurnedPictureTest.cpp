@@ -4,12 +4,10 @@
 // generator paints its colour bars left to right across the upright picture.
 #include "player/Letterbox.h"
 #include "player/SnapshotWriter.h"
-#include "player/avp.h"
 #include "player/tests/PlayerFixtures.h"
 #include "player/tests/PlayerHarness.h"
 
 #include "tests/fixtures/FixtureGen.h"
-#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -121,12 +119,9 @@ TEST_P(TurnedClip, PreviewAndSnapshotAreUpright)
     onScreen(box.x > 0 ? box.x / 2 : kSide / 2, box.y > 0 ? box.y / 2 : kSide / 2, r, g, b);
     EXPECT_EQ(r + g + b, 0);
 
-    mvx::test::TempDir dir;
-    const std::string snap = dir / "snap.bmp";
-    ASSERT_EQ(avp_capture(snap.c_str()), kSnapshotWritten);
-    run.Stop();
     wxImage image;
-    ASSERT_TRUE(image.LoadFile(snap, wxBITMAP_TYPE_BMP));
+    ASSERT_EQ(TakeSnapshot(image), kSnapshotWritten);
+    run.Stop();
     EXPECT_EQ(image.GetWidth(), c.shownW);
     EXPECT_EQ(image.GetHeight(), c.shownH);
     const auto inSnapshot = [&](int x, int y, int& r, int& g, int& b) {
