@@ -2,6 +2,8 @@
 
 #include "player/OffscreenSurface.h"
 
+#include "medialib/DisplayTurn.h"
+
 #include <climits>
 #include <cstring>
 
@@ -80,9 +82,9 @@ bool BgrScaler::Scale(const AVFrame* picture, int width, int height, const BgrDe
     if (turn != 90 && turn != 180 && turn != 270)
         turn = 0;
     // The picture as the converter makes it: before the turn.
-    const bool quarter = turn == 90 || turn == 270;
-    const int outW = quarter ? height : width;
-    const int outH = quarter ? width : height;
+    int outW = width;
+    int outH = height;
+    ShownSize(turn, outW, outH);
     m_sws = sws_getCachedContext(m_sws, picture->width, picture->height,
                                  static_cast<AVPixelFormat>(picture->format), outW, outH,
                                  AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);

@@ -4,6 +4,8 @@
 #include "player/KeptPicture.h"
 #include "player/OffscreenSurface.h"
 
+#include "medialib/DisplayTurn.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -70,7 +72,8 @@ void RemoveOwnFile(const char* name, const struct stat& opened)
 // The height of the picture as shown.
 int ShownHeight(int width, int height, int turn)
 {
-    return turn == 90 || turn == 270 ? width : height;
+    ShownSize(turn, width, height);
+    return height;
 }
 
 } // namespace
