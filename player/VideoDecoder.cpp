@@ -164,10 +164,8 @@ bool VideoDecoder::queue_picture(const AVFrame* picture, bool timed, double pts,
         return true;  // dropped
     p.pts = pts;
     p.turn = m_turn;
-    p.aspect = TurnedAspect(
-        DisplayAspect(av_guess_sample_aspect_ratio(m_ic, m_stream, const_cast<AVFrame*>(picture)),
-                      p.frame->width, p.frame->height, m_dvdSwitch.load() != 0),
-        p.turn);
+    p.aspect = DisplayAspect(av_guess_sample_aspect_ratio(m_ic, m_stream, const_cast<AVFrame*>(picture)),
+                             p.frame->width, p.frame->height, m_dvdSwitch.load() != 0, p.turn);
     if (m_surface)
         p.image = m_surface->Prepare(
             p.frame.get(), ComputeLetterbox(p.aspect, m_surface->Width(), m_surface->Height()),

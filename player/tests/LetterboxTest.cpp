@@ -139,12 +139,18 @@ TEST(DisplayAspect, PixelShapesBeyondAnyRecordingsAreSquare)
     EXPECT_FLOAT_EQ(DisplayAspect({32767, 1}, 4096, 16, false), 256.0f);  // a wide picture
 }
 
+// Turned a quarter, the shape is the upright one, exactly enough that an
+// upright picture fills a surface of its upright size.
 TEST(DisplayAspect, TurnedAQuarterTheShapeIsUpright)
 {
-    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 90), 9.0f / 16);
-    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 270), 9.0f / 16);
-    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 180), 16.0f / 9);
-    EXPECT_FLOAT_EQ(TurnedAspect(16.0f / 9, 0), 16.0f / 9);
+    EXPECT_EQ(DisplayAspect({0, 1}, 320, 240, false, 90), 0.75f);
+    EXPECT_EQ(DisplayAspect({1, 1}, 1920, 1080, false, 270), 0.5625f);
+    EXPECT_FLOAT_EQ(DisplayAspect({4, 3}, 1440, 1080, false, 90), 9.0f / 16);
+    EXPECT_FLOAT_EQ(DisplayAspect({4, 3}, 1440, 1080, false, 180), 16.0f / 9);
+    EXPECT_FLOAT_EQ(DisplayAspect({32767, 1}, 320, 240, false, 90), 0.75f);
+    const Rect r = ComputeLetterbox(DisplayAspect({0, 1}, 1920, 1080, false, 90), 1080, 1920);
+    EXPECT_EQ(r.w, 1080);
+    EXPECT_EQ(r.h, 1920);
 }
 
 TEST(DisplayAspect, DvdSwitchTakesTheFieldAsTheDisplayAspect)
