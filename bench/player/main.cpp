@@ -7,10 +7,10 @@
 // frames (goal: at most 1), and the player's CPU while paused (goal: below
 // 1% of a core).
 //
-// For comparison it also runs the bare loop held to the clip's pace, as the
-// player must go: a thread that wakes for each picture finds its caches
-// cold, which costs CPU time that no player can avoid. The ratio against
-// that loop shows what the player itself adds.
+// It also runs the bare loop held to the clip's pace, as the player must go:
+// a thread that wakes for each picture finds its caches cold, which costs
+// CPU time that no player can avoid. The ratio against that loop shows what
+// the player itself adds (goal: at most 1.2).
 //
 //   bench_player [pairs]   (default 3; each pair plays 10 s twice in real time)
 #include "BareConvertLoop.h"
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     dup2(savedErr, 2);
 
     std::printf("\nCPU time player / bare loop (median of %d): %.3f   (goal <= 1.3)\n", pairs, Median(ratios));
-    std::printf("  ... / bare loop at the clip's pace:      %.3f   (for comparison)\n", Median(pacedRatios));
+    std::printf("  ... / bare loop at the clip's pace:      %.3f   (goal <= 1.2)\n", Median(pacedRatios));
     std::printf("sound-to-picture drift at 10 s (median):   %.2f frames   (goal <= 1)\n", Median(drifts));
     std::printf("CPU while paused:                          %.2f%% of a core   (goal < 1%%)\n", pausedPercent);
     std::error_code ec;
