@@ -185,7 +185,9 @@ TEST(ProbePool, WithdrawnProbesAreNeverHandedOut)
     EXPECT_FALSE(ta.Active());
     news.WaitFor(1);
     EXPECT_EQ(Take(pool), (std::vector<wxString>{wxT("b")}));
-    // A waiting or running probe withdrawn: its result is dropped.
+    // A running probe withdrawn: its result is dropped. (Withdrawn while it
+    // still waits, it would never run, and the count below never be reached.)
+    probe.WaitStarted(3);
     tc.Release();
     probe.Let(wxT("a"));
     probe.Let(wxT("c"));
