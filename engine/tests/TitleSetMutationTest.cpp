@@ -1,7 +1,9 @@
 // Damaged DVD title sets, as users get them from anywhere: a few hundred
 // seeded mutations of a small title set (cut files, cell times and sectors,
 // repeated cells, damaged VOB bytes, moved sound times, odd picture sizes,
-// damaged chain tables). Every engine run ends in time with a target or a
+// damaged chain tables and chain counts, missing tables). The IFO file's backup copy gets
+// the same damage, none, or damage of its own (behind an IFO file that
+// libdvdread refuses in half of those runs, so that it reads the backup). Every engine run ends in time with a target or a
 // clear error line, never with a crash, a sanitizer report or a hold on
 // memory far beyond a clean run's; the queue's probe program reads each one
 // in time too and answers with its record.
@@ -55,12 +57,25 @@ struct Pristine {
     std::vector<uint8_t> ifo, vob;
 };
 
-// Applies mutation `index` of the seed to the title set in `edit` and says
-// what it did; `alsoBackup` tells whether the IFO's backup copy gets the
-// same damage (else the library may read the clean backup in its place).
-std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int index, bool& alsoBackup)
+uint64_t Pick(std::mt19937& rng, uint64_t n) { return n ? std::uniform_int_distribution<uint64_t>(0, n - 1)(rng) : 0; }
+
+constexpr int kKinds = 11;
+// The kinds that damage the IFO file (the others damage the VOB file).
+constexpr int kIfoKinds[] = {0, 2, 3, 4, 8, 9, 10};
+// Where the information table names the VOBU address map: libdvdread
+// refuses an IFO file without one, which the table check lets by, and reads
+// the backup copy in its place.
+constexpr size_t kVobuMapPointer = 0xe4;
+
+// What the IFO file's backup copy (which libdvdread reads in place of an
+// IFO file it refuses) holds in a run.
+enum class Backup { SameDamage, Clean, OwnDamage };
+
+// Applies damage of kind `kind` (0 to kKinds - 1) to the title set in
+// `edit` and says what it did.
+std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int kind)
 {
-    auto pick = [&rng](uint64_t n) { return n ? std::uniform_int_distribution<uint64_t>(0, n - 1)(rng) : 0; };
+    auto pick = [&rng](uint64_t n) { return Pick(rng, n); };
     std::vector<uint8_t>& ifo = edit.Ifo();
     std::vector<uint8_t>& vob = edit.Vob();
     const uint32_t vobSectors = uint32_t(vob.size() / kSector);
@@ -68,8 +83,7 @@ std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int index, bool& als
     const int cells = edit.CellCount(chain);
     const int cell = int(pick(uint64_t(std::max(1, cells))));
     const std::string where = " (chain " + std::to_string(chain) + ", cell " + std::to_string(cell) + ")";
-    alsoBackup = pick(2) == 0;
-    switch (index % 9) {
+    switch (kind) {
     case 0: {
         const size_t size = pick(ifo.size());
         ifo.resize(size);
@@ -126,6 +140,19 @@ std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int index, bool& als
         const int w = kSides[pick(std::size(kSides))], h = kSides[pick(std::size(kSides))];
         edit.SetPictureSize(w, h);
         return "picture size " + std::to_string(w) + "x" + std::to_string(h);
+    }
+    case 9: {
+        // A table the information table names, named no more.
+        const size_t at = 0xc8 + 4 * pick(8);
+        edit.Write32(at, 0);
+        return "table pointer at " + std::to_string(at) + " zeroed";
+    }
+    case 10: {
+        // The number of chains the table claims.
+        static const uint16_t kCounts[] = {0, 1, 3, 200, 0xffff};
+        const uint16_t count = kCounts[pick(std::size(kCounts))];
+        edit.Write16(edit.ChainTable(), count);
+        return "chain table claims " + std::to_string(count) + " chains";
     }
     default: {
         // Bytes of the chain table and the cells it names.
@@ -210,13 +237,27 @@ TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
                 TitleSetEditor edit(folder);
                 edit.Ifo() = pristine.ifo;
                 edit.Vob() = pristine.vob;
-                bool alsoBackup = false;
-                const std::string what = Mutate(edit, rng, i, alsoBackup);
+                std::string what = Mutate(edit, rng, i % kKinds);
+                const Backup kind = Backup(Pick(rng, 3));
+                std::vector<uint8_t> backup = kind == Backup::SameDamage ? edit.Ifo() : pristine.ifo;
+                if (kind == Backup::OwnDamage) {
+                    // Damage of its own, and in half of these runs an IFO
+                    // file the library refuses, so that it reads the backup.
+                    const std::vector<uint8_t> ifo = edit.Ifo(), vob = edit.Vob();
+                    edit.Ifo() = pristine.ifo;
+                    what += "; backup: " + Mutate(edit, rng, kIfoKinds[Pick(rng, std::size(kIfoKinds))]);
+                    backup = edit.Ifo();
+                    edit.Ifo() = ifo;
+                    edit.Vob() = vob;
+                    if (Pick(rng, 2) == 0) {
+                        edit.Write32(kVobuMapPointer, 0);
+                        what += "; IFO without a VOBU map";
+                    }
+                } else if (kind == Backup::SameDamage) {
+                    what += ", backup too";
+                }
                 edit.Save();
-                const std::string backup = folder + "/VTS_01_0.BUP";
-                WriteFile(backup, std::string(reinterpret_cast<const char*>(alsoBackup ? edit.Ifo().data()
-                                                                                        : pristine.ifo.data()),
-                                              alsoBackup ? edit.Ifo().size() : pristine.ifo.size()));
+                edit.SaveBackup(backup);
                 const std::string target = folder + "/out.mp4";
                 fs::remove(target);
                 KovexProcess p;
@@ -233,8 +274,7 @@ TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
                     failure = ProbeFailure(edit.IfoPath(), folder + "/probe.txt");
                 if (!failure.empty()) {
                     std::lock_guard<std::mutex> guard(lock);
-                    failures.push_back("mutation " + std::to_string(i) + " (" + what +
-                                       (alsoBackup ? ", backup too" : "") + "): " + failure);
+                    failures.push_back("mutation " + std::to_string(i) + " (" + what + "): " + failure);
                 }
             }
         });

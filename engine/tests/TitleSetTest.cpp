@@ -315,17 +315,67 @@ TEST(TitleSetSound, JumpsInTheSoundsTimesKeepTheLaterSound)
 TEST_F(TitleSetConversion, DamagedChainTableEndsWithAClearErrorLine)
 {
     // A chain table that claims 200 chains: libdvdread would write through
-    // a null pointer reading it, and the engine died with it.
-    TitleSetEditor edit(CopySet("200chains"));
-    ASSERT_TRUE(edit.Loaded());
-    edit.Write16(edit.ChainTable(), 200);
-    ASSERT_TRUE(edit.Save());
-    const std::string target = *s_dir / "200chains.mp4";
-    const KovexResult r = RunKovex({"-@", "-y", "-i", edit.IfoPath(), target});
-    EXPECT_EQ(r.signal, 0) << r.ErrText();
-    EXPECT_GT(r.exitCode, 0) << r.ErrText();
-    EXPECT_TRUE(r.HasErr("", "IFO file is damaged")) << r.ErrText();
-    EXPECT_FALSE(std::filesystem::exists(target));
+    // a null pointer reading it, and the engine died with it. It reads the
+    // backup copy in place of an IFO file it refuses, so a damaged backup
+    // behind a refused IFO file did the same.
+    const struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> damage;
+        const char* says;
+    } cases[] = {
+        {"in the IFO file",
+         [](const std::string& folder) {
+             TitleSetEditor edit(folder);
+             edit.Write16(edit.ChainTable(), 200);
+             return edit.Loaded() && edit.Save();
+         },
+         "IFO file is damaged"},
+        {"in the backup of a refused IFO file", RefusedIfoOverDamagedBackup, "VTS_01_0.BUP fails the check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = CopySet("200chains");
+        ASSERT_TRUE(c.damage(folder));
+        const std::string target = *s_dir / "200chains.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-i", folder + "/VTS_01_0.IFO", target});
+        EXPECT_EQ(r.signal, 0) << r.ErrText();
+        EXPECT_GT(r.exitCode, 0) << r.ErrText();
+        EXPECT_TRUE(r.HasErr("", c.says)) << r.ErrText();
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+TEST_F(TitleSetConversion, OneSoundCopyOfTheIfoFileIsEnough)
+{
+    // An IFO file libdvdread refuses beside a clean backup converts from
+    // the backup; a clean IFO file beside a damaged backup converts from
+    // the IFO file, with no way left to the backup.
+    const struct Case {
+        const char* name;
+        bool ifoRefused, backupDamaged;
+    } cases[] = {{"refused IFO file, clean backup", true, false}, {"clean IFO file, damaged backup", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleSetEditor edit(CopySet("onecopy"));
+        ASSERT_TRUE(edit.Loaded());
+        const std::vector<uint8_t> clean = edit.Ifo();
+        std::vector<uint8_t> backup = clean;
+        if (c.backupDamaged) {
+            edit.Write16(edit.ChainTable(), 200);
+            backup = edit.Ifo();
+            edit.Ifo() = clean;
+        }
+        if (c.ifoRefused)
+            edit.Write32(0xe4, 0);
+        ASSERT_TRUE(edit.Save() && edit.SaveBackup(backup));
+        const std::string target = *s_dir / "onecopy.mp4";
+        const KovexResult r = ConvertWithin(edit.IfoPath(), target);
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const ProbedMedia m = ProbeMedia(target);
+        const ProbedStream* v = m.Find("video");
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR(v->seconds, 4.0, 0.1);
+    }
 }
 
 TEST_F(TitleSetConversion, MissingBackEndFailsWithoutAnOutput)

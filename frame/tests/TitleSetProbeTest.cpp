@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -76,18 +77,34 @@ TEST_F(TitleSetProbe, StreamsAndTheCellsPlaybackTimes)
 TEST_F(TitleSetProbe, DamagedTitleSetIsUnusableAndTheApplicationLives)
 {
     // libdvdread wrote through a null pointer reading a chain table that
-    // claims 200 chains, and the probe took the application with it.
-    TempDir place;
-    std::filesystem::copy(s_set.folder, place.Path(), std::filesystem::copy_options::recursive);
-    TitleSetEditor edit(place.Path());
-    ASSERT_TRUE(edit.Loaded());
-    edit.Write16(edit.ChainTable(), 200);
-    ASSERT_TRUE(edit.Save());
-    MediaItemData item{wxString(edit.IfoPath())};
-    EXPECT_FALSE(item.Probe());
-    EXPECT_EQ(item.state, ITEM_UNUSABLE);
-    EXPECT_EQ(item.duration, 0);
-    EXPECT_TRUE(item.problem.Contains("IFO file is damaged")) << item.problem;
+    // claims 200 chains, and the probe took the application with it; then
+    // its probe process, when the table was in the backup copy that the
+    // library reads in place of an IFO file it refuses.
+    const struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> damage;
+        const char* says;
+    } cases[] = {
+        {"in the IFO file",
+         [](const std::string& folder) {
+             TitleSetEditor edit(folder);
+             edit.Write16(edit.ChainTable(), 200);
+             return edit.Loaded() && edit.Save();
+         },
+         "IFO file is damaged"},
+        {"in the backup of a refused IFO file", RefusedIfoOverDamagedBackup, "VTS_01_0.BUP fails the check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir place;
+        std::filesystem::copy(s_set.folder, place.Path(), std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(c.damage(place.Path()));
+        MediaItemData item{wxString(place / "VTS_01_0.IFO")};
+        EXPECT_FALSE(item.Probe());
+        EXPECT_EQ(item.state, ITEM_UNUSABLE);
+        EXPECT_EQ(item.duration, 0);
+        EXPECT_TRUE(item.problem.Contains(c.says)) << item.problem;
+    }
 }
 
 TEST_F(TitleSetProbe, AnotherTitleSetIsProbedWhileOneIsOpen)

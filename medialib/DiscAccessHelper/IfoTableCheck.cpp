@@ -185,12 +185,10 @@ bool CheckPlainTable(const IfoBytes& f, uint64_t at, uint64_t lastAt, Fault& fau
     return true;
 }
 
-} // namespace
-
-std::string FindIfoFile(const std::string& folder, int titleSet)
+std::string FindInfoFile(const std::string& folder, int titleSet, const char* extension)
 {
     char want[16];
-    std::snprintf(want, sizeof want, "VTS_%02d_0.IFO", titleSet);
+    std::snprintf(want, sizeof want, "VTS_%02d_0.%s", titleSet, extension);
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return std::string();
@@ -204,6 +202,12 @@ std::string FindIfoFile(const std::string& folder, int titleSet)
     closedir(dir);
     return found;
 }
+
+} // namespace
+
+std::string FindIfoFile(const std::string& folder, int titleSet) { return FindInfoFile(folder, titleSet, "IFO"); }
+
+std::string FindBackupFile(const std::string& folder, int titleSet) { return FindInfoFile(folder, titleSet, "BUP"); }
 
 bool CheckIfoTables(const std::vector<uint8_t>& bytes, std::string& error)
 {
@@ -233,7 +237,7 @@ bool CheckIfoTables(const std::vector<uint8_t>& bytes, std::string& error)
     return true;
 }
 
-bool CheckIfoFile(const std::string& path, std::string& error)
+bool CheckIfoFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -247,7 +251,7 @@ bool CheckIfoFile(const std::string& path, std::string& error)
         return false;
     }
     in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    bytes.assign(static_cast<size_t>(size), 0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         error = "cannot read the title set's IFO file " + path;
         return false;

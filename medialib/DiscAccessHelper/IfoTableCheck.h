@@ -19,13 +19,16 @@ namespace mvx::dah {
 // The IFO file of title set `titleSet` in `folder` ("VTS_nn_0.IFO" in any
 // case); empty when there is none.
 std::string FindIfoFile(const std::string& folder, int titleSet);
+// Its backup copy ("VTS_nn_0.BUP" in any case), which libdvdread reads in
+// place of an IFO file it refuses; empty when there is none.
+std::string FindBackupFile(const std::string& folder, int titleSet);
 
 // True when the IFO file's tables hold what they claim; else false with
 // `error` naming the first fault found.
 bool CheckIfoTables(const std::vector<uint8_t>& file, std::string& error);
 
-// Reads `path` whole and checks it; false with `error` set when it cannot
-// be read or fails the check.
-bool CheckIfoFile(const std::string& path, std::string& error);
+// Reads `path` whole into `bytes` and checks it; false with `error` set
+// when it cannot be read or fails the check.
+bool CheckIfoFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 } // namespace mvx::dah

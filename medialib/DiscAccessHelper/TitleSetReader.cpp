@@ -1,6 +1,7 @@
 #include "medialib/DiscAccessHelper/TitleSetReader.h"
 
 #include "medialib/DiscAccessHelper/IfoTableCheck.h"
+#include "medialib/DiscAccessHelper/PrivateIfoFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,17 +84,41 @@ std::unique_ptr<TitleSetReader> TitleSetReader::Open(const std::string& firstPar
         error = "cannot find the title set's IFO file in " + folder;
         return nullptr;
     }
-    if (!CheckIfoFile(ifo, error))
+    std::vector<uint8_t> ifoBytes;
+    if (!CheckIfoFile(ifo, ifoBytes, error))
         return nullptr;
+    // libdvdread reads the backup copy in place of an IFO file it refuses
+    // (for reasons of its own, which the check need not share). When that
+    // copy fails the check, the library gets the checked IFO file alone, in
+    // a folder of its own, where there is no backup to fall back on.
+    const std::string backup = FindBackupFile(folder, titleSet);
+    std::vector<uint8_t> backupBytes;
+    std::string backupFault;
+    std::unique_ptr<PrivateIfoFolder> ifoAlone;
+    if (!backup.empty() && !CheckIfoFile(backup, backupBytes, backupFault)) {
+        ifoAlone = PrivateIfoFolder::Make(ifoBytes, titleSet, error);
+        if (!ifoAlone)
+            return nullptr;
+    }
     std::unique_ptr<TitleSetReader> r(new TitleSetReader);
     r->m_dvd = DVDOpen2(nullptr, &kLogger, folder.c_str());
     if (!r->m_dvd) {
         error = "cannot open the folder " + folder;
         return nullptr;
     }
-    r->m_ifo = ifoOpen(r->m_dvd, titleSet);
+    if (ifoAlone) {
+        r->m_ifoDvd = DVDOpen2(nullptr, &kLogger, ifoAlone->Path().c_str());
+        if (!r->m_ifoDvd) {
+            error = "cannot open the folder " + ifoAlone->Path();
+            return nullptr;
+        }
+    }
+    r->m_ifo = ifoOpen(ifoAlone ? r->m_ifoDvd : r->m_dvd, titleSet);
     if (!r->m_ifo || !r->m_ifo->vtsi_mat || !r->m_ifo->vts_pgcit) {
         error = "cannot read the title set's IFO file in " + folder;
+        if (!backupFault.empty())
+            error += "; its backup copy " + backup.substr(backup.rfind('/') + 1) + " fails the check too (" +
+                     backupFault + ")";
         return nullptr;
     }
     r->m_vobs = DVDOpenFile(r->m_dvd, titleSet, DVD_READ_TITLE_VOBS);
@@ -115,6 +140,8 @@ TitleSetReader::~TitleSetReader()
         DVDCloseFile(m_vobs);
     if (m_ifo)
         ifoClose(m_ifo);
+    if (m_ifoDvd)
+        DVDClose(m_ifoDvd);
     if (m_dvd)
         DVDClose(m_dvd);
 }

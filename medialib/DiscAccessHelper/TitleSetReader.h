@@ -87,6 +87,8 @@ private:
     double CellSeconds(const DAH_CELL& cell, int32_t lastVobu, double claimed);
 
     dvd_reader_t* m_dvd = nullptr;
+    // Where the IFO file was read from when it is not m_dvd's folder (see Open).
+    dvd_reader_t* m_ifoDvd = nullptr;
     ifo_handle_t* m_ifo = nullptr;
     dvd_file_t* m_vobs = nullptr;
     int64_t m_vobSectors = 0;  // of the VOB files together; sectors past them are refused

@@ -8,6 +8,9 @@
 
 #include "tests/support/DvdFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TitleSetEditor.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,32 @@ TEST(TitleSetPlayback, PlaysAndSeeks)
     run.Stop();
     EXPECT_EQ(run.RunResult(), 1);
     avp_set_ifo_enable(0);
+}
+
+TEST(TitleSetPlayback, ARefusedIfoFileOverADamagedBackupIsNotPlayed)
+{
+    // libdvdread read the backup copy in place of the IFO file it refused,
+    // followed its chain table's claim of 200 chains, and the process that
+    // previewed it died. Judged in a process of its own, by how it ends.
+    mvx::test::TempDir dir;
+    mvx::test::DvdTitleSet set;
+    ASSERT_TRUE(mvx::test::MakeSmallDvdTitleSet(dir.Path(), set));
+    ASSERT_TRUE(mvx::test::RefusedIfoOverDamagedBackup(set.folder));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DiscAccessLibrary::SetFolder(mvx::test::BundleExecutableDir());
+            avp_set_ifo_enable(1);
+            PlayerRun run(160, 120);
+            bool opened = false;
+            if (run.Start(set.ifo)) {
+                run.WaitUntil([&] { return run.Finished() || (CurrentStream() && CurrentStream()->FileOpen()); });
+                opened = CurrentStream() && CurrentStream()->FileOpen();
+            }
+            run.Stop();
+            std::_Exit(opened ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

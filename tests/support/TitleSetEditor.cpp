@@ -50,6 +50,25 @@ TitleSetEditor::TitleSetEditor(const std::string& folder, int titleSet)
 
 bool TitleSetEditor::Save() const { return WriteAll(m_ifoPath, m_ifo) && WriteAll(m_vobPath, m_vob); }
 
+std::string TitleSetEditor::BackupPath() const { return m_ifoPath.substr(0, m_ifoPath.size() - 3) + "BUP"; }
+
+bool TitleSetEditor::SaveBackup(const std::vector<uint8_t>& ifo) const { return WriteAll(BackupPath(), ifo); }
+
+bool RefusedIfoOverDamagedBackup(const std::string& folder)
+{
+    // Where the information table names the VOBU address map's sector.
+    constexpr size_t kVobuMap = 0xe4;
+    TitleSetEditor edit(folder);
+    if (!edit.Loaded() || edit.ChainTable() == 0)
+        return false;
+    const std::vector<uint8_t> clean = edit.Ifo();
+    edit.Write16(edit.ChainTable(), 200);
+    const std::vector<uint8_t> backup = edit.Ifo();
+    edit.Ifo() = clean;
+    edit.Write32(kVobuMap, 0);
+    return edit.Save() && edit.SaveBackup(backup);
+}
+
 uint32_t TitleSetEditor::Read32(size_t at) const
 {
     if (at + 4 > m_ifo.size())

@@ -21,10 +21,13 @@ public:
     // True when both files were read.
     bool Loaded() const { return !m_ifo.empty() && !m_vob.empty(); }
     bool Save() const;
+    // Writes `ifo` as the IFO file's backup copy (VTS_nn_0.BUP beside it).
+    bool SaveBackup(const std::vector<uint8_t>& ifo) const;
 
     std::vector<uint8_t>& Ifo() { return m_ifo; }
     std::vector<uint8_t>& Vob() { return m_vob; }
     std::string IfoPath() const { return m_ifoPath; }
+    std::string BackupPath() const;
     std::string VobPath() const { return m_vobPath; }
 
     // The chain table: how many chains, and how many cells a chain has (0
@@ -72,5 +75,11 @@ private:
     std::string m_ifoPath, m_vobPath;
     std::vector<uint8_t> m_ifo, m_vob;
 };
+
+// Damages the title set in `folder` so that libdvdread refuses its IFO file
+// (no VOBU address map), which the table check passes, and reads the backup
+// copy in its place, whose chain table claims 200 chains. False when the
+// files cannot be read or written.
+bool RefusedIfoOverDamagedBackup(const std::string& folder);
 
 } // namespace mvx::test
