@@ -3,6 +3,7 @@
 #include "app/CProfile.h"
 #include "app/QVORedir.h"
 #include "frame/ThumbnailRun.h"
+#include "medialib/IfoInput.h"
 
 MediaItemData::MediaItemData(const wxString& src) : source(src) {}
 
@@ -25,6 +26,13 @@ bool MediaItemData::ApplyProbe(mvx::ProbeOutcome outcome)
         state = ITEM_IDLE;
     }
     return outcome.usable;
+}
+
+bool MediaItemData::MayPreview() const
+{
+    if (IsReading())
+        return false;
+    return state != ITEM_UNUSABLE || !mvx::IsTitleSetName(std::string(source.fn_str()));
 }
 
 void MediaItemData::SetProfile(std::unique_ptr<CProfile> profile) { m_profile = std::move(profile); }

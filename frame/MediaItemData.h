@@ -41,6 +41,11 @@ public:
     // Whether the item is converting but its engine waits for the
     // thumbnail run before it (a PSP target).
     bool IsStarting() const { return thumbnail != nullptr; }
+    // Whether the preview may open the source in this process. A DVD title
+    // set is read here only once its probe process found it usable: the
+    // reading libraries follow a damaged one's tables wherever they point,
+    // and would take the application down with them.
+    bool MayPreview() const;
 
     // The item's own profile clone; setting one releases the previous one.
     CProfile* GetProfile() const { return m_profile.get(); }

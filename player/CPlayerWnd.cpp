@@ -178,6 +178,12 @@ void CPlayerWnd::OnBnClickedPlay(wxCommandEvent&)
     // been read.
     if (!item || item->IsReading())
         return;
+    // A row that must not be opened here starts nothing; the log says why,
+    // as selecting the row does.
+    if (!item->MayPreview()) {
+        queue->RefreshListItemLog(row);
+        return;
+    }
     m_row = row;
     m_outputName = item->GetProfile() ? item->GetProfile()->GetOutputName() : wxFileName(item->source).GetName();
     m_hasAudio = !item->fileInfo.audioStreams.empty();

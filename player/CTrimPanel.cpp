@@ -294,7 +294,7 @@ void CTrimPanel::OnBnClickedPlay(wxCommandEvent&)
         m_run->EndUserPause();
         return;
     }
-    if (!m_item)
+    if (!m_item || !m_item->MayPreview())
         return;
     // The slider counts whole seconds: its value is the position's.
     if (!m_run->Start(m_item->source, m_length, m_range, m_range))
@@ -408,7 +408,11 @@ void CTrimPanel::OnBnClickedSetEnd(wxCommandEvent&)
 
 // ---- update-UI ---------------------------------------------------------------
 
-void CTrimPanel::OnUpdatePlay(wxUpdateUIEvent& event) { event.Enable(!IsPlaying() || IsPaused()); }
+void CTrimPanel::OnUpdatePlay(wxUpdateUIEvent& event)
+{
+    const bool mayStart = !m_item || m_item->MayPreview();
+    event.Enable((!IsPlaying() && mayStart) || IsPaused());
+}
 
 void CTrimPanel::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(IsPlaying()); }
 

@@ -104,6 +104,7 @@ TEST_F(TitleSetProbe, DamagedTitleSetIsUnusableAndTheApplicationLives)
         EXPECT_EQ(item.state, ITEM_UNUSABLE);
         EXPECT_EQ(item.duration, 0);
         EXPECT_TRUE(item.problem.Contains(c.says)) << item.problem;
+        EXPECT_FALSE(item.MayPreview());
     }
 }
 
