@@ -161,7 +161,13 @@ int StartTitleSet(AVFormatContext* s, FormatParameters& params)
     // Counters.
     ResetCounters();
     // The parts.
-    st.parts = FindIfoParts(IfoBaseName(s->url ? s->url : ""));
+    const std::string url = s->url ? s->url : "";
+    st.parts = FindIfoParts(IfoBaseName(url));
+    // A disc's menu file plays nothing; what the user wants is beside it.
+    if (st.parts.empty() && IsDiscMenuFile(url)) {
+        std::fprintf(stderr, "%s\n", DiscMenuReason(url).c_str());
+        return kMediaErrUnknown;
+    }
     st.partNames.clear();
     for (const std::string& p : st.parts)
         st.partNames.push_back(p.c_str());

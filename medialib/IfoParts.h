@@ -19,4 +19,16 @@ std::string IfoBaseName(const std::string& ifoPath);
 // folder is taken as given, the working folder when the base has none.
 std::vector<std::string> FindIfoParts(const std::string& base);
 
+// Whether the file is a disc's menu file, "VIDEO_TS.IFO" in any case: the
+// first file a disc's folder shows, though it holds none of the titles.
+bool IsDiscMenuFile(const std::string& path);
+
+// The names of the title sets' IFO files ("VTS_nn_0.IFO" in any case) in
+// the folder of `path` that have VOB files, in title-set order.
+std::vector<std::string> TitleSetsBeside(const std::string& path);
+
+// Why a disc's menu file is not converted, naming the files that hold the
+// disc's titles.
+std::string DiscMenuReason(const std::string& path);
+
 } // namespace mvx

@@ -108,6 +108,38 @@ TEST_F(TitleSetProbe, DamagedTitleSetIsUnusableAndTheApplicationLives)
     }
 }
 
+TEST_F(TitleSetProbe, TheDiscsMenuFileNamesTheTitleSetsBesideIt)
+{
+    // The first file a disc's folder shows holds none of its titles: the
+    // reason says which files do (those with VOB files).
+    TempDir place;
+    std::filesystem::copy(s_set.folder, place.Path(), std::filesystem::copy_options::recursive);
+    // A title set without VOB files is no place to send the user.
+    ASSERT_TRUE(WriteFile(place / "VTS_03_0.IFO", ReadFile(s_set.ifo)));
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* says;
+    } cases[] = {
+        {"two title sets", [] {}, "VTS_01_0.IFO and VTS_02_0.IFO"},
+        {"one title set",
+         [&] { std::filesystem::remove(place / "VTS_02_1.VOB"); },
+         "the disc's titles are in VTS_01_0.IFO beside it"},
+        {"none", [&] { std::filesystem::remove(place / "VTS_01_1.VOB"); }, "no title set with VOB files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        MediaItemData item{wxString(place / "VIDEO_TS.IFO")};
+        EXPECT_FALSE(item.Probe());
+        EXPECT_EQ(item.state, ITEM_UNUSABLE);
+        EXPECT_TRUE(item.problem.Contains("VIDEO_TS.IFO is the disc's menu file, not a title set")) << item.problem;
+        EXPECT_TRUE(item.problem.Contains(c.says)) << item.problem;
+        EXPECT_FALSE(item.problem.Contains("no VOB files")) << item.problem;
+        EXPECT_FALSE(item.problem.Contains("VTS_03")) << item.problem;
+    }
+}
+
 TEST_F(TitleSetProbe, AnotherTitleSetIsProbedWhileOneIsOpen)
 {
     // One title set is open per process; while the preview holds one, an
