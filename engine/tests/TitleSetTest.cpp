@@ -318,21 +318,7 @@ TEST_F(TitleSetConversion, DamagedChainTableEndsWithAClearErrorLine)
     // a null pointer reading it, and the engine died with it. It reads the
     // backup copy in place of an IFO file it refuses, so a damaged backup
     // behind a refused IFO file did the same.
-    const struct Case {
-        const char* name;
-        std::function<bool(const std::string&)> damage;
-        const char* says;
-    } cases[] = {
-        {"in the IFO file",
-         [](const std::string& folder) {
-             TitleSetEditor edit(folder);
-             edit.Write16(edit.ChainTable(), 200);
-             return edit.Loaded() && edit.Save();
-         },
-         "IFO file is damaged"},
-        {"in the backup of a refused IFO file", RefusedIfoOverDamagedBackup, "VTS_01_0.BUP fails the check"},
-    };
-    for (const Case& c : cases) {
+    for (const ChainTableDamage& c : kChainTableDamages) {
         SCOPED_TRACE(c.name);
         const std::string folder = CopySet("200chains");
         ASSERT_TRUE(c.damage(folder));

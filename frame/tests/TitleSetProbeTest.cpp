@@ -80,21 +80,7 @@ TEST_F(TitleSetProbe, DamagedTitleSetIsUnusableAndTheApplicationLives)
     // claims 200 chains, and the probe took the application with it; then
     // its probe process, when the table was in the backup copy that the
     // library reads in place of an IFO file it refuses.
-    const struct Case {
-        const char* name;
-        std::function<bool(const std::string&)> damage;
-        const char* says;
-    } cases[] = {
-        {"in the IFO file",
-         [](const std::string& folder) {
-             TitleSetEditor edit(folder);
-             edit.Write16(edit.ChainTable(), 200);
-             return edit.Loaded() && edit.Save();
-         },
-         "IFO file is damaged"},
-        {"in the backup of a refused IFO file", RefusedIfoOverDamagedBackup, "VTS_01_0.BUP fails the check"},
-    };
-    for (const Case& c : cases) {
+    for (const ChainTableDamage& c : kChainTableDamages) {
         SCOPED_TRACE(c.name);
         TempDir place;
         std::filesystem::copy(s_set.folder, place.Path(), std::filesystem::copy_options::recursive);

@@ -21,10 +21,7 @@ TEST_F(PreviewTest, AnUnusableTitleSetIsNotOpenedHere)
     mvx::DiscAccessLibrary::SetFolder(mvx::test::BundleExecutableDir());
     mvx::test::DvdTitleSet set;
     ASSERT_TRUE(mvx::test::MakeSmallDvdTitleSet(std::string(fx.Dir().utf8_str()), set));
-    mvx::test::TitleSetEditor edit(set.folder);
-    ASSERT_TRUE(edit.Loaded());
-    edit.Write16(edit.ChainTable(), 200);
-    ASSERT_TRUE(edit.Save());
+    ASSERT_TRUE(mvx::test::ClaimTwoHundredChains(set.folder));
     ASSERT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), wxString::FromUTF8(set.ifo)), 1);
     ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
     const wxTreeItemId row = LastRow();

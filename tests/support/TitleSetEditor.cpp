@@ -54,6 +54,20 @@ std::string TitleSetEditor::BackupPath() const { return m_ifoPath.substr(0, m_if
 
 bool TitleSetEditor::SaveBackup(const std::vector<uint8_t>& ifo) const { return WriteAll(BackupPath(), ifo); }
 
+bool ClaimTwoHundredChains(const std::string& folder)
+{
+    TitleSetEditor edit(folder);
+    if (!edit.Loaded() || edit.ChainTable() == 0)
+        return false;
+    edit.Write16(edit.ChainTable(), 200);
+    return edit.Save();
+}
+
+const ChainTableDamage kChainTableDamages[2] = {
+    {"in the IFO file", ClaimTwoHundredChains, "IFO file is damaged"},
+    {"in the backup of a refused IFO file", RefusedIfoOverDamagedBackup, "VTS_01_0.BUP fails the check"},
+};
+
 bool RefusedIfoOverDamagedBackup(const std::string& folder)
 {
     // Where the information table names the VOBU address map's sector.

@@ -76,10 +76,23 @@ private:
     std::vector<uint8_t> m_ifo, m_vob;
 };
 
+// Damages the IFO file of the title set in `folder`: its chain table claims
+// 200 chains (libdvdread writes through a null pointer reading it).
+bool ClaimTwoHundredChains(const std::string& folder);
+
 // Damages the title set in `folder` so that libdvdread refuses its IFO file
 // (no VOBU address map), which the table check passes, and reads the backup
 // copy in its place, whose chain table claims 200 chains. False when the
 // files cannot be read or written.
 bool RefusedIfoOverDamagedBackup(const std::string& folder);
+
+// The two ways a chain table claiming 200 chains reaches libdvdread, with
+// what the refusal of each says.
+struct ChainTableDamage {
+    const char* name;
+    bool (*damage)(const std::string& folder);
+    const char* says;
+};
+extern const ChainTableDamage kChainTableDamages[2];
 
 } // namespace mvx::test
