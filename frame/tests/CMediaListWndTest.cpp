@@ -542,8 +542,9 @@ TEST_F(ReadingTest, RowsBeingReadGoAtOnceWhateverTheirFilesDo)
                 << "the window's end waited on the probe program";
         }
         EXPECT_TRUE(PumpEventsUntil([&] { return program.Running() == 0; }, kHangMs)) << "the probe program runs on";
-        if (frame)
+        if (frame) {
             EXPECT_EQ(queue->GetReadingCount(), 0u);
+        }
     }
 }
 
