@@ -1,6 +1,7 @@
 #include "engine/ClockBreaks.h"
 
 #include "engine/EngineLog.h"
+#include "medialib/JoinedLength.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,21 +9,16 @@
 namespace mvx::engine {
 
 namespace {
-// A stream's times may step back this far without a break: pictures shown
-// out of their order, streams of one part that end a little apart.
-constexpr int64_t kStepBack = AV_TIME_BASE;
-// ... and leap this far ahead: a hole to fill, not a clock that starts again.
-constexpr int64_t kLeap = 30 * int64_t(AV_TIME_BASE);
+// How far a stream's times may step back or leap ahead without a break:
+// the media library's measure of a joined recording's length uses the same.
+constexpr int64_t kStepBack = mvx::kClockStepBack;
+constexpr int64_t kLeap = mvx::kClockLeap;
 // A packet this close to where its stream's last one ended follows right on.
 constexpr int64_t kNear = AV_TIME_BASE / 2;
 // ... and this close, so closely that no other part need be looked at.
 constexpr int64_t kRightOn = AV_TIME_BASE / 10;
 // Joins named in the log, at most: a damaged stream may have many.
 constexpr int kJoinsLogged = 20;
-// Places of the file whose times are read to see whether its clock starts
-// again, and packets read at each, at most, to find a time of the lead stream.
-constexpr int kSamples = 16;
-constexpr int kSampleReads = 256;
 } // namespace
 
 ClockBreaks::ClockBreaks(const AVFormatContext* input, int lead)
@@ -35,36 +31,6 @@ void ClockBreaks::Reset()
 {
     m_parts.assign(1, Part{});
     m_clocks.assign(m_clocks.size(), Clock{});
-}
-
-bool ClockBreaks::SeenToStartAgain(AVFormatContext* input) const
-{
-    if (!m_mends || m_lead < 0 || !input->pb)
-        return false;
-    const int64_t size = avio_size(input->pb);
-    if (size <= 0)
-        return false;
-    const AVRational base = input->streams[m_lead]->time_base;
-    PacketPtr packet = MakePacket();
-    if (!packet)
-        return false;
-    int64_t latest = AV_NOPTS_VALUE;
-    for (int i = 0; i < kSamples; ++i) {
-        if (avformat_seek_file(input, -1, INT64_MIN, size * i / kSamples, INT64_MAX, AVSEEK_FLAG_BYTE) < 0)
-            return false;
-        for (int n = 0; n < kSampleReads && av_read_frame(input, packet.get()) >= 0; ++n) {
-            const bool timed = packet->stream_index == m_lead && packet->dts != AV_NOPTS_VALUE;
-            const int64_t at = timed ? av_rescale_q(packet->dts, base, AV_TIME_BASE_Q) : 0;
-            av_packet_unref(packet.get());
-            if (!timed)
-                continue;
-            if (latest != AV_NOPTS_VALUE && at < latest - kStepBack)
-                return true;
-            latest = latest == AV_NOPTS_VALUE ? at : std::max(latest, at);
-            break;
-        }
-    }
-    return false;
 }
 
 void ClockBreaks::Mend(AVPacket* packet)

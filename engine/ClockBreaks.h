@@ -33,12 +33,6 @@ public:
     // the input (a seek).
     void Reset();
 
-    // Whether the input's clock is seen to start again somewhere: the times
-    // of its lead stream, read at evenly spaced places of the file, step
-    // back. A seek by time cannot be trusted then: a time names a place in
-    // every part. Moves the input's read position.
-    bool SeenToStartAgain(AVFormatContext* input) const;
-
     // Breaks met since the last reset.
     int Breaks() const { return static_cast<int>(m_parts.size()) - 1; }
 

@@ -2,6 +2,7 @@
 
 #include "engine/EngineLog.h"
 #include "medialib/Decoder.h"
+#include "medialib/JoinedLength.h"
 #include "medialib/MediaErrors.h"
 #include "medialib/TitleSetRates.h"
 
@@ -101,7 +102,11 @@ bool InputFile::Open(const std::string& path, std::string& error)
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio)
             raw->streams[i]->discard = AVDISCARD_ALL;
-    m_breaks = std::make_unique<ClockBreaks>(raw, m_video >= 0 ? m_video : m_audio);
+    const int lead = m_video >= 0 ? m_video : m_audio;
+    m_breaks = std::make_unique<ClockBreaks>(raw, lead);
+    // A joined program or transport stream is as long as all its parts;
+    // the start point and the progress count on that length.
+    m_startsAgain = mvx::MeasureJoinedLength(raw, lead);
     return true;
 }
 
@@ -131,7 +136,9 @@ bool InputFile::SeekTo(double seconds)
     double lead = 0;
     m_breaks->Reset();
     m_ahead.clear();
-    if (m_breaks->SeenToStartAgain(m_ctx.get())) {
+    if (!m_startsAgain)
+        m_startsAgain = mvx::ClockStartsAgain(m_ctx.get(), m_video >= 0 ? m_video : m_audio);
+    if (*m_startsAgain) {
         // A recording joined from parts whose clocks start again: the time
         // sought lies in each of them. Reading starts at the beginning, where
         // the parts are put one after the other, and the chains leave out

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mvx::engine {
@@ -26,7 +27,8 @@ public:
     // none), and why, when no usable video stream was found.
     int UnusableVideo() const { return m_unusableVideo; }
     const std::string& UnusableVideoReason() const { return m_unusableReason; }
-    // Seconds of media, or a negative number when unknown.
+    // Seconds of media, or a negative number when unknown; for a program or
+    // transport stream joined from recordings, the length of all its parts.
     double Duration() const;
     // Where the pictures end, in seconds of media from the input's start;
     // the whole length when the video stream does not say; negative when
@@ -57,6 +59,11 @@ private:
     std::string m_unusableReason;
     std::deque<PacketPtr> m_ahead;  // read by a seek, not yet handed out
     std::unique_ptr<ClockBreaks> m_breaks;
+    // Whether the input's clock starts again within it (a seek by time
+    // cannot be trusted then: a time names a place in every part); known
+    // from the open for program and transport streams, else looked at by
+    // the first seek.
+    std::optional<bool> m_startsAgain;
 };
 
 } // namespace mvx::engine

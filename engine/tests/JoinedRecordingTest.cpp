@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,21 +35,17 @@ struct Joined {
 // whole length come back.
 std::string JoinParts(const Joined& j, std::vector<double>& marks, double& seconds)
 {
-    const std::string dir = ScratchDir();
-    const std::string joined = dir + "/joined." + j.kind;
-    std::ofstream out(joined, std::ios::binary);
+    const std::string joined = ScratchDir() + "/joined." + j.kind;
+    if (!MakeJoinedFixture(j.kind, joined, {j.parts.begin(), j.parts.end()}, {"-s", "160x120", "-marks"}))
+        return {};
     seconds = 0;
-    for (size_t i = 0; i < j.parts.size(); ++i) {
-        const std::string part = dir + "/part" + std::to_string(i) + "." + j.kind;
-        if (!MakeFixture(j.kind, part, {"-t", j.parts[i], "-s", "160x120", "-marks"}))
-            return {};
-        out << std::ifstream(part, std::ios::binary).rdbuf();
-        const double length = std::stod(j.parts[i]);
+    for (const char* part : j.parts) {
+        const double length = std::stod(part);
         for (int k = 1; k < length; ++k)
             marks.push_back(seconds + k);
         seconds += length;
     }
-    return out.good() ? joined : std::string();
+    return joined;
 }
 
 void ExpectMarksAt(const std::vector<double>& found, const std::vector<double>& wanted, const char* what)
@@ -109,30 +105,38 @@ TEST_P(JoinedRecording, EveryPartIsConvertedInStep)
 TEST_P(JoinedRecording, AStartPointCountsOnTheJoinedTimeline)
 {
     // A seek by time landed in whichever part holds that time on its own
-    // clock (the last, often), and only the rest of that part was converted.
+    // clock (the last, often), and only the rest of that part was converted;
+    // a start point in a later part was refused as lying beyond the end, the
+    // input's length being that of its first part.
     std::vector<double> marks;
     double seconds = 0;
     const std::string input = JoinParts(GetParam(), marks, seconds);
     ASSERT_FALSE(input.empty());
-    const std::string target = ScratchDir() + "/from.mp4";
-    const double start = 0.5;
-    const KovexResult r = RunKovex({"-@", "-y", "-ss", "0.50", "-t", "0.00", "-i", input, target});
-    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
-    const SyncMarks m = MeasureSync(target);
-    ASSERT_TRUE(m.opened);
-    ASSERT_TRUE(m.video.present);
-    ASSERT_TRUE(m.audio.present);
-    EXPECT_NEAR(m.video.Length(), seconds - start, 0.1);
-    EXPECT_NEAR(m.audio.Length(), seconds - start, 0.1);
-    for (double& t : marks)
-        t -= start;
-    ExpectMarksAt(m.flashes, marks, "flash");
-    ExpectMarksAt(m.bursts, marks, "burst");
+    for (const double start : {0.5, seconds - 1.5}) {
+        SCOPED_TRACE("from " + std::to_string(start));
+        char startText[32];
+        std::snprintf(startText, sizeof startText, "%.2f", start);
+        const std::string target = ScratchDir() + "/from.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-ss", startText, "-t", "0.00", "-i", input, target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        ASSERT_TRUE(m.video.present);
+        ASSERT_TRUE(m.audio.present);
+        EXPECT_NEAR(m.video.Length(), seconds - start, 0.1);
+        EXPECT_NEAR(m.audio.Length(), seconds - start, 0.1);
+        std::vector<double> after;
+        for (double t : marks)
+            if (t > start)
+                after.push_back(t - start);
+        ExpectMarksAt(m.flashes, after, "flash");
+        ExpectMarksAt(m.bursts, after, "burst");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, JoinedRecording,
                          ::testing::Values(Joined{"mpg", {"2", "2", "2"}}, Joined{"ts", {"2", "2", "2"}},
-                                           Joined{"mpg", {"2", "3", "2"}}),
+                                           Joined{"mpg", {"2", "3", "2"}}, Joined{"ts", {"2", "3", "2"}}),
                          [](const auto& info) { return PartsName(info.param); });
 
 } // namespace
