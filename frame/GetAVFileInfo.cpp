@@ -5,6 +5,7 @@
 #include "medialib/DiscAccessLibrary.h"
 #include "medialib/DisplayTurn.h"
 #include "medialib/IfoInput.h"
+#include "medialib/JoinedLength.h"
 #include "medialib/MediaOpen.h"
 #include "medialib/TitleSetRates.h"
 
@@ -151,12 +152,19 @@ bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std:
     avformat_find_stream_info(ic.get(), nullptr);
     if (stop && *stop)
         return false;
+    // A program or transport stream joined from recordings is listed with
+    // the length of all its parts. The streams listed are those found above:
+    // reading further into the file may meet more.
+    const unsigned streams = ic->nb_streams;
+    mvx::MeasureJoinedLength(ic.get());
+    if (stop && *stop)
+        return false;
 
     if (ic->duration != AV_NOPTS_VALUE)
         mvx::SplitDuration(ic->duration, info);
     info.bitRate = ic->bit_rate != 0 ? static_cast<int>(ic->bit_rate) : -1;
 
-    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+    for (unsigned i = 0; i < streams; ++i) {
         const AVStream* st = ic->streams[i];
         const AVCodecParameters* par = st->codecpar;
         const wxString codec = mvx::StreamCodecText(par);
