@@ -13,6 +13,11 @@ namespace {
 // again, and packets read at each, at most, to find a time of the lead stream.
 constexpr int kSamples = 16;
 constexpr int kSampleReads = 256;
+// The end of the file is read too, from this many bytes before it, then
+// twice as many, up to the most, until a time of the lead stream is found:
+// a short last part may lie wholly behind the last place.
+constexpr int64_t kEndBytes = 64 << 10;
+constexpr int64_t kMostEndBytes = 1 << 20;
 
 struct PacketFree {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
@@ -96,6 +101,26 @@ int64_t PartsLength(AVFormatContext* ic, int lead)
     return total + end - begin;
 }
 
+// The time of the lead stream's last packet (microseconds), read from the
+// file's end; AV_NOPTS_VALUE when none is found there.
+int64_t LastTime(AVFormatContext* ic, int lead, int64_t size, AVPacket* packet)
+{
+    const AVRational base = ic->streams[lead]->time_base;
+    for (int64_t window = kEndBytes; window <= kMostEndBytes; window *= 2) {
+        if (!SeekToByte(ic, std::max<int64_t>(0, size - window)))
+            return AV_NOPTS_VALUE;
+        int64_t last = AV_NOPTS_VALUE;
+        while (av_read_frame(ic, packet) >= 0) {
+            if (packet->stream_index == lead && packet->dts != AV_NOPTS_VALUE)
+                last = av_rescale_q(packet->dts, base, AV_TIME_BASE_Q);
+            av_packet_unref(packet);
+        }
+        if (last != AV_NOPTS_VALUE || window >= size || Interrupted(ic))
+            return last;
+    }
+    return AV_NOPTS_VALUE;
+}
+
 } // namespace
 
 int ClockLead(AVFormatContext* ic)
@@ -135,7 +160,10 @@ bool ClockStartsAgain(AVFormatContext* ic, int lead)
             break;
         }
     }
-    return false;
+    if (latest == AV_NOPTS_VALUE)
+        return false;
+    const int64_t end = LastTime(ic, lead, size, packet.get());
+    return end != AV_NOPTS_VALUE && end < latest - kClockStepBack;
 }
 
 std::optional<bool> MeasureJoinedLength(AVFormatContext* ic, int lead)

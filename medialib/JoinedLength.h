@@ -31,7 +31,9 @@ constexpr int64_t kClockLeap = 30 * int64_t(AV_TIME_BASE);
 int ClockLead(AVFormatContext* ic);
 
 // Whether the clock of stream `lead` starts again somewhere in the input:
-// its times, read at evenly spaced places of the file, step back. Only
+// its times, read at evenly spaced places of the file and at its end, step
+// back. (A part that lies wholly between two of those places, away from the
+// end, goes unseen.) Only
 // inputs whose format allows such breaks are looked at (false for others,
 // and nothing is read). Moves the read position.
 bool ClockStartsAgain(AVFormatContext* ic, int lead);

@@ -85,6 +85,7 @@ TEST(ProbeDuration, JoinedRecordingsAreAsLongAsAllTheirParts)
     } cases[] = {
         {"mpg", {"2", "2", "2"}, 6}, {"mpg", {"2", "3", "2"}, 7},
         {"ts", {"2", "2", "2"}, 6},  {"ts", {"2", "3", "2"}, 7},
+        {"mpg", {"30", "1"}, 31}, {"ts", {"30", "1"}, 31},
     };
     for (const auto& c : cases) {
         const std::string path = dir / (std::string("joined-") + std::to_string(c.parts.size()) + "-" +
