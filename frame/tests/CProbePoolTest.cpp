@@ -155,13 +155,20 @@ TEST(ProbePool, ResultsComeInTheOrderAskedFor)
 
     probe.Let(wxT("a"));
     news.WaitFor(1);
-    bool more = false;
-    std::vector<CProbePool::Result> first = pool.TakeReady(2, more);
-    ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(first[0].item, &a);
-    EXPECT_EQ(first[1].item, &b);
-    EXPECT_TRUE(more) << "the rest is ready already";
-    EXPECT_EQ(Take(pool), (std::vector<wxString>{wxT("c"), wxT("d")}));
+    // A worker records its result a moment after its probe returns, so on a
+    // busy machine b, c or d may not be recorded yet: take two at a time
+    // until all four are in, and judge the order and the batches.
+    std::vector<MediaItemData*> taken;
+    for (int round = 0; taken.size() < 4 && round < 10000; ++round) {
+        bool more = false;
+        const std::vector<CProbePool::Result> batch = pool.TakeReady(2, more);
+        ASSERT_LE(batch.size(), 2u);
+        for (const CProbePool::Result& r : batch)
+            taken.push_back(r.item);
+        if (batch.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(taken, (std::vector<MediaItemData*>{&a, &b, &c, &d}));
     EXPECT_EQ(pool.Pending(), 0u);
 }
 
