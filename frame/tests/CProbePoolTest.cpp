@@ -158,11 +158,15 @@ TEST(ProbePool, ResultsComeInTheOrderAskedFor)
     // A worker records its result a moment after its probe returns, so on a
     // busy machine b, c or d may not be recorded yet: take two at a time
     // until all four are in, and judge the order and the batches.
+    // "More" is a promise: the next take finds something.
     std::vector<MediaItemData*> taken;
+    bool promised = false;
     for (int round = 0; taken.size() < 4 && round < 10000; ++round) {
         bool more = false;
         const std::vector<CProbePool::Result> batch = pool.TakeReady(2, more);
         ASSERT_LE(batch.size(), 2u);
+        EXPECT_TRUE(!promised || !batch.empty()) << "more was said, and nothing came";
+        promised = more;
         for (const CProbePool::Result& r : batch)
             taken.push_back(r.item);
         if (batch.empty())
