@@ -85,17 +85,13 @@ bool SetTrackTiming(MOVContext& mov, MOVIndex& t, int index)
     return Representable(t.trackDuration) && Representable(t.startOffset);
 }
 
-void PutMvhd(AVIOContext* pb, const MOVContext& mov)
+// `duration`: the longest track's, in the movie's time scale.
+void PutMvhd(AVIOContext* pb, const MOVContext& mov, int64_t duration)
 {
-    int64_t duration = 0;
     int maxTrackID = 0;
-    for (int i = 0; i < mov.nb_streams; ++i) {
-        const MOVIndex& t = mov.tracks[i];
-        if (t.entry <= 0)
-            continue;
-        duration = std::max<int64_t>(duration, mov_presentation_duration(t));
-        maxTrackID = std::max(maxTrackID, t.trackID);
-    }
+    for (int i = 0; i < mov.nb_streams; ++i)
+        if (mov.tracks[i].entry > 0)
+            maxTrackID = std::max(maxTrackID, mov.tracks[i].trackID);
     avio_wb32(pb, 108);
     PutTag(pb, "mvhd");
     avio_wb32(pb, 0);
@@ -135,7 +131,7 @@ int64_t mov_write_moov_tag(MuxContext& s)
         return -1;
 
     const int64_t pos = BeginBox(pb, "moov");
-    PutMvhd(pb, mov);
+    PutMvhd(pb, mov, length);
     if (mov.mode == MODE_DOCOMO)
         mov_write_docomo_tag(pb);
     for (int i = 0; i < mov.nb_streams; ++i)
