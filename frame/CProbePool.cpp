@@ -44,8 +44,8 @@ void CProbePool::Ticket::Release()
         notify = state->Withdraw(id);
     }
     // The withdrawn job held back results done after it.
-    if (notify && state->onReady)
-        state->onReady();
+    if (notify)
+        state->Tell();
 }
 
 bool CProbePool::State::Withdraw(uint64_t id)
@@ -69,6 +69,21 @@ bool CProbePool::State::ShouldNotify()
     return true;
 }
 
+void CProbePool::State::Tell()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (stop || !onReady)
+            return;
+        ++telling;
+    }
+    // Outside the lock: the owner may take results while it is told.
+    onReady();
+    std::lock_guard<std::mutex> guard(lock);
+    --telling;
+    settled.notify_all();
+}
+
 CProbePool::CProbePool(std::function<void()> onReady, ProbeFunction probe, int workers)
     : m_state(std::make_shared<State>()), m_workerCount(std::max(workers, 1))
 {
@@ -86,10 +101,14 @@ CProbePool::~CProbePool()
         job->stop = true;
     s.wake.notify_all();
     s.settled.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [&] { return s.alive == 0; });
-    // Past that, the workers still inside a probe are left to it; one that
-    // is telling the owner of a result is waited for, as it uses the owner.
-    s.settled.wait(lock, [&] { return s.alive == s.probing; });
+    // Past that, the workers still busy are left to it; no news starts once
+    // `stop` is set, and news under way is waited for, as it uses the owner.
+    // The callback goes with the pool: the workers left and the tickets may
+    // hold the state longer, and find nobody to tell.
+    s.settled.wait(lock, [&] { return s.telling == 0; });
     const bool stuck = s.alive > 0;
+    const std::function<void()> onReady = std::move(s.onReady);
+    s.onReady = nullptr;
     lock.unlock();
     for (std::thread& worker : m_workers) {
         // A stuck worker holds the state it uses, and on leaving its probe
@@ -158,14 +177,11 @@ void CProbePool::RunJobs(State& state)
             state.waiting.pop_front();
             if (job->withdrawn)
                 continue;
-            ++state.probing;
         }
         ProbeOutcome outcome = state.probe(job->path, job->stop);
         bool notify = false;
         {
             std::lock_guard<std::mutex> lock(state.lock);
-            --state.probing;
-            state.settled.notify_all();
             if (state.stop)
                 return;
             if (job->withdrawn)
@@ -174,8 +190,8 @@ void CProbePool::RunJobs(State& state)
             job->done = true;
             notify = state.ShouldNotify();
         }
-        if (notify && state.onReady)
-            state.onReady();
+        if (notify)
+            state.Tell();
     }
 }
 

@@ -8,13 +8,16 @@
 //
 // Threads: Submit, TakeReady, Pending, a Ticket's release and the destructor
 // are called on one owner thread (the GUI thread); the workers run the probe
-// function on their own threads and call `onReady` from there, outside the
-// lock, when the oldest result not yet taken is ready, and never once the
-// pool is being destroyed. State::lock guards every member of State and
-// every Job field but `path` (fixed before the job is shared) and `stop`
-// (atomic: set by the owner, read by the probe). The owner's items are
-// touched on the owner's thread only: a Job holds its item as a key the
-// workers never use.
+// function on their own threads. The news (`onReady`) is told through
+// State::Tell, from a worker or from a Ticket's release, outside the lock,
+// when the oldest result not yet taken is ready. Workers and tickets share
+// the State, which may outlive the pool; the owner's callback does not: the
+// destructor sets `stop`, after which no news starts, waits for news already
+// under way (`telling`), and takes the callback away. State::lock guards
+// every member of State and every Job field but `path` (fixed before the job
+// is shared) and `stop` (atomic: set by the owner, read by the probe).
+// The owner's items are touched on the owner's thread only: a Job holds its
+// item as a key the workers never use.
 #pragma once
 
 #include "frame/ProbeOutcome.h"
@@ -69,14 +72,16 @@ public:
         ProbeOutcome outcome;
     };
 
-    // `onReady` is called on a worker thread and must only post the news to
-    // the owner's thread.
+    // `onReady` is called on a worker thread (or the owner's, when a release
+    // lets a finished result through) and must only post the news to the
+    // owner's thread: the destructor waits for a call under way.
     explicit CProbePool(std::function<void()> onReady, ProbeFunction probe = ProbeSource,
                         int workers = DefaultWorkers());
     // Stops the probes that are running and waits for them to end; waiting
     // ones are dropped. A probe that does not end within kStopWaitMs of its
     // stop (a read the system does not let go of) is left to end on its own
-    // worker, which then touches nothing of the owner's.
+    // worker, which then touches nothing of the owner's. No news is told
+    // once this has returned, whatever the tickets and workers do after.
     ~CProbePool();
     CProbePool(const CProbePool&) = delete;
     CProbePool& operator=(const CProbePool&) = delete;
@@ -113,16 +118,16 @@ private:
     struct State {
         std::mutex lock;
         std::condition_variable wake;  // a job waits, or the pool stops
-        std::condition_variable settled;  // a worker ended, or left its probe
+        std::condition_variable settled;  // a worker ended, or news was told
         JobList order;                 // jobs whose results are not taken, oldest first
         std::unordered_map<uint64_t, JobList::iterator> byId;
         std::list<std::shared_ptr<Job>> waiting;  // not yet started, oldest first
         uint64_t nextId = 1;
         bool notified = false;  // onReady was called and nothing taken since
-        bool stop = false;
+        bool stop = false;  // the pool is going: no news starts
         int alive = 0;    // workers not yet ended
-        int probing = 0;  // workers inside the probe function
-        std::function<void()> onReady;
+        int telling = 0;  // calls of onReady under way
+        std::function<void()> onReady;  // taken away by the pool's destructor
         ProbeFunction probe;
 
         // Withdraws a job; true when that leaves a ready result at the front
@@ -130,6 +135,8 @@ private:
         bool Withdraw(uint64_t id);
         // Whether the oldest job is done and nobody was told; marks it told.
         bool ShouldNotify();
+        // Calls onReady unless the pool is going. Takes the lock.
+        void Tell();
     };
 
     static void Work(const std::shared_ptr<State>& state);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -345,6 +346,45 @@ TEST(ProbePool, GoesAtOnceWhileAProbeIgnoresItsStop)
     a.Release();
     b.Release();
     EXPECT_EQ(news.Count(), 0);
+}
+
+// The rows go after the pool: a row removed then, and the stuck probes'
+// own ends, must not tell the owner, who is gone too.
+TEST(ProbePool, NoNewsOnceThePoolIsGone)
+{
+    // Counted behind shared pointers: a fault here must not touch a dead
+    // frame of the test.
+    auto news = std::make_shared<std::atomic<int>>(0);
+    // Keeps its promise when the pool's last worker lets go of the probe.
+    struct LastHold {
+        std::promise<void> gone;
+        ~LastHold() { gone.set_value(); }
+    };
+    auto hold = std::make_shared<LastHold>();
+    std::future<void> released = hold->gone.get_future();
+    auto probe = std::make_shared<GatedProbe>(false);
+    probe->Hold(wxT("stuck"));
+    probe->Hold(wxT("third"));
+    auto pool = std::make_unique<CProbePool>(
+        [news] { ++*news; },
+        [probe, hold](const wxString& path, const mvx::ProbeStop& stop) { return (*probe)(path, stop); }, 2);
+    hold.reset();
+    MediaItemData stuck, done, third;
+    CProbePool::Ticket ts = pool->Submit(&stuck, wxT("stuck"));
+    CProbePool::Ticket td = pool->Submit(&done, wxT("done"));
+    CProbePool::Ticket tt = pool->Submit(&third, wxT("third"));
+    // The worker that ran "done" has recorded it once it starts "third".
+    probe->WaitStarted(3);
+    pool.reset();
+    // Withdrawing the stuck probe at the front leaves a finished one there.
+    ts.Release();
+    probe->Let(wxT("stuck"));
+    probe->Let(wxT("third"));
+    ASSERT_EQ(released.wait_for(std::chrono::milliseconds(kHangMs)), std::future_status::ready)
+        << "a worker still holds the pool's probe";
+    td.Release();
+    tt.Release();
+    EXPECT_EQ(news->load(), 0) << "the owner was told after the pool was gone";
 }
 
 // A row removed while its file is read ends that read: the worker is free
