@@ -53,6 +53,17 @@ void RequestStops(const CConvertQueue::Items& items)
     }
 }
 
+// Whether a converting item writes `path`: its target or a file beside it.
+bool Writes(const MediaItemData& item, const wxString& path)
+{
+    if (item.target == path)
+        return true;
+    if (!item.GetProfile())
+        return false;
+    const std::vector<wxString> companions = CConvertStarter::CompanionsOf(*item.GetProfile(), item.target);
+    return std::find(companions.begin(), companions.end(), path) != companions.end();
+}
+
 } // namespace
 
 CConvertQueue::CConvertQueue(int limit) : m_limit(limit), m_configuredLimit(limit) {}
@@ -103,7 +114,7 @@ bool CConvertQueue::IsTaken(const MediaItemData& item, const wxString& path) con
     for (const MediaItemData* other : m_lastItems) {
         if (other == &item)
             continue;
-        if (IsActive(other->state) && other->target == path)
+        if (IsActive(other->state) && Writes(*other, path))
             return true;
         // A listed file is never written over: it may be converting, still
         // to run, or the user's original next to its copies.

@@ -15,6 +15,16 @@
 
 namespace mvx {
 
+namespace {
+
+// A PSP target has its thumbnail made before the conversion.
+bool IsPsp(const CProfile& profile)
+{
+    return profile.GetFormatString() == wxT("psp");
+}
+
+} // namespace
+
 CConvertStarter::CConvertStarter()
 {
     m_overwrite = g_pref.GetInt(wxT("Overwrite"), wxT("Preferences"), 0) != 0;
@@ -26,6 +36,13 @@ wxString CConvertStarter::OutputFolder()
     if (folder.empty())
         folder = wxGetHomeDir() + wxT("/Movies/") + g_pref.GetAppName();
     return folder;
+}
+
+std::vector<wxString> CConvertStarter::CompanionsOf(const CProfile& profile, const wxString& target)
+{
+    if (IsPsp(profile))
+        return {ThumbnailPath(target)};
+    return {};
 }
 
 wxString CConvertStarter::EnginePath()
@@ -74,12 +91,14 @@ void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const 
 
     CProfile& profile = *item.GetProfile();
     wxMutexLocker lock(m_mutex);
-    item.target = ChooseTargetOnDisk(folder, profile.GetOutputName(), profile.GetDefExt(), item.source, m_overwrite, taken);
+    auto companions = [&profile](const wxString& target) { return CompanionsOf(profile, target); };
+    item.target = ChooseTargetOnDisk(folder, profile.GetOutputName(), profile.GetDefExt(), item.source,
+                                     m_overwrite, taken, companions);
     item.targetBefore = FileStamp::Of(item.target);
     const wxString command = ConvertCommand(item, item.target);
     const wxString arch = g_pref.GetString(wxT("RunArch"), wxT("ARCH"), wxT("ppc"));
 
-    if (profile.GetFormatString() == wxT("psp")) {
+    if (IsPsp(profile)) {
         // The picture comes first; its run is watched from the queue's
         // ticks, so the window is not held up while it is made.
         item.thumbnail = std::make_unique<ThumbnailRun>(command, arch);

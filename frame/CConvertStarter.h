@@ -1,5 +1,6 @@
 // Starts the conversion of one queue item: gives it a fresh engine driver,
-// picks a clash-free target in the output folder, builds the engine's
+// picks a target in the output folder that clashes with nothing, neither
+// itself nor the thumbnail it brings, builds the engine's
 // command line from the item's profile clone and probe, has a PSP target's
 // thumbnail written first, and starts the engine.
 //
@@ -15,7 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CProfile;
 class MediaItemData;
 class QVORedir;
 
@@ -46,6 +49,10 @@ public:
     // Starts the engine of a starting item once its thumbnail run is over
     // (see ThumbnailRun); true when it started now.
     bool Continue(MediaItemData& item, const std::function<void(MediaItemData&)>& beforeStart = {});
+
+    // The files a conversion with `profile` to `target` writes beside the
+    // target: a PSP target's thumbnail.
+    static std::vector<wxString> CompanionsOf(const CProfile& profile, const wxString& target);
 
     // The output folder: "OutputDir", else ~/Movies/<application name>.
     static wxString OutputFolder();

@@ -34,23 +34,33 @@ bool IsSameFile(const wxString& a, const wxString& b)
 
 wxString ChooseTarget(const wxString& folder, const wxString& base, const wxString& ext,
                       const wxString& source, bool overwrite, const PathTest& exists,
-                      const PathTest& inUse)
+                      const PathTest& inUse, const Companions& companions)
 {
-    auto busy = [&](const wxString& path) { return inUse && inUse(path); };
+    // Overwriting lets the first name replace what is there, never the
+    // source or what another conversion writes; numbered names are new.
+    auto free = [&](const wxString& target, bool mayReplace) {
+        std::vector<wxString> paths = companions ? companions(target) : std::vector<wxString>();
+        paths.push_back(target);
+        for (const wxString& path : paths)
+            if (IsSameFile(path, source) || (inUse && inUse(path)) || (!mayReplace && exists(path)))
+                return false;
+        return true;
+    };
     const wxString first = folder + wxT("/") + base + wxT(".") + ext;
-    if (!IsSameFile(first, source) && !busy(first) && (overwrite || !exists(first)))
+    if (free(first, overwrite))
         return first;
     for (unsigned long n = 1;; ++n) {
         const wxString candidate = folder + wxT("/") + base + wxString::Format(wxT("-%lu."), n) + ext;
-        if (!exists(candidate) && !busy(candidate) && !IsSameFile(candidate, source))
+        if (free(candidate, false))
             return candidate;
     }
 }
 
 wxString ChooseTargetOnDisk(const wxString& folder, const wxString& base, const wxString& ext,
-                            const wxString& source, bool overwrite, const PathTest& inUse)
+                            const wxString& source, bool overwrite, const PathTest& inUse,
+                            const Companions& companions)
 {
-    return ChooseTarget(folder, base, ext, source, overwrite, PathExists, inUse);
+    return ChooseTarget(folder, base, ext, source, overwrite, PathExists, inUse, companions);
 }
 
 } // namespace mvx

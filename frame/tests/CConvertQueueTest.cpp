@@ -239,6 +239,26 @@ TEST_F(QueueTest, PspTargetGetsItsThumbnail)
     EXPECT_EQ(mvx::test::ReadFile(std::string((fx.Out() + wxT("/clip.THM")).utf8_str())), "thm");
 }
 
+// Two PSP conversions of one name into one folder, with profiles that give
+// the movies different extensions: the thumbnail the first one writes is
+// taken for the second, whatever the overwrite setting.
+TEST_F(QueueTest, AThumbnailBeingWrittenIsNotTakenAgain)
+{
+    g_pref.PutString(wxT("Overwrite"), wxT("1"), wxT("Preferences"));
+    auto mp4 = fx.Profile("psp", "mp4");
+    auto m4v = fx.Profile("psp", "m4v");
+    MediaItemData& first = Add(wxT("clip.avi"), *mp4);
+    MediaItemData& second = Add(wxT("clip.avi"), *m4v);
+    CConvertQueue q(2);
+    q.QueueAll(Items(), false);
+    RunUntilIdle(q, 60000);
+    EXPECT_EQ(first.target, fx.Out() + wxT("/clip.mp4"));
+    EXPECT_EQ(second.target, fx.Out() + wxT("/clip-1.m4v"));
+    EXPECT_EQ(mvx::test::ReadFile(std::string((fx.Out() + wxT("/clip-1.THM")).utf8_str())), "thm");
+    EXPECT_EQ(first.state, ITEM_DONE);
+    EXPECT_EQ(second.state, ITEM_DONE);
+}
+
 TEST_F(QueueTest, AwkwardSourcePathReachesTheEngineUnchanged)
 {
     auto profile = fx.Profile();

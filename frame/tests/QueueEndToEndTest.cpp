@@ -243,6 +243,38 @@ TEST_F(RealEngineTest, FailureClashesAndThumbnail)
     EXPECT_TRUE(wxFileExists(thumbnail)) << thumbnail;
 }
 
+// A camera keeps a thumbnail beside each movie: a PSP conversion into that
+// folder takes a name whose thumbnail is free too, and leaves the camera's
+// file as it was; only a user who chose to overwrite has it replaced.
+TEST_F(RealEngineTest, APspConversionKeepsAThumbnailThatIsThere)
+{
+    UseProfile(wxT("psp.pf"));
+    const std::string camera = std::string((fx.Out() + wxT("/MVI_0001.THM")).utf8_str());
+    const std::string cameraBytes = "\xff\xd8 the camera's own picture";
+    mvx::test::WriteFile(camera, cameraBytes);
+    MediaItemData* psp = Add(wxT("MVI_0001.avi"), 4);
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(psp->state, ITEM_DONE);
+    EXPECT_EQ(mvx::test::ReadFile(camera), cameraBytes);
+    EXPECT_EQ(psp->target, fx.Out() + wxT("/MVI_0001-1.mp4"));
+    int streams = 0;
+    EXPECT_TRUE(OpensAsMedia(psp->target, &streams));
+    const std::string made = mvx::test::ReadFile(std::string((fx.Out() + wxT("/MVI_0001-1.THM")).utf8_str()));
+    EXPECT_EQ(made.substr(0, 2), "\xff\xd8") << "no picture beside the new movie";
+    EXPECT_FALSE(wxFileExists(fx.Out() + wxT("/MVI_0001.mp4")));
+
+    wxCommandEvent clear(wxEVT_BUTTON, ID_BTN_CLEAR);
+    queue->GetEventHandler()->ProcessEvent(clear);
+    queue->GetQueue().Starter().SetOverwrite(true);
+    MediaItemData* again = Add(wxT("MVI_0001.avi"), 4);
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(again->state, ITEM_DONE);
+    EXPECT_EQ(again->target, fx.Out() + wxT("/MVI_0001.mp4"));
+    EXPECT_NE(mvx::test::ReadFile(camera), cameraBytes) << "overwriting keeps the first name for both files";
+}
+
 // A download cut off part way converts what it holds and the engine says
 // the target is short: the row says so too, not just "Done", while a whole
 // clip's row says "Done".

@@ -80,7 +80,7 @@ public:
     // A profile file with the given format and extension.
     std::unique_ptr<CProfile> Profile(const std::string& format = "mp4", const std::string& ext = "mp4")
     {
-        const std::string path = m_dir / ("p_" + format + ".pf");
+        const std::string path = m_dir / ("p_" + format + "_" + ext + ".pf");
         WriteFile(path, "[Main]\nName=Test " + format + "\nFormat=" + format + "\nExtName=" + ext +
                             "\n[Parameter]\nss=0,00:00:00,00:00:00\nt=0,Full,Full\n");
         auto profile = std::make_unique<CProfileFromFile>();

@@ -60,3 +60,28 @@ TEST(TargetNaming, TargetOfARunningConversionIsTakenEvenWhenOverwriting)
     EXPECT_EQ(ChooseTarget(wxT("/o"), wxT("b"), wxT("mp4"), wxT("/x.avi"), true, none, running), wxT("/o/b-1.mp4"));
     EXPECT_EQ(ChooseTarget(wxT("/o"), wxT("b"), wxT("mp4"), wxT("/x.avi"), true, none), wxT("/o/b.mp4"));
 }
+
+// A name is free only when the files its conversion writes beside the target
+// are free as well: a camera's thumbnail next to the folder's movies stays.
+TEST(TargetNaming, FilesBesideTheTargetMustBeFreeToo)
+{
+    auto thumbnail = [](const wxString& target) {
+        return std::vector<wxString>{target.BeforeLast(wxT('.')) + wxT(".THM")};
+    };
+    TempDir dir;
+    const wxString out = wxString::FromUTF8(dir.Path());
+    WriteFile(dir / "b.THM", "camera");
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), wxT("/x.avi"), false, {}, thumbnail), out + wxT("/b-1.mp4"));
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), wxT("/x.avi"), true, {}, thumbnail), out + wxT("/b.mp4"));
+    WriteFile(dir / "b-1.THM", "camera");
+    EXPECT_EQ(ChooseTargetOnDisk(out, wxT("b"), wxT("mp4"), wxT("/x.avi"), false, {}, thumbnail), out + wxT("/b-2.mp4"));
+
+    // The thumbnail's name is the source, or another conversion writes it:
+    // taken even when overwriting.
+    auto none = [](const wxString&) { return false; };
+    auto running = [](const wxString& p) { return p == wxT("/o/b.THM"); };
+    EXPECT_EQ(ChooseTarget(wxT("/o"), wxT("b"), wxT("mp4"), wxT("/o/b.THM"), true, none, {}, thumbnail),
+              wxT("/o/b-1.mp4"));
+    EXPECT_EQ(ChooseTarget(wxT("/o"), wxT("b"), wxT("mp4"), wxT("/x.avi"), true, none, running, thumbnail),
+              wxT("/o/b-1.mp4"));
+}
