@@ -1,11 +1,15 @@
 #include "medialib/DiscAccessHelper/IfoTableCheck.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace mvx::dah {
 
@@ -13,7 +17,7 @@ namespace {
 
 constexpr uint64_t kSector = 2048;
 // Far more than any title set's information needs; a larger file is no IFO.
-constexpr std::streamoff kMaxIfoBytes = 64 << 20;
+constexpr off_t kMaxIfoBytes = 64 << 20;
 // Where the information table names its tables (sector numbers).
 constexpr uint64_t kPartsTable = 0xC8;
 constexpr uint64_t kChainTable = 0xCC;
@@ -185,6 +189,27 @@ bool CheckPlainTable(const IfoBytes& f, uint64_t at, uint64_t lastAt, Fault& fau
     return true;
 }
 
+// Reads `size` bytes of a regular file from its start.
+bool ReadWhole(int fd, size_t size, std::vector<uint8_t>& bytes)
+{
+    bytes.assign(size, 0);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, bytes.data() + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            // Cut short while it was read: what is there is checked.
+            bytes.resize(done);
+            break;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
 std::string FindInfoFile(const std::string& folder, int titleSet, const char* extension)
 {
     char want[16];
@@ -239,21 +264,30 @@ bool CheckIfoTables(const std::vector<uint8_t>& bytes, std::string& error)
 
 bool CheckIfoFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the title set's IFO file " + path;
+    // Not blocking, so that the open of a pipe without a writer returns; the
+    // kind is judged on what was opened, not on the name, which may name
+    // something else by then.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the title set's IFO file " + path + ": " + std::strerror(errno);
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxIfoBytes) {
+    struct stat st {};
+    const bool known = fstat(fd, &st) == 0;
+    const bool read = known && S_ISREG(st.st_mode) && st.st_size <= kMaxIfoBytes &&
+                      ReadWhole(fd, size_t(st.st_size), bytes);
+    const int savedErrno = errno;
+    close(fd);
+    if (known && !S_ISREG(st.st_mode)) {
+        error = "the title set's IFO file is no regular file: " + path;
+        return false;
+    }
+    if (known && st.st_size > kMaxIfoBytes) {
         error = "the title set's IFO file is too large to be one: " + path;
         return false;
     }
-    in.seekg(0);
-    bytes.assign(static_cast<size_t>(size), 0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read the title set's IFO file " + path;
+    if (!read) {
+        error = "cannot read the title set's IFO file " + path + ": " + std::strerror(savedErrno);
         return false;
     }
     return CheckIfoTables(bytes, error);

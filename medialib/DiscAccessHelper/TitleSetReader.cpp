@@ -1,11 +1,17 @@
 #include "medialib/DiscAccessHelper/TitleSetReader.h"
 
 #include "medialib/DiscAccessHelper/IfoTableCheck.h"
-#include "medialib/DiscAccessHelper/PrivateIfoFolder.h"
+#include "medialib/DiscAccessHelper/IfoDiscImage.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <dvdread/ifo_read.h>
@@ -41,6 +47,34 @@ constexpr double kMaxUnitSeconds = 1.0;
 // system header (24), the private-stream-2 packet header (6) and its
 // substream byte.
 constexpr int kPciOffset = 0x2d;
+
+// False with `error` set when a VOB file of the title set in `folder`
+// ("VTS_nn_k.VOB" in any case) is no regular file. A look at what the name
+// stands for, without opening it: an open of a pipe would wait.
+bool RegularVobFiles(const std::string& folder, int titleSet, std::string& error)
+{
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "VTS_%02d_", titleSet);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return true;  // the open of the folder says what is wrong
+    bool regular = true;
+    while (const dirent* e = readdir(dir)) {
+        const size_t length = std::strlen(e->d_name);
+        if (length != 12 || strncasecmp(e->d_name, prefix, 7) != 0 || !std::isdigit((unsigned char)e->d_name[7]) ||
+            strcasecmp(e->d_name + 8, ".VOB") != 0)
+            continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = "the title set's VOB file is no regular file: " + path;
+            regular = false;
+            break;
+        }
+    }
+    closedir(dir);
+    return regular;
+}
 
 } // namespace
 
@@ -89,31 +123,28 @@ std::unique_ptr<TitleSetReader> TitleSetReader::Open(const std::string& firstPar
         return nullptr;
     // libdvdread reads the backup copy in place of an IFO file it refuses
     // (for reasons of its own, which the check need not share). When that
-    // copy fails the check, the library gets the checked IFO file alone, in
-    // a folder of its own, where there is no backup to fall back on.
+    // copy fails the check, or is no file that can be read at once (a pipe,
+    // a device), the library gets the checked IFO file alone, in a disc
+    // image of its own, where there is no backup to fall back on.
     const std::string backup = FindBackupFile(folder, titleSet);
     std::vector<uint8_t> backupBytes;
     std::string backupFault;
-    std::unique_ptr<PrivateIfoFolder> ifoAlone;
+    std::unique_ptr<TitleSetReader> r(new TitleSetReader);
     if (!backup.empty() && !CheckIfoFile(backup, backupBytes, backupFault)) {
-        ifoAlone = PrivateIfoFolder::Make(ifoBytes, titleSet, error);
-        if (!ifoAlone)
+        r->m_ifoImage = IfoDiscImage::Open(ifoBytes, titleSet, &kLogger, error);
+        if (!r->m_ifoImage)
             return nullptr;
     }
-    std::unique_ptr<TitleSetReader> r(new TitleSetReader);
+    // libdvdread opens the VOB files by name, and an open of a pipe waits
+    // for a writer: only regular files are let through.
+    if (!RegularVobFiles(folder, titleSet, error))
+        return nullptr;
     r->m_dvd = DVDOpen2(nullptr, &kLogger, folder.c_str());
     if (!r->m_dvd) {
         error = "cannot open the folder " + folder;
         return nullptr;
     }
-    if (ifoAlone) {
-        r->m_ifoDvd = DVDOpen2(nullptr, &kLogger, ifoAlone->Path().c_str());
-        if (!r->m_ifoDvd) {
-            error = "cannot open the folder " + ifoAlone->Path();
-            return nullptr;
-        }
-    }
-    r->m_ifo = ifoOpen(ifoAlone ? r->m_ifoDvd : r->m_dvd, titleSet);
+    r->m_ifo = ifoOpen(r->m_ifoImage ? r->m_ifoImage->Reader() : r->m_dvd, titleSet);
     if (!r->m_ifo || !r->m_ifo->vtsi_mat || !r->m_ifo->vts_pgcit) {
         error = "cannot read the title set's IFO file in " + folder;
         if (!backupFault.empty())
@@ -140,8 +171,7 @@ TitleSetReader::~TitleSetReader()
         DVDCloseFile(m_vobs);
     if (m_ifo)
         ifoClose(m_ifo);
-    if (m_ifoDvd)
-        DVDClose(m_ifoDvd);
+    m_ifoImage.reset();
     if (m_dvd)
         DVDClose(m_dvd);
 }

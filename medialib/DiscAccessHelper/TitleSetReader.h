@@ -19,6 +19,8 @@ extern "C" {
 
 namespace mvx::dah {
 
+class IfoDiscImage;
+
 // The folder and title-set number a VOB part's name stands for
 // ("…/VTS_03_1.VOB" in any case: folder "…", title set 3); false when the
 // name does not follow that convention.
@@ -88,7 +90,7 @@ private:
 
     dvd_reader_t* m_dvd = nullptr;
     // Where the IFO file was read from when it is not m_dvd's folder (see Open).
-    dvd_reader_t* m_ifoDvd = nullptr;
+    std::unique_ptr<IfoDiscImage> m_ifoImage;
     ifo_handle_t* m_ifo = nullptr;
     dvd_file_t* m_vobs = nullptr;
     int64_t m_vobSectors = 0;  // of the VOB files together; sectors past them are refused
