@@ -1,6 +1,7 @@
 #include "engine/InputFile.h"
 
 #include "engine/EngineLog.h"
+#include "engine/StopRequest.h"
 #include "medialib/Decoder.h"
 #include "medialib/JoinedLength.h"
 #include "medialib/MediaErrors.h"
@@ -64,10 +65,20 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = "Input file is empty: " + path;
         return false;
     }
-    // A DVD title set reads at its own rates; a profile's rates are made
-    // from them like any input's.
-    mvx::FormatParameters params = mvx::OwnRateParameters(path);
-    int rc = mvx::av_open_input_file(m_ctx, path, nullptr, 0, &params);
+    // A title set's files are opened here, and a stop must not wait on one
+    // that never opens.
+    int rc = 0;
+    {
+        StopRequest::WaitsBreakOff breakOff;
+        // A DVD title set reads at its own rates; a profile's rates are
+        // made from them like any input's.
+        mvx::FormatParameters params = mvx::OwnRateParameters(path);
+        rc = mvx::av_open_input_file(m_ctx, path, nullptr, 0, &params);
+    }
+    if (rc < 0 && StopRequest::Requested()) {
+        error = "Stopped on request while the input was opened: " + path;
+        return false;
+    }
     if (rc == mvx::kMediaErrIo) {
         error = "Input file cannot be read: " + path;
         return false;

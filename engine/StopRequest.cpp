@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <initializer_list>
+#include <pthread.h>
 
 namespace mvx::engine::StopRequest {
 
@@ -17,17 +19,47 @@ void OnSignal(int)
     g_requested.store(true);
 }
 
+// Sets the handlers for both signals, with `flags` besides SA_RESETHAND
+// (the second signal takes the default way). With `onlyOver`, a signal whose
+// handler is no longer ours (the first stop has come) is left as it is.
+void SetHandlers(int flags, bool onlyOver)
+{
+    // Neither signal comes between the look at a handler and its change.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+    for (const int sig : {SIGTERM, SIGINT}) {
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        if (onlyOver && now.sa_handler != OnSignal)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = flags | SA_RESETHAND;
+        sigaction(sig, &action, nullptr);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 } // namespace
 
 void Install()
 {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    // Reads and writes under way go on; the second signal takes the default way.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    // Reads and writes under way go on.
+    SetHandlers(SA_RESTART, false);
+}
+
+WaitsBreakOff::WaitsBreakOff()
+{
+    SetHandlers(0, true);
+}
+
+WaitsBreakOff::~WaitsBreakOff()
+{
+    SetHandlers(SA_RESTART, true);
 }
 
 bool Requested()

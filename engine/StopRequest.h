@@ -5,7 +5,9 @@
 // once, as it would without this.
 //
 // Threads: the signal handler (on whichever thread the signal lands) only
-// sets a lock-free atomic flag; any thread reads it.
+// sets a lock-free atomic flag; any thread reads it. A WaitsBreakOff is made
+// and ended by the main thread, while it is the only thread that waits in a
+// system call (the signal goes to it then).
 #pragma once
 
 namespace mvx::engine::StopRequest {
@@ -13,5 +15,18 @@ namespace mvx::engine::StopRequest {
 // Installs the handlers for SIGTERM and SIGINT.
 void Install();
 bool Requested();
+
+// While one lives, a stop also breaks off a system call that waits (it
+// fails with EINTR) instead of letting it go on: for the opening of the
+// input, where nothing is written yet and an open can wait for ever (a pipe
+// named like a file of a DVD title set, a file that another process holds).
+// Elsewhere reads and writes under way go on.
+class WaitsBreakOff {
+public:
+    WaitsBreakOff();
+    ~WaitsBreakOff();
+    WaitsBreakOff(const WaitsBreakOff&) = delete;
+    WaitsBreakOff& operator=(const WaitsBreakOff&) = delete;
+};
 
 } // namespace mvx::engine::StopRequest
