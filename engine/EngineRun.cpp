@@ -59,6 +59,8 @@ int EngineRun::Run(const std::vector<std::string>& args)
     // The application may go away while we convert; finish the target anyway.
     std::signal(SIGPIPE, SIG_IGN);
     StopRequest::Install();
+    // Pass files of engines that were killed or crashed go now.
+    PassLog::RemoveOrphans();
     // The media layer's fatal points end this process with its final line.
     mvx::SetFatalExits(true);
     mvx::av_register_all();
@@ -92,7 +94,9 @@ int EngineRun::Run(const std::vector<std::string>& args)
     bool ok = true;
     bool created = false;
     if (twoPass) {
-        passLog = std::make_unique<PassLog>(settings.video.passLogFile);
+        passLog = std::make_unique<PassLog>();
+        if (!passLog->Create(settings.video.passLogFile, error))
+            return Fail(error);
         {
             Transcoder first(settings, format, progress);
             ok = first.Run(1, passLog->Path(), "", error);

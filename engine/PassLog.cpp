@@ -1,12 +1,14 @@
 #include "engine/PassLog.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-
 namespace mvx::engine {
 
-PassLog::PassLog(const std::string& prefix)
+namespace {
+
+const char* const kFolderTag = "kovex-pass";
+
+} // namespace
+
+bool PassLog::Create(const std::string& prefix, std::string& error)
 {
     std::string name = prefix;
     const size_t slash = name.find_last_of('/');
@@ -14,16 +16,17 @@ PassLog::PassLog(const std::string& prefix)
         name = name.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         name = "kovex2pass";
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = (tmp && *tmp) ? tmp : "/tmp";
-    m_path = dir + "/" + name + "-" + std::to_string(getpid()) + "-0.log";
+    if (!m_folder.Create(kFolderTag, error)) {
+        error = "Cannot keep the two-pass statistics: " + error;
+        return false;
+    }
+    m_path = m_folder.Path() + "/" + name + "-0.log";
+    return true;
 }
 
-PassLog::~PassLog()
+void PassLog::RemoveOrphans()
 {
-    // The H.264 encoder keeps further files beside its statistics.
-    for (const char* suffix : {"", ".temp", ".mbtree", ".mbtree.temp"})
-        std::remove((m_path + suffix).c_str());
+    OwnedTempFolder::RemoveOrphans(kFolderTag);
 }
 
 } // namespace mvx::engine
