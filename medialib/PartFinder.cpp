@@ -17,6 +17,9 @@ constexpr int kPlaceReads = 512;
 // The end of the file is read whole from this far before it, so that a
 // short part at the end is seen.
 constexpr int64_t kEndBytes = 512 << 10;
+// Between two places this close, the file is read whole where its times do
+// not go on.
+constexpr int64_t kWholeBytes = 2 << 20;
 // A file this small is read through at once.
 constexpr int64_t kSmallFile = 4 << 20;
 // The times of a stream may step back this little between places.
@@ -90,97 +93,169 @@ bool StampOf(const AVFormatContext* ic, const AVPacket* p, ClockStamp& out)
     out.byte = p->pos;
     out.stream = p->stream_index;
     out.time = av_rescale_q(own, st->time_base, AV_TIME_BASE_Q);
+    out.picture = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     out.duration = p->duration > 0 ? av_rescale_q(p->duration, st->time_base, AV_TIME_BASE_Q) : 0;
+    out.shown = p->pts != AV_NOPTS_VALUE ? av_rescale_q(p->pts, st->time_base, AV_TIME_BASE_Q) : ClockStamp::kNoShownTime;
     return true;
 }
 
-// The times of the packets read from `from`: up to kPlaceStamps of each
-// telling stream, or all of them to the end.
-std::vector<ClockStamp> ReadPlace(AVFormatContext* ic, int64_t from, bool toEnd, AVPacket* packet)
-{
+// What was read at one place of the file: from byte `from` up to `to`
+// (every packet whose bytes begin there), or a few packets of each stream.
+struct Run {
+    int64_t from = 0;
+    int64_t to = -1;  // -1: a few packets only
     std::vector<ClockStamp> stamps;
+};
+
+// Reads a run from `from`: up to kPlaceStamps of each telling stream, or
+// every packet up to byte `to` (-1 with `whole`: to the end).
+Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket* packet)
+{
+    Run run;
+    run.from = from;
+    run.to = whole ? to : -1;
     if (!SeekToByte(ic, from))
-        return stamps;
+        return run;
     std::vector<int> counts(ic->nb_streams, 0);
     int wanted = 0;
     for (unsigned i = 0; i < ic->nb_streams; ++i)
         wanted += Telling(ic->streams[i]) ? kPlaceStamps : 0;
-    for (int n = 0; (toEnd || n < kPlaceReads) && av_read_frame(ic, packet) >= 0; ++n) {
+    for (int n = 0; (whole || n < kPlaceReads) && av_read_frame(ic, packet) >= 0; ++n) {
         ClockStamp s;
         const bool timed = StampOf(ic, packet, s);
+        const int64_t at = packet->pos;
         av_packet_unref(packet);
-        if (!timed || (!toEnd && counts[static_cast<size_t>(s.stream)] >= kPlaceStamps))
-            continue;
-        stamps.push_back(s);
-        if (++counts[static_cast<size_t>(s.stream)] <= kPlaceStamps && --wanted == 0 && !toEnd)
+        if (whole && to >= 0 && at >= to)
             break;
+        if (!timed || (!whole && counts[static_cast<size_t>(s.stream)] >= kPlaceStamps))
+            continue;
+        run.stamps.push_back(s);
+        if (++counts[static_cast<size_t>(s.stream)] <= kPlaceStamps && --wanted == 0 && !whole)
+            break;
+    }
+    return run;
+}
+
+const ClockStamp* FirstOf(const Run& run, int stream)
+{
+    for (const ClockStamp& s : run.stamps)
+        if (s.stream == stream)
+            return &s;
+    return nullptr;
+}
+
+const ClockStamp* LastOf(const Run& run, int stream)
+{
+    for (auto it = run.stamps.rbegin(); it != run.stamps.rend(); ++it)
+        if (it->stream == stream)
+            return &*it;
+    return nullptr;
+}
+
+// Reads the file at places spread over it, and reads again between two
+// places wherever the times there do not go on as the bytes do (a clock
+// that starts again or leaps, a part hidden between them, damaged times),
+// halving the stretch until it is small enough to be read whole. Whether
+// the times went on everywhere comes back in `plain`.
+class PlaceReader {
+public:
+    PlaceReader(AVFormatContext* ic, int64_t size, int lead, AVPacket* packet)
+        : m_ic(ic), m_size(size), m_lead(lead), m_packet(packet)
+    {
+    }
+
+    std::vector<Run> Read(bool& plain)
+    {
+        std::vector<Run> runs;
+        for (int i = 0; i < kPlaces; ++i) {
+            const int64_t at = m_size * i / kPlaces;
+            if (at >= m_size - kEndBytes)
+                break;
+            runs.push_back(ReadRun(m_ic, at, -1, false, m_packet));
+        }
+        runs.push_back(ReadRun(m_ic, std::max<int64_t>(0, m_size - kEndBytes), -1, true, m_packet));
+        m_perByte = PerByte(runs);
+        plain = true;
+        for (size_t i = 0; i + 1 < runs.size() && !Interrupted(m_ic);) {
+            if (GoesOn(runs[i], runs[i + 1])) {
+                ++i;
+                continue;
+            }
+            plain = false;
+            const int64_t from = runs[i].from, to = runs[i + 1].from;
+            if (to - from <= kWholeBytes) {
+                runs[i] = ReadRun(m_ic, from, to, true, m_packet);
+                ++i;
+            } else {
+                runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                            ReadRun(m_ic, from + (to - from) / 2, -1, false, m_packet));
+            }
+        }
+        return runs;
+    }
+
+private:
+    // Media time per byte: the middle of what the places tell.
+    double PerByte(const std::vector<Run>& runs) const
+    {
+        std::vector<double> rates;
+        for (size_t i = 0; i + 1 < runs.size(); ++i) {
+            const ClockStamp* a = FirstOf(runs[i], m_lead);
+            const ClockStamp* b = FirstOf(runs[i + 1], m_lead);
+            if (a && b && b->byte > a->byte && b->time > a->time)
+                rates.push_back(double(b->time - a->time) / double(b->byte - a->byte));
+        }
+        if (rates.empty())
+            return 0;
+        std::nth_element(rates.begin(), rates.begin() + static_cast<std::ptrdiff_t>(rates.size() / 2), rates.end());
+        return rates[rates.size() / 2];
+    }
+
+    // Whether the times go on from run `a` to run `b`, the next one in the
+    // file: each stream's times within them and from one to the other, and
+    // the lead stream's as far as the bytes between them tell.
+    bool GoesOn(const Run& a, const Run& b) const
+    {
+        if (a.stamps.empty() || b.stamps.empty())
+            return false;
+        std::vector<int64_t> last(m_ic->nb_streams, AV_NOPTS_VALUE);
+        for (const Run* run : {&a, &b})
+            for (const ClockStamp& s : run->stamps) {
+                int64_t& l = last[static_cast<size_t>(s.stream)];
+                if (l != AV_NOPTS_VALUE && s.time < l - kPlaceStepBack)
+                    return false;
+                l = std::max(l, s.time);
+            }
+        const ClockStamp* from = LastOf(a, m_lead);
+        const ClockStamp* to = FirstOf(b, m_lead);
+        if (!from || !to || from->byte < 0 || to->byte < from->byte)
+            return false;
+        const double expected = m_perByte * double(to->byte - from->byte);
+        const double found = double(to->time - from->time);
+        return std::abs(found - expected) <= std::max(double(kRateSlack), kRateShare * expected);
+    }
+
+    AVFormatContext* m_ic;
+    int64_t m_size;
+    int m_lead;
+    AVPacket* m_packet;
+    double m_perByte = 0;
+};
+
+// The runs' times in file order, each run after unread bytes marked so.
+std::vector<ClockStamp> Joined(std::vector<Run>& runs)
+{
+    std::vector<ClockStamp> stamps;
+    int64_t readTo = 0;
+    for (Run& run : runs) {
+        if (run.stamps.empty())
+            continue;
+        if (run.from > readTo && !stamps.empty())
+            run.stamps.front().afterSkip = true;
+        stamps.insert(stamps.end(), run.stamps.begin(), run.stamps.end());
+        readTo = run.to >= 0 ? run.to : run.from;
     }
     return stamps;
-}
-
-// The first time of `stream` in `stamps`; AV_NOPTS_VALUE when none.
-int64_t FirstOf(const std::vector<ClockStamp>& stamps, int stream)
-{
-    for (const ClockStamp& s : stamps)
-        if (s.stream == stream)
-            return s.time;
-    return AV_NOPTS_VALUE;
-}
-
-// Whether the file's clock runs on, from its times at places spread over
-// it: each stream's times go on from place to place, as far as the bytes
-// between them tell, to the end, where the library's estimate of the length
-// ends too. Anything else (a clock that starts again or leaps, a short part
-// between two places, damaged times) has the file read through.
-bool LooksPlain(AVFormatContext* ic, int64_t size, AVPacket* packet)
-{
-    std::vector<int64_t> bytes;
-    std::vector<std::vector<ClockStamp>> places;
-    for (int i = 0; i < kPlaces; ++i) {
-        const int64_t at = size * i / kPlaces;
-        if (at >= size - kEndBytes)
-            break;
-        bytes.push_back(at);
-        places.push_back(ReadPlace(ic, at, false, packet));
-    }
-    bytes.push_back(size - kEndBytes);
-    places.push_back(ReadPlace(ic, size - kEndBytes, true, packet));
-    if (Interrupted(ic))
-        return false;
-    // Each stream's times go on.
-    std::vector<int64_t> last(ic->nb_streams, AV_NOPTS_VALUE);
-    int64_t end = AV_NOPTS_VALUE;
-    for (const auto& place : places)
-        for (const ClockStamp& s : place) {
-            int64_t& l = last[static_cast<size_t>(s.stream)];
-            if (l != AV_NOPTS_VALUE && s.time < l - kPlaceStepBack)
-                return false;
-            l = std::max(l, s.time);
-            end = std::max(end, s.time + s.duration);
-        }
-    // The pictures, else the sound, go on as the bytes do.
-    int lead = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (lead < 0 || !Telling(ic->streams[lead]))
-        lead = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (lead < 0)
-        return false;
-    std::vector<int64_t> at(places.size());
-    for (size_t i = 0; i < places.size(); ++i)
-        if ((at[i] = FirstOf(places[i], lead)) == AV_NOPTS_VALUE)
-            return false;
-    const double perByte = bytes.back() > bytes.front()
-        ? double(at.back() - at.front()) / double(bytes.back() - bytes.front()) : 0;
-    for (size_t i = 1; i < places.size(); ++i) {
-        const double expected = perByte * double(bytes[i] - bytes[i - 1]);
-        const double found = double(at[i] - at[i - 1]);
-        if (std::abs(found - expected) > std::max(double(kRateSlack), kRateShare * expected))
-            return false;
-    }
-    // The library's estimate of the length ends where the file does.
-    if (ic->duration == AV_NOPTS_VALUE || ic->start_time == AV_NOPTS_VALUE || end == AV_NOPTS_VALUE)
-        return false;
-    const int64_t ends = end - ic->start_time;
-    return std::llabs(ends - ic->duration) <= std::max<int64_t>(kPartUnit, ic->duration / 50);
 }
 
 uint64_t TellingStreams(const AVFormatContext* ic)
@@ -214,34 +289,35 @@ void SetLength(AVFormatContext* ic, int64_t length)
 
 PartTable FindParts(AVFormatContext* ic)
 {
-    if (!ic->iformat || !(ic->iformat->flags & AVFMT_TS_DISCONT) || !ic->pb || (ic->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)
+    if (!ic->iformat || !(ic->iformat->flags & AVFMT_TS_DISCONT) || !ic->pb ||
+        (ic->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)
         return LibraryEstimate(ic, false);
     const int64_t size = avio_size(ic->pb);
     Packet packet(av_packet_alloc());
-    if (size <= 0 || !packet)
+    int lead = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (lead < 0 || !Telling(ic->streams[lead]))
+        lead = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (size <= 0 || !packet || lead < 0)
         return LibraryEstimate(ic, false);
     const TellingOnly only(ic);
-    if (size > kSmallFile && LooksPlain(ic, size, packet.get())) {
-        SeekToByte(ic, 0);
-        return LibraryEstimate(ic, true);
-    }
-    std::vector<ClockStamp> stamps;
-    if (SeekToByte(ic, 0)) {
-        ClockStamp s;
-        while (av_read_frame(ic, packet.get()) >= 0) {
-            if (StampOf(ic, packet.get(), s))
-                stamps.push_back(s);
-            av_packet_unref(packet.get());
-        }
-    }
+    std::vector<Run> runs;
+    bool plain = false;
+    if (size > kSmallFile)
+        runs = PlaceReader(ic, size, lead, packet.get()).Read(plain);
+    else
+        runs.push_back(ReadRun(ic, 0, -1, true, packet.get()));
     SeekToByte(ic, 0);
-    if (Interrupted(ic) || stamps.empty())
+    if (Interrupted(ic))
+        return LibraryEstimate(ic, false);
+    const std::vector<ClockStamp> stamps = Joined(runs);
+    if (stamps.empty())
         return LibraryEstimate(ic, false);
     PartTable table = PartTable::FromStamps(stamps);
     if (!table.Joined()) {
         // One part: the library's estimate stands where it agrees.
         const FilePart& p = table.Parts().front();
-        if (ic->duration != AV_NOPTS_VALUE && std::llabs(ic->duration - p.length) <= kPartUnit / 2)
+        const int64_t slack = plain ? std::max<int64_t>(kPartUnit, ic->duration / 50) : kPartUnit / 2;
+        if (ic->duration != AV_NOPTS_VALUE && std::llabs(ic->duration - p.length) <= slack)
             return LibraryEstimate(ic, true);
     }
     SetLength(ic, table.Length());

@@ -51,8 +51,9 @@ public:
         own->before = own->last;
         own->last = s.time;
         m_clock = m_clock == kNone ? s.time : std::max(m_clock, s.time);
-        m_begin = m_begin == kNone ? s.time : std::min(m_begin, s.time);
-        m_end = std::max(m_end == kNone ? s.time : m_end, s.time + std::max<int64_t>(s.duration, 0));
+        m_all.Add(s);
+        if (s.picture)
+            m_pictures.Add(s);
         if (s.byte >= 0)
             m_byte = m_byte < 0 ? s.byte : std::min(m_byte, s.byte);
         if (s.stream >= 0 && s.stream < 64)
@@ -64,8 +65,9 @@ public:
     {
         FilePart p;
         p.byte = std::max<int64_t>(m_byte, 0);
-        p.start = m_begin;
-        p.length = m_end - m_begin;
+        const Span& span = m_pictures.Empty() ? m_all : m_pictures;
+        p.start = span.begin;
+        p.length = span.end - span.begin;
         p.streams = m_streams;
         return p;
     }
@@ -85,10 +87,21 @@ private:
     }
     Own* Find(int stream) { return const_cast<Own*>(static_cast<const Line*>(this)->Find(stream)); }
 
+    struct Span {
+        int64_t begin = kNone;
+        int64_t end = kNone;
+        bool Empty() const { return begin == kNone; }
+        void Add(const ClockStamp& s)
+        {
+            const int64_t shown = s.Shown();
+            begin = Empty() ? shown : std::min(begin, shown);
+            end = std::max(end == kNone ? shown : end, shown + std::max<int64_t>(s.duration, 0));
+        }
+    };
+
     std::vector<Own> m_own;
     int64_t m_clock = kNone;
-    int64_t m_begin = kNone;
-    int64_t m_end = kNone;
+    Span m_all, m_pictures;
     int64_t m_byte = -1;
     uint64_t m_streams = 0;
 };
@@ -164,7 +177,7 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
     Line current, before;
     for (size_t i = 0; i < stamps.size(); ++i) {
         const ClockStamp& s = stamps[i];
-        if (current.Fits(s)) {
+        if (current.Fits(s) || s.afterSkip) {
             current.Take(s);
             continue;
         }

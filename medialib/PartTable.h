@@ -32,12 +32,29 @@ struct ClockStamp {
     int stream = 0;
     int64_t time = 0;      // its decoding time on its own clock
     int64_t duration = 0;  // 0: not known
+    bool picture = false;  // a picture's packet: the pictures set a part's span
+    // The bytes before it were not read: it goes on from the packet before
+    // it, whatever its time (its reader has made sure of that).
+    bool afterSkip = false;
+    // The time it is shown at (pictures are decoded ahead of it), when known.
+    int64_t shown = kNoShownTime;
+    static constexpr int64_t kNoShownTime = INT64_MIN;
+    // The time shown where it lies as close after the decoding time as
+    // pictures shown out of their order do; else the decoding time.
+    int64_t Shown() const
+    {
+        return shown != kNoShownTime && shown >= time - kPartUnit / 10 && shown <= time + kPartUnit ? shown : time;
+    }
 };
 
 struct FilePart {
     int64_t byte = 0;     // where its first packet begins in the file
-    int64_t start = 0;    // its first time, on its own clock
-    int64_t length = 0;   // from its first time to where its last packet ends
+    // Its span on its own clock: from the first time it shows to where its
+    // last packet ends, for its pictures (the sound of a part seldom ends
+    // with them; it meets a few milliseconds of overlap or gap at a join),
+    // for all its packets in a part without pictures.
+    int64_t start = 0;
+    int64_t length = 0;
     int64_t joined = 0;   // where it begins on the joined timeline, from the first part's start
     uint64_t streams = 0; // bit i: stream i has packets in it (streams past 63 are not told)
     int64_t End() const { return start + length; }

@@ -38,7 +38,7 @@ std::vector<ClockStamp> Stamps(const std::vector<Stretch>& stretches, double sou
     for (const Stretch& s : stretches) {
         std::vector<std::pair<double, ClockStamp>> items;
         for (int i = 0; s.video && i * 0.04 < s.seconds - 1e-9; ++i)
-            items.push_back({i * 0.04, {0, kVideo, Us(s.clock + i * 0.04), Us(0.04)}});
+            items.push_back({i * 0.04, {0, kVideo, Us(s.clock + i * 0.04), Us(0.04), true}});
         for (int i = 0; s.audio && i * 0.026 < s.seconds - 1e-9; ++i)
             items.push_back({i * 0.026 - soundAhead, {0, kAudio, Us(s.clock + i * 0.026), Us(0.026)}});
         std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -106,7 +106,7 @@ TEST(PartTable, ALatePacketOfThePartBeforeBelongsToIt)
     EXPECT_NEAR(t.Length() / 1e6, 6, 0.05);
     EXPECT_EQ(t.Locate(moved.byte, moved.time), 0);
     EXPECT_EQ(t.Locate(t.Parts()[1].byte, Us(1.4)), 1);
-    EXPECT_NEAR(t.Shift(1), Us(3), Us(0.03));
+    EXPECT_EQ(t.Shift(1), Us(3));
 }
 
 TEST(PartTable, DamagedTimesAreNoBreak)
