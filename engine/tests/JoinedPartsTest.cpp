@@ -46,6 +46,8 @@ struct Case {
     const char* kind;
     std::vector<Part> parts;
     std::vector<Start> starts;  // start points tried besides the whole file
+    // Pictures large enough for a file that is not read through to find its parts.
+    bool large = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -61,7 +63,7 @@ std::string MakeInput(const Case& c)
 {
     std::vector<std::vector<std::string>> parts;
     for (const Part& p : c.parts) {
-        parts.push_back({"-t", Text(p.seconds), "-s", "160x120", "-marks"});
+        parts.push_back({"-t", Text(p.seconds), "-s", c.large ? "640x360" : "160x120", "-marks"});
         if (!p.video)
             parts.back().push_back("-vn");
         if (!p.audio)
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ts_no_pictures_between", "ts", {{5}, {20, false, true}, {5}}, {{24.5, 3}}},
         // Two recordings whose clock ran on 100 s between them: the gap is
         // closed, as for any clock set anew.
-        Case{"ts_clock_ran_on", "ts", {{10}, {10, true, true, 111.4}}, {{9.5, 2}}}),
+        Case{"ts_clock_ran_on", "ts", {{10}, {10, true, true, 111.4}}, {{9.5, 2}}},
+        Case{"ts_large_30_2_30", "ts", {{30}, {2}, {30}}, {{30.5, 1}, {50.3, 2}}, true}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
