@@ -3,7 +3,7 @@
 #include "engine/EngineLog.h"
 #include "engine/StopRequest.h"
 #include "medialib/Decoder.h"
-#include "medialib/JoinedLength.h"
+#include "medialib/PartFinder.h"
 #include "medialib/MediaErrors.h"
 #include "medialib/TitleSetRates.h"
 
@@ -110,14 +110,12 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = "The input has no usable audio or video stream: " + path;
         return false;
     }
+    // A joined program or transport stream is as long as all its parts;
+    // the start point and the progress count on that length.
+    m_breaks = std::make_unique<ClockBreaks>(raw, mvx::FindParts(raw));
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio)
             raw->streams[i]->discard = AVDISCARD_ALL;
-    const int lead = m_video >= 0 ? m_video : m_audio;
-    m_breaks = std::make_unique<ClockBreaks>(raw, lead);
-    // A joined program or transport stream is as long as all its parts;
-    // the start point and the progress count on that length.
-    m_startsAgain = mvx::MeasureJoinedLength(raw, lead);
     return true;
 }
 
@@ -145,19 +143,17 @@ bool InputFile::SeekTo(double seconds)
     const int64_t origin = m_ctx->start_time != AV_NOPTS_VALUE ? m_ctx->start_time : 0;
     const int64_t target = static_cast<int64_t>(seconds * AV_TIME_BASE) + origin;
     double lead = 0;
-    m_breaks->Reset();
     m_ahead.clear();
-    if (!m_startsAgain)
-        m_startsAgain = mvx::ClockStartsAgain(m_ctx.get(), m_video >= 0 ? m_video : m_audio);
-    if (*m_startsAgain) {
+    const mvx::PartTable& parts = m_breaks->Parts();
+    if (parts.Joined()) {
         // A recording joined from parts whose clocks start again: the time
-        // sought lies in each of them. Reading starts at the beginning, where
-        // the parts are put one after the other, and the chains leave out
-        // what comes before the start point.
-        EngineLog::Info("The input's clock starts again within it (joined recordings): "
-                        "it is read from its beginning up to the start point");
-        return avformat_seek_file(m_ctx.get(), -1, INT64_MIN, 0, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
+        // sought lies in one part, and names a place in each of them.
+        // Reading starts in that part, at a key picture before the time.
+        const size_t part = parts.PartAt(target - origin);
+        m_breaks->Reset(part);
+        return SeekInPart(part, target - parts.Shift(part));
     }
+    m_breaks->Reset();
     for (int i = 0; i < kSeekTries; ++i, lead = lead > 0 ? lead * 2 : kSeekLeadIn) {
         const int64_t ts = std::max(origin, target - static_cast<int64_t>(lead * AV_TIME_BASE));
         m_ahead.clear();
@@ -169,10 +165,40 @@ bool InputFile::SeekTo(double seconds)
     return true;
 }
 
+bool InputFile::SeekInPart(size_t part, int64_t own)
+{
+    AVFormatContext* ctx = m_ctx.get();
+    const std::vector<mvx::FilePart>& parts = m_breaks->Parts().Parts();
+    const mvx::FilePart& p = parts[part];
+    const int64_t end = part + 1 < parts.size() ? parts[part + 1].byte : avio_size(ctx->pb);
+    // The bytes of a part go on about as its time does: a place a little
+    // before the time is guessed, then one further back while the first key
+    // picture read there comes after the time.
+    double lead = kSeekLeadIn;
+    for (int i = 0; i < kSeekTries && p.length > 0 && end > p.byte; ++i, lead *= 2) {
+        const int64_t into = own - static_cast<int64_t>(lead * AV_TIME_BASE) - p.start;
+        if (into <= 0)
+            break;
+        const int64_t byte = p.byte + static_cast<int64_t>(double(end - p.byte) * double(into) / double(p.length));
+        m_ahead.clear();
+        if (avformat_seek_file(ctx, -1, INT64_MIN, byte, INT64_MAX, AVSEEK_FLAG_BYTE) < 0)
+            break;
+        if (KeyPictureBy(own))
+            return true;
+    }
+    m_ahead.clear();
+    EngineLog::Info(EngineLog::Format("The input's clock starts again within it (joined recordings): "
+                                      "it is read from the beginning of its part %zu of %zu",
+                                      part + 1, parts.size()));
+    return avformat_seek_file(ctx, -1, INT64_MIN, p.byte, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
+}
+
 bool InputFile::KeyPictureBy(int64_t target)
 {
     AVFormatContext* ctx = m_ctx.get();
-    const AVStream* st = ctx->streams[m_video];
+    // Without pictures, any packet of the sound tells.
+    const int lead = m_video >= 0 ? m_video : m_audio;
+    const AVStream* st = ctx->streams[lead];
     // A key picture this close after the time stands for one at it.
     const int64_t slack = AV_TIME_BASE / 1000;
     int64_t bytes = 0;
@@ -180,7 +206,7 @@ bool InputFile::KeyPictureBy(int64_t target)
         PacketPtr packet = MakePacket();
         if (!packet || av_read_frame(ctx, packet.get()) < 0)
             return true;
-        const bool key = packet->stream_index == m_video && (packet->flags & AV_PKT_FLAG_KEY);
+        const bool key = packet->stream_index == lead && (m_video < 0 || (packet->flags & AV_PKT_FLAG_KEY));
         // Without pictures shown out of their order, the decoding time is the shown time.
         const int64_t shown = packet->pts != AV_NOPTS_VALUE || st->codecpar->video_delay > 0 ? packet->pts : packet->dts;
         bytes += packet->size;

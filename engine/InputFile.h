@@ -9,7 +9,6 @@
 
 #include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace mvx::engine {
@@ -38,7 +37,8 @@ public:
     // picture at or before it where the input has a video stream, since
     // what a decoder reads before its first key picture is lost (a program
     // stream's seek lands anywhere in a group of pictures). An input joined
-    // from recordings whose clocks start again is read from its beginning.
+    // from recordings whose clocks start again is read from the beginning
+    // of the part that holds the time.
     bool SeekTo(double seconds);
     // 0 with a packet, AVERROR_EOF at the end (also for readers that end
     // their stream with the media layer's I/O error), another negative error.
@@ -47,10 +47,14 @@ public:
     int Read(AVPacket* packet);
 
 private:
-    // Reads ahead up to the video stream's first key picture, keeping what
-    // it reads for Read; whether that picture is known to be shown by
-    // `target` (the context's time base), or reading ahead found none.
+    // Reads ahead up to the video stream's first key picture (without
+    // pictures: the sound's first packet), keeping what it reads for Read;
+    // whether that picture is known to be shown by `target` (microseconds on
+    // the input's clock), or reading ahead found none.
     bool KeyPictureBy(int64_t target);
+    // Moves the read position into part `part` of a joined input, before
+    // `own` (its own clock, microseconds).
+    bool SeekInPart(size_t part, int64_t own);
 
     mvx::InputContextPtr m_ctx;
     int m_video = -1;
@@ -58,12 +62,7 @@ private:
     int m_unusableVideo = -1;
     std::string m_unusableReason;
     std::deque<PacketPtr> m_ahead;  // read by a seek, not yet handed out
-    std::unique_ptr<ClockBreaks> m_breaks;
-    // Whether the input's clock starts again within it (a seek by time
-    // cannot be trusted then: a time names a place in every part); known
-    // from the open for program and transport streams, else looked at by
-    // the first seek.
-    std::optional<bool> m_startsAgain;
+    std::unique_ptr<ClockBreaks> m_breaks;  // also holds the table of the input's parts
 };
 
 } // namespace mvx::engine

@@ -5,7 +5,7 @@
 #include "medialib/DiscAccessLibrary.h"
 #include "medialib/DisplayTurn.h"
 #include "medialib/IfoInput.h"
-#include "medialib/JoinedLength.h"
+#include "medialib/PartFinder.h"
 #include "medialib/MediaOpen.h"
 #include "medialib/TitleSetRates.h"
 
@@ -156,7 +156,7 @@ bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std:
     // the length of all its parts. The streams listed are those found above:
     // reading further into the file may meet more.
     const unsigned streams = ic->nb_streams;
-    mvx::MeasureJoinedLength(ic.get());
+    mvx::FindParts(ic.get());
     if (stop && *stop)
         return false;
 

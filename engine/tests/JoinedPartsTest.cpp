@@ -1,0 +1,171 @@
+// Joined recordings in the shapes real ones take: a part without sound or
+// without pictures, parts shorter than a second, a short first part, a clock
+// that ran on between two parts. The length the list shows is the length the
+// engine writes, every part is converted in its place with sound and
+// pictures in step, and a start point counts on the same timeline.
+#include "engine/tests/EngineFixtures.h"
+#include "engine/tests/KovexProcess.h"
+#include "engine/tests/SyncProbe.h"
+#include "frame/GetAVFileInfo.h"
+#include "tests/fixtures/FixtureGen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace mvx::test;
+
+namespace {
+
+constexpr double kLengthTolerance = 0.1;
+constexpr double kMarkTolerance = 0.045;
+
+// The generator's pictures: a part lasts as many whole pictures as are
+// nearest to its seconds.
+constexpr double kFps = 25;
+
+struct Part {
+    double seconds;
+    double Length() const { return std::round(seconds * kFps) / kFps; }
+    bool video = true;
+    bool audio = true;
+    double clock = 0;  // its clock's reading at its start (0: the generator's own)
+};
+
+struct Start {
+    double at;
+    double seconds;
+};
+
+struct Case {
+    const char* name;
+    const char* kind;
+    std::vector<Part> parts;
+    std::vector<Start> starts;  // start points tried besides the whole file
+    // Pictures large enough for a file that is not read through to find its parts.
+    bool large = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string Text(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+std::string MakeInput(const Case& c)
+{
+    std::vector<std::vector<std::string>> parts;
+    for (const Part& p : c.parts) {
+        parts.push_back({"-t", Text(p.seconds), "-s", c.large ? "640x360" : "160x120", "-marks"});
+        if (!p.video)
+            parts.back().push_back("-vn");
+        if (!p.audio)
+            parts.back().push_back("-an");
+        if (p.clock > 0)
+            parts.back().insert(parts.back().end(), {"-clock", Text(p.clock)});
+    }
+    const std::string path = ScratchDir() + "/" + c.name + "." + c.kind;
+    return JoinFixtures(c.kind, path, parts) ? path : std::string();
+}
+
+// The marks (at every whole second of each part) of the stream kind that
+// `has` picks, on the joined timeline from `from` for `seconds`.
+template <typename Has>
+std::vector<double> MarksOf(const Case& c, Has has, double from, double seconds)
+{
+    std::vector<double> marks;
+    double begin = 0;
+    for (const Part& p : c.parts) {
+        for (int k = 1; k < p.seconds - 1e-9; ++k)
+            if (has(p) && begin + k >= from + 0.02 && begin + k < from + seconds - 0.02)
+                marks.push_back(begin + k - from);
+        begin += p.Length();
+    }
+    return marks;
+}
+
+double Whole(const Case& c)
+{
+    double s = 0;
+    for (const Part& p : c.parts)
+        s += p.Length();
+    return s;
+}
+
+void ExpectMarks(const std::vector<double>& found, const std::vector<double>& wanted, const char* what)
+{
+    std::string text;
+    for (double t : found)
+        text += Text(t) + " ";
+    ASSERT_EQ(found.size(), wanted.size()) << what << " found at " << text;
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_NEAR(found[i], wanted[i], kMarkTolerance) << what << " " << i << " found at " << text;
+}
+
+class JoinedParts : public ::testing::TestWithParam<Case> {};
+
+TEST_P(JoinedParts, TheListedLengthIsConvertedInStep)
+{
+    const Case& c = GetParam();
+    const std::string input = MakeInput(c);
+    ASSERT_FALSE(input.empty());
+    const double whole = Whole(c);
+    _QVOFileInfo info;
+    ASSERT_TRUE(mvx::ProbeInProcess(input, info));
+    const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
+    EXPECT_NEAR(listed, whole, kLengthTolerance);
+
+    std::vector<Start> starts = {{0, 0}};
+    starts.insert(starts.end(), c.starts.begin(), c.starts.end());
+    for (const Start& s : starts) {
+        SCOPED_TRACE("from " + Text(s.at) + " for " + Text(s.seconds));
+        const std::string target = ScratchDir() + "/" + c.name + ".mp4";
+        const KovexResult r =
+            RunKovex({"-@", "-y", "-ss", Text(s.at), "-t", Text(s.seconds), "-i", input, target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const double seconds = s.seconds > 0 ? s.seconds : whole - s.at;
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        ASSERT_TRUE(m.video.present);
+        ASSERT_TRUE(m.audio.present);
+        EXPECT_NEAR(m.video.Length(), seconds, kLengthTolerance);
+        EXPECT_NEAR(m.audio.Length(), seconds, kLengthTolerance);
+        ExpectMarks(m.flashes, MarksOf(c, [](const Part& p) { return p.video; }, s.at, seconds), "flash");
+        ExpectMarks(m.bursts, MarksOf(c, [](const Part& p) { return p.audio; }, s.at, seconds), "burst");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, JoinedParts,
+    ::testing::Values(
+        Case{"ts_2_30", "ts", {{2}, {30}}, {{30.5, 1}, {28.5, 3}, {1.5, 2}}},
+        Case{"mpg_2_30", "mpg", {{2}, {30}}, {{30.5, 1}, {28.5, 3}}},
+        Case{"ts_3_30", "ts", {{3}, {30}}, {{31.5, 1}}},
+        Case{"mpg_3_30", "mpg", {{3}, {30}}, {{31.5, 1}}},
+        Case{"ts_5x1.2", "ts", std::vector<Part>(5, {1.2}), {{3.1, 2}}},
+        Case{"ts_10x1", "ts", std::vector<Part>(10, {1}), {}},
+        Case{"ts_5x0.5", "ts", std::vector<Part>(5, {0.5}), {}},
+        Case{"ts_0.5_60", "ts", {{0.5}, {60}}, {{55.3, 2}}},
+        Case{"ts_short_parts", "ts", {{0.3}, {1.2}, {0.7}, {1.1}, {0.4}}, {}},
+        Case{"ts_no_sound_between", "ts", {{5}, {20, true, false}, {5}}, {{3.5, 3}, {24.5, 3}}},
+        Case{"ts_no_pictures_between", "ts", {{5}, {20, false, true}, {5}}, {{24.5, 3}}},
+        // Two recordings whose clock ran on 100 s between them: the gap is
+        // closed, as for any clock set anew.
+        Case{"ts_clock_ran_on", "ts", {{10}, {10, true, true, 111.4}}, {{9.5, 2}}},
+        Case{"ts_large_30_2_30", "ts", {{30}, {2}, {30}}, {{30.5, 1}, {50.3, 2}}, true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == '.')
+                ch = '_';
+        return name;
+    });
+
+} // namespace

@@ -1,0 +1,327 @@
+#include "medialib/PartFinder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace mvx {
+
+namespace {
+
+// Places spread over the file whose times are read to tell a file whose
+// clock runs on, and what is read at each, at most.
+constexpr int kPlaces = 64;
+constexpr int kPlaceStamps = 3;  // of each stream
+constexpr int kPlaceReads = 512;
+// The end of the file is read whole from this far before it, so that a
+// short part at the end is seen.
+constexpr int64_t kEndBytes = 512 << 10;
+// Between two places this close, the file is read whole where its times do
+// not go on.
+constexpr int64_t kWholeBytes = 2 << 20;
+// A file this small is read through at once.
+constexpr int64_t kSmallFile = 4 << 20;
+// The times of a stream may step back this little between places.
+constexpr int64_t kPlaceStepBack = kPartUnit / 10;
+// The times between two places may differ from what their bytes tell by
+// this much, or this share of it, before the file is read through.
+constexpr int64_t kRateSlack = kPartUnit * 3 / 10;
+constexpr double kRateShare = 0.25;
+
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+
+bool SeekToByte(AVFormatContext* ic, int64_t at)
+{
+    return avformat_seek_file(ic, -1, INT64_MIN, at, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+bool Interrupted(const AVFormatContext* ic)
+{
+    const AVIOInterruptCB& cb = ic->interrupt_callback;
+    return cb.callback && cb.callback(cb.opaque);
+}
+
+bool Telling(const AVStream* st)
+{
+    const AVMediaType type = st->codecpar->codec_type;
+    return (type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) ||
+           type == AVMEDIA_TYPE_AUDIO;
+}
+
+// Only the streams that tell the parts are read while the times are looked
+// at; what the caller had asked of each stream comes back with the object's end.
+class TellingOnly {
+public:
+    explicit TellingOnly(AVFormatContext* ic) : m_ic(ic)
+    {
+        for (unsigned i = 0; i < ic->nb_streams; ++i) {
+            m_kept.push_back(ic->streams[i]->discard);
+            ic->streams[i]->discard = Telling(ic->streams[i]) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        }
+    }
+    ~TellingOnly()
+    {
+        for (size_t i = 0; i < m_kept.size(); ++i)
+            m_ic->streams[i]->discard = m_kept[i];
+    }
+    TellingOnly(const TellingOnly&) = delete;
+    TellingOnly& operator=(const TellingOnly&) = delete;
+
+private:
+    AVFormatContext* m_ic;
+    std::vector<AVDiscard> m_kept;
+};
+
+// The packet's time as the parts are told by: its decoding time, else the
+// time it is shown where pictures are not shown out of their order.
+bool StampOf(const AVFormatContext* ic, const AVPacket* p, ClockStamp& out)
+{
+    if (p->stream_index < 0 || static_cast<unsigned>(p->stream_index) >= ic->nb_streams)
+        return false;
+    const AVStream* st = ic->streams[p->stream_index];
+    if (!Telling(st))
+        return false;
+    int64_t own = p->dts;
+    if (own == AV_NOPTS_VALUE && st->codecpar->video_delay == 0)
+        own = p->pts;
+    if (own == AV_NOPTS_VALUE)
+        return false;
+    out.byte = p->pos;
+    out.stream = p->stream_index;
+    out.time = av_rescale_q(own, st->time_base, AV_TIME_BASE_Q);
+    out.picture = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    out.duration = p->duration > 0 ? av_rescale_q(p->duration, st->time_base, AV_TIME_BASE_Q) : 0;
+    out.shown = p->pts != AV_NOPTS_VALUE ? av_rescale_q(p->pts, st->time_base, AV_TIME_BASE_Q) : ClockStamp::kNoShownTime;
+    return true;
+}
+
+// What was read at one place of the file: from byte `from` up to `to`
+// (every packet whose bytes begin there), or a few packets of each stream.
+struct Run {
+    int64_t from = 0;
+    int64_t to = -1;  // -1: a few packets only
+    std::vector<ClockStamp> stamps;
+};
+
+// Reads a run from `from`: up to kPlaceStamps of each telling stream, or
+// every packet up to byte `to` (-1 with `whole`: to the end).
+Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket* packet)
+{
+    Run run;
+    run.from = from;
+    run.to = whole ? to : -1;
+    if (!SeekToByte(ic, from))
+        return run;
+    std::vector<int> counts(ic->nb_streams, 0);
+    int wanted = 0;
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+        wanted += Telling(ic->streams[i]) ? kPlaceStamps : 0;
+    for (int n = 0; (whole || n < kPlaceReads) && av_read_frame(ic, packet) >= 0; ++n) {
+        ClockStamp s;
+        const bool timed = StampOf(ic, packet, s);
+        const int64_t at = packet->pos;
+        av_packet_unref(packet);
+        if (whole && to >= 0 && at >= to)
+            break;
+        if (!timed || (!whole && counts[static_cast<size_t>(s.stream)] >= kPlaceStamps))
+            continue;
+        run.stamps.push_back(s);
+        if (++counts[static_cast<size_t>(s.stream)] <= kPlaceStamps && --wanted == 0 && !whole)
+            break;
+    }
+    return run;
+}
+
+const ClockStamp* FirstOf(const Run& run, int stream)
+{
+    for (const ClockStamp& s : run.stamps)
+        if (s.stream == stream)
+            return &s;
+    return nullptr;
+}
+
+const ClockStamp* LastOf(const Run& run, int stream)
+{
+    for (auto it = run.stamps.rbegin(); it != run.stamps.rend(); ++it)
+        if (it->stream == stream)
+            return &*it;
+    return nullptr;
+}
+
+// Reads the file at places spread over it, and reads again between two
+// places wherever the times there do not go on as the bytes do (a clock
+// that starts again or leaps, a part hidden between them, damaged times),
+// halving the stretch until it is small enough to be read whole. Whether
+// the times went on everywhere comes back in `plain`.
+class PlaceReader {
+public:
+    PlaceReader(AVFormatContext* ic, int64_t size, int lead, AVPacket* packet)
+        : m_ic(ic), m_size(size), m_lead(lead), m_packet(packet)
+    {
+    }
+
+    std::vector<Run> Read(bool& plain)
+    {
+        std::vector<Run> runs;
+        for (int i = 0; i < kPlaces; ++i) {
+            const int64_t at = m_size * i / kPlaces;
+            if (at >= m_size - kEndBytes)
+                break;
+            runs.push_back(ReadRun(m_ic, at, -1, false, m_packet));
+        }
+        runs.push_back(ReadRun(m_ic, std::max<int64_t>(0, m_size - kEndBytes), -1, true, m_packet));
+        m_perByte = PerByte(runs);
+        plain = true;
+        for (size_t i = 0; i + 1 < runs.size() && !Interrupted(m_ic);) {
+            if (GoesOn(runs[i], runs[i + 1])) {
+                ++i;
+                continue;
+            }
+            plain = false;
+            const int64_t from = runs[i].from, to = runs[i + 1].from;
+            if (to - from <= kWholeBytes) {
+                runs[i] = ReadRun(m_ic, from, to, true, m_packet);
+                ++i;
+            } else {
+                runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                            ReadRun(m_ic, from + (to - from) / 2, -1, false, m_packet));
+            }
+        }
+        return runs;
+    }
+
+private:
+    // Media time per byte: the middle of what the places tell.
+    double PerByte(const std::vector<Run>& runs) const
+    {
+        std::vector<double> rates;
+        for (size_t i = 0; i + 1 < runs.size(); ++i) {
+            const ClockStamp* a = FirstOf(runs[i], m_lead);
+            const ClockStamp* b = FirstOf(runs[i + 1], m_lead);
+            if (a && b && b->byte > a->byte && b->time > a->time)
+                rates.push_back(double(b->time - a->time) / double(b->byte - a->byte));
+        }
+        if (rates.empty())
+            return 0;
+        std::nth_element(rates.begin(), rates.begin() + static_cast<std::ptrdiff_t>(rates.size() / 2), rates.end());
+        return rates[rates.size() / 2];
+    }
+
+    // Whether the times go on from run `a` to run `b`, the next one in the
+    // file: each stream's times within them and from one to the other, and
+    // the lead stream's as far as the bytes between them tell.
+    bool GoesOn(const Run& a, const Run& b) const
+    {
+        if (a.stamps.empty() || b.stamps.empty())
+            return false;
+        std::vector<int64_t> last(m_ic->nb_streams, AV_NOPTS_VALUE);
+        for (const Run* run : {&a, &b})
+            for (const ClockStamp& s : run->stamps) {
+                int64_t& l = last[static_cast<size_t>(s.stream)];
+                if (l != AV_NOPTS_VALUE && s.time < l - kPlaceStepBack)
+                    return false;
+                l = std::max(l, s.time);
+            }
+        const ClockStamp* from = LastOf(a, m_lead);
+        const ClockStamp* to = FirstOf(b, m_lead);
+        if (!from || !to || from->byte < 0 || to->byte < from->byte)
+            return false;
+        const double expected = m_perByte * double(to->byte - from->byte);
+        const double found = double(to->time - from->time);
+        return std::abs(found - expected) <= std::max(double(kRateSlack), kRateShare * expected);
+    }
+
+    AVFormatContext* m_ic;
+    int64_t m_size;
+    int m_lead;
+    AVPacket* m_packet;
+    double m_perByte = 0;
+};
+
+// The runs' times in file order, each run after unread bytes marked so.
+std::vector<ClockStamp> Joined(std::vector<Run>& runs)
+{
+    std::vector<ClockStamp> stamps;
+    int64_t readTo = 0;
+    for (Run& run : runs) {
+        if (run.stamps.empty())
+            continue;
+        if (run.from > readTo && !stamps.empty())
+            run.stamps.front().afterSkip = true;
+        stamps.insert(stamps.end(), run.stamps.begin(), run.stamps.end());
+        readTo = run.to >= 0 ? run.to : run.from;
+    }
+    return stamps;
+}
+
+uint64_t TellingStreams(const AVFormatContext* ic)
+{
+    uint64_t mask = 0;
+    for (unsigned i = 0; i < ic->nb_streams && i < 64; ++i)
+        if (Telling(ic->streams[i]))
+            mask |= uint64_t(1) << i;
+    return mask;
+}
+
+PartTable LibraryEstimate(const AVFormatContext* ic, bool checkTimes)
+{
+    const int64_t start = ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0;
+    const int64_t length = ic->duration != AV_NOPTS_VALUE ? ic->duration : -1;
+    return PartTable::Plain(start, length, checkTimes, TellingStreams(ic));
+}
+
+// Sets the length of the context and of its telling streams.
+void SetLength(AVFormatContext* ic, int64_t length)
+{
+    ic->duration = length;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        AVStream* st = ic->streams[i];
+        if (Telling(st))
+            st->duration = av_rescale_q(length, AV_TIME_BASE_Q, st->time_base);
+    }
+}
+
+} // namespace
+
+PartTable FindParts(AVFormatContext* ic)
+{
+    if (!ic->iformat || !(ic->iformat->flags & AVFMT_TS_DISCONT) || !ic->pb ||
+        (ic->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)
+        return LibraryEstimate(ic, false);
+    const int64_t size = avio_size(ic->pb);
+    Packet packet(av_packet_alloc());
+    int lead = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (lead < 0 || !Telling(ic->streams[lead]))
+        lead = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (size <= 0 || !packet || lead < 0)
+        return LibraryEstimate(ic, false);
+    const TellingOnly only(ic);
+    std::vector<Run> runs;
+    bool plain = false;
+    if (size > kSmallFile)
+        runs = PlaceReader(ic, size, lead, packet.get()).Read(plain);
+    else
+        runs.push_back(ReadRun(ic, 0, -1, true, packet.get()));
+    SeekToByte(ic, 0);
+    if (Interrupted(ic))
+        return LibraryEstimate(ic, false);
+    const std::vector<ClockStamp> stamps = Joined(runs);
+    if (stamps.empty())
+        return LibraryEstimate(ic, false);
+    PartTable table = PartTable::FromStamps(stamps);
+    if (!table.Joined()) {
+        // One part: the library's estimate stands where it agrees.
+        const FilePart& p = table.Parts().front();
+        const int64_t slack = plain ? std::max<int64_t>(kPartUnit, ic->duration / 50) : kPartUnit / 2;
+        if (ic->duration != AV_NOPTS_VALUE && std::llabs(ic->duration - p.length) <= slack)
+            return LibraryEstimate(ic, true);
+    }
+    SetLength(ic, table.Length());
+    return table;
+}
+
+} // namespace mvx

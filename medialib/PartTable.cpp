@@ -1,0 +1,267 @@
+#include "medialib/PartTable.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace mvx {
+
+namespace {
+
+constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
+// A stream's decoding times may step back this little (rounding) and stay
+// in line.
+constexpr int64_t kStepBack = kPartUnit / 10;
+// A stream that begins, or comes back after a hole, meets the clock that
+// the other streams have run on to within this much: the streams of one
+// part lie a little apart in the file.
+constexpr int64_t kEnter = 2 * kPartUnit;
+// Ahead of every stream's clock by more than this, a time is out of line.
+constexpr int64_t kAhead = kPartUnit;
+// Timed packets after one out of line that tell whether the clock goes on
+// from it (a break, or a gap in every stream) or it was a damaged time.
+constexpr size_t kConfirmPackets = 32;
+// A packet's time fits a part within this much of its span.
+constexpr int64_t kPartSlack = kPartUnit;
+
+// The clock of one part as its packets come, stream by stream.
+class Line {
+public:
+    bool Empty() const { return m_clock == kNone; }
+
+    bool Fits(const ClockStamp& s) const
+    {
+        if (Empty())
+            return true;
+        const Own* own = Find(s.stream);
+        if (!own)
+            return s.time >= m_clock - kEnter && s.time <= m_clock + kAhead;
+        // After one packet of the stream ahead of its line (a damaged time
+        // that still looked in line), the one before it sets the floor.
+        const int64_t floor = std::min(own->last, own->before);
+        return s.time >= floor - kStepBack && s.time <= std::max(m_clock, own->last) + kAhead;
+    }
+
+    void Take(const ClockStamp& s)
+    {
+        Own* own = Find(s.stream);
+        if (!own) {
+            m_own.push_back({s.stream, s.time, s.time});
+            own = &m_own.back();
+        }
+        own->before = own->last;
+        own->last = s.time;
+        m_clock = m_clock == kNone ? s.time : std::max(m_clock, s.time);
+        m_all.Add(s);
+        if (s.picture)
+            m_pictures.Add(s);
+        if (s.byte >= 0)
+            m_byte = m_byte < 0 ? s.byte : std::min(m_byte, s.byte);
+        if (s.stream >= 0 && s.stream < 64)
+            m_streams |= uint64_t(1) << s.stream;
+    }
+
+    int64_t Clock() const { return m_clock; }
+    FilePart Part() const
+    {
+        FilePart p;
+        p.byte = std::max<int64_t>(m_byte, 0);
+        const Span& span = m_pictures.Empty() ? m_all : m_pictures;
+        p.start = span.begin;
+        p.length = span.end - span.begin;
+        p.streams = m_streams;
+        return p;
+    }
+
+private:
+    struct Own {
+        int stream;
+        int64_t last;
+        int64_t before;
+    };
+    const Own* Find(int stream) const
+    {
+        for (const Own& o : m_own)
+            if (o.stream == stream)
+                return &o;
+        return nullptr;
+    }
+    Own* Find(int stream) { return const_cast<Own*>(static_cast<const Line*>(this)->Find(stream)); }
+
+    struct Span {
+        int64_t begin = kNone;
+        int64_t end = kNone;
+        bool Empty() const { return begin == kNone; }
+        void Add(const ClockStamp& s)
+        {
+            const int64_t shown = s.Shown();
+            begin = Empty() ? shown : std::min(begin, shown);
+            end = std::max(end == kNone ? shown : end, shown + std::max<int64_t>(s.duration, 0));
+        }
+    };
+
+    std::vector<Own> m_own;
+    int64_t m_clock = kNone;
+    Span m_all, m_pictures;
+    int64_t m_byte = -1;
+    uint64_t m_streams = 0;
+};
+
+// Whether the packets after stamps[at], which is out of line with `current`,
+// go on from its time: every stream seen among the next packets ends them on
+// the new clock, none on the old one. A lone damaged time fails: the packets
+// after it go on from the old clock.
+bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
+{
+    Line fresh;
+    fresh.Take(stamps[at]);
+    struct Vote {
+        int stream;
+        bool fresh;
+    };
+    std::vector<Vote> votes;
+    const auto voteOf = [&](int stream) -> Vote* {
+        for (Vote& v : votes)
+            if (v.stream == stream)
+                return &v;
+        return nullptr;
+    };
+    votes.push_back({stamps[at].stream, true});
+    const size_t end = std::min(stamps.size(), at + 1 + kConfirmPackets);
+    for (size_t i = at + 1; i < end; ++i) {
+        const ClockStamp& s = stamps[i];
+        Vote* v = voteOf(s.stream);
+        // A stream that has gone over to the new clock is looked at there
+        // first: short parts may cover the same times.
+        const bool wasFresh = v && v->fresh;
+        bool isFresh;
+        if (wasFresh && fresh.Fits(s))
+            isFresh = true;
+        else if (current.Fits(s))
+            isFresh = false;
+        else if (fresh.Fits(s))
+            isFresh = true;
+        else
+            continue;
+        (isFresh ? fresh : current).Take(s);
+        if (v)
+            v->fresh = isFresh;
+        else
+            votes.push_back({s.stream, isFresh});
+    }
+    bool any = false;
+    for (const Vote& v : votes) {
+        if (!v.fresh)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+PartTable PartTable::Plain(int64_t start, int64_t length, bool checkTimes, uint64_t streams)
+{
+    PartTable t;
+    FilePart p;
+    p.start = start;
+    p.length = length;
+    p.streams = streams;
+    t.m_parts.push_back(p);
+    t.m_checked = checkTimes && length >= 0;
+    return t;
+}
+
+PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
+{
+    std::vector<FilePart> parts;
+    Line current, before;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        const ClockStamp& s = stamps[i];
+        if (current.Fits(s) || s.afterSkip) {
+            current.Take(s);
+            continue;
+        }
+        // A late packet of the part before.
+        if (!before.Empty() && before.Fits(s)) {
+            before.Take(s);
+            parts.back() = before.Part();
+            continue;
+        }
+        if (!ClockGoesOn(stamps, i, current))
+            continue;  // a damaged time
+        const bool stepsBack = s.time < current.Clock() - kStepBack;
+        const bool leaps = s.time > current.Clock() + kPartLeap;
+        if (!stepsBack && !leaps) {
+            // Every stream goes on after a gap: the part keeps it.
+            current.Take(s);
+            continue;
+        }
+        parts.push_back(current.Part());
+        before = current;
+        current = Line();
+        current.Take(s);
+    }
+    if (!current.Empty())
+        parts.push_back(current.Part());
+    PartTable t;
+    if (parts.empty())
+        return t;
+    parts.front().byte = 0;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        parts[i].joined = parts[i - 1].joined + parts[i - 1].length;
+        // A late packet of a part may lie past where the next one begins.
+        parts[i].byte = std::max(parts[i].byte, parts[i - 1].byte);
+    }
+    t.m_parts = std::move(parts);
+    t.m_checked = true;
+    return t;
+}
+
+int64_t PartTable::Length() const
+{
+    if (m_parts.empty() || m_parts.back().length < 0)
+        return -1;
+    return m_parts.back().joined + m_parts.back().length;
+}
+
+size_t PartTable::PartAt(int64_t at) const
+{
+    size_t k = 0;
+    while (k + 1 < m_parts.size() && m_parts[k + 1].joined <= at)
+        ++k;
+    return k;
+}
+
+int64_t PartTable::Shift(size_t part) const
+{
+    if (part >= m_parts.size())
+        return 0;
+    return m_parts[part].joined + m_parts.front().start - m_parts[part].start;
+}
+
+int PartTable::Locate(int64_t byte, int64_t time, size_t hint) const
+{
+    if (m_parts.empty())
+        return 0;
+    size_t k = std::min(hint, m_parts.size() - 1);
+    if (byte >= 0) {
+        k = 0;
+        while (k + 1 < m_parts.size() && m_parts[k + 1].byte <= byte)
+            ++k;
+    }
+    if (!m_checked)
+        return static_cast<int>(k);
+    const auto fits = [&](size_t i) {
+        const FilePart& p = m_parts[i];
+        return time >= p.start - kPartSlack && time <= p.End() + kPartSlack;
+    };
+    if (fits(k))
+        return static_cast<int>(k);
+    if (k > 0 && fits(k - 1))
+        return static_cast<int>(k - 1);
+    if (k + 1 < m_parts.size() && fits(k + 1))
+        return static_cast<int>(k + 1);
+    return -1;
+}
+
+} // namespace mvx

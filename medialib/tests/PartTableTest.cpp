@@ -1,0 +1,133 @@
+// The parts a file's packet times tell, in file order: a break is where the
+// streams' clock steps back or leaps far ahead together; a hole in one
+// stream, pictures decoded ahead of the sound, a late packet of the part
+// before and single damaged times are no break.
+#include "medialib/PartTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace mvx;
+
+namespace {
+
+constexpr int kVideo = 0, kAudio = 1;
+
+// A stretch of a file: its clock's reading at the start, its seconds, which
+// streams it has.
+struct Stretch {
+    double clock;
+    double seconds;
+    bool video = true;
+    bool audio = true;
+};
+
+int64_t Us(double seconds) { return static_cast<int64_t>(std::llround(seconds * kPartUnit)); }
+
+// The packets of the stretches put one after the other in a file: pictures
+// every 40 ms and sound every 26 ms, in time order, the sound `soundAhead`
+// seconds earlier in the file than the pictures of its time.
+std::vector<ClockStamp> Stamps(const std::vector<Stretch>& stretches, double soundAhead = 0.3)
+{
+    std::vector<ClockStamp> out;
+    for (const Stretch& s : stretches) {
+        std::vector<std::pair<double, ClockStamp>> items;
+        for (int i = 0; s.video && i * 0.04 < s.seconds - 1e-9; ++i)
+            items.push_back({i * 0.04, {0, kVideo, Us(s.clock + i * 0.04), Us(0.04), true}});
+        for (int i = 0; s.audio && i * 0.026 < s.seconds - 1e-9; ++i)
+            items.push_back({i * 0.026 - soundAhead, {0, kAudio, Us(s.clock + i * 0.026), Us(0.026)}});
+        std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& item : items) {
+            item.second.byte = static_cast<int64_t>(out.size()) * 1000;
+            out.push_back(item.second);
+        }
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::vector<Stretch> stretches;
+    std::vector<double> parts;  // each part's seconds
+};
+
+TEST(PartTable, BreaksAreWhereTheStreamsClockStartsAgainTogether)
+{
+    const Case cases[] = {
+        {"sound missing 10-50 s", {{1.4, 10}, {11.4, 40, true, false}, {51.4, 10}}, {60}},
+        {"pictures missing 10-50 s", {{1.4, 10}, {11.4, 40, false, true}, {51.4, 10}}, {60}},
+        {"a gap of 10 s in every stream", {{1.4, 10}, {21.4, 10}}, {30}},
+        {"a middle part without sound", {{1.4, 5}, {1.4, 20, true, false}, {1.4, 5}}, {5, 20, 5}},
+        {"a middle part without pictures", {{1.4, 5}, {1.4, 20, false, true}, {1.4, 5}}, {5, 20, 5}},
+        {"ten parts of 1 s", std::vector<Stretch>(10, {1.4, 1}), std::vector<double>(10, 1)},
+        {"five parts of 0.5 s", std::vector<Stretch>(5, {1.4, 0.5}), std::vector<double>(5, 0.5)},
+        {"0.5 s and 60 s", {{1.4, 0.5}, {1.4, 60}}, {0.5, 60}},
+        {"parts of 0.3 to 1.2 s", {{1.4, 0.3}, {1.4, 1.2}, {1.4, 0.7}, {1.4, 0.3}}, {0.3, 1.2, 0.7, 0.3}},
+        {"2 s and 30 s", {{1.4, 2}, {1.4, 30}}, {2, 30}},
+        {"a clock that ran on 100 s between two parts", {{1.4, 10}, {111.4, 10}}, {10, 10}},
+        {"a signal lost for 40 s in every stream", {{1.4, 10}, {51.4, 10}}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PartTable t = PartTable::FromStamps(Stamps(c.stretches));
+        ASSERT_EQ(t.Parts().size(), c.parts.size());
+        double joined = 0;
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            const FilePart& p = t.Parts()[i];
+            EXPECT_NEAR(p.length / 1e6, c.parts[i], 0.05) << "part " << i;
+            EXPECT_NEAR(p.joined / 1e6, joined, 0.05 * i + 1e-9) << "part " << i;
+            joined += p.length / 1e6;
+            EXPECT_EQ(p.Holds(kVideo), c.stretches[i].video) << "part " << i;
+        }
+        EXPECT_NEAR(t.Length() / 1e6, joined, 1e-6);
+    }
+}
+
+TEST(PartTable, ALatePacketOfThePartBeforeBelongsToIt)
+{
+    std::vector<ClockStamp> s = Stamps({{1.4, 3}, {1.4, 3}});
+    const size_t half = s.size() / 2;  // where the second part begins
+    // The last sound packet of the first part comes after the second has
+    // begun, from where it began in the file.
+    const auto late = std::find_if(s.begin(), s.end(), [](const ClockStamp& x) {
+        return x.stream == kAudio && x.time > Us(4.3);
+    });
+    ASSERT_NE(late, s.end());
+    const ClockStamp moved = *late;
+    s.erase(late);
+    s.insert(s.begin() + static_cast<std::ptrdiff_t>(half + 2), moved);
+    const PartTable t = PartTable::FromStamps(s);
+    ASSERT_EQ(t.Parts().size(), 2u);
+    EXPECT_NEAR(t.Length() / 1e6, 6, 0.05);
+    EXPECT_EQ(t.Locate(moved.byte, moved.time), 0);
+    EXPECT_EQ(t.Locate(t.Parts()[1].byte, Us(1.4)), 1);
+    EXPECT_EQ(t.Shift(1), Us(3));
+}
+
+TEST(PartTable, DamagedTimesAreNoBreak)
+{
+    for (const int every : {100, 8}) {
+        SCOPED_TRACE("every " + std::to_string(every) + "th time damaged");
+        std::vector<ClockStamp> s = Stamps({{1.4, 60}});
+        std::mt19937_64 random(every);
+        std::vector<ClockStamp> damaged;
+        for (size_t i = every; i < s.size(); i += every) {
+            s[i].time = static_cast<int64_t>(random() % (uint64_t(1) << 33)) * kPartUnit / 90000;
+            damaged.push_back(s[i]);
+        }
+        const PartTable t = PartTable::FromStamps(s);
+        ASSERT_EQ(t.Parts().size(), 1u);
+        EXPECT_NEAR(t.Length() / 1e6, 60, 0.05);
+        int located = 0;
+        for (const ClockStamp& d : damaged)
+            located += t.Locate(d.byte, d.time) >= 0 && std::llabs(d.time - Us(31.4)) > Us(31);
+        EXPECT_EQ(located, 0);
+    }
+}
+
+} // namespace
