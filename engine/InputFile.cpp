@@ -3,6 +3,7 @@
 #include "engine/EngineLog.h"
 #include "engine/StopRequest.h"
 #include "medialib/Decoder.h"
+#include "medialib/KeptStreamParameters.h"
 #include "medialib/PartFinder.h"
 #include "medialib/MediaErrors.h"
 #include "medialib/TitleSetRates.h"
@@ -112,7 +113,11 @@ bool InputFile::Open(const std::string& path, std::string& error)
     }
     // A joined program or transport stream is as long as all its parts;
     // the start point and the progress count on that length.
-    m_breaks = std::make_unique<ClockBreaks>(raw, mvx::FindParts(raw));
+    {
+        // The decoders are opened for the streams as they start.
+        const mvx::KeptStreamParameters kept(raw);
+        m_breaks = std::make_unique<ClockBreaks>(raw, mvx::FindParts(raw));
+    }
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio)
             raw->streams[i]->discard = AVDISCARD_ALL;

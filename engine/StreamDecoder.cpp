@@ -11,6 +11,18 @@ StreamDecoder::StreamDecoder(CodecContextPtr decoder, const StreamChain::Timing&
     : m_buffers(std::move(buffers)), m_decoder(std::move(decoder)), m_timing(timing),
       m_sound(m_decoder->codec_type == AVMEDIA_TYPE_AUDIO)
 {
+    // The chain was built for the sound as the decoder was opened.
+    if (m_sound)
+        m_reshaper = std::make_unique<SoundReshaper>(m_decoder->sample_rate, m_decoder->ch_layout,
+                                                     m_decoder->sample_fmt);
+}
+
+bool StreamDecoder::PassSound(AVFrame* frame, const FrameSink& sink)
+{
+    const int rc = m_reshaper->Take(frame, [&sink](AVFrame* f) { return sink(f, 0); });
+    if (rc < 0)
+        EngineLog::Info("Skipped sound that cannot be converted: " + EngineLog::AvError(rc));
+    return rc <= 0;
 }
 
 bool StreamDecoder::Decode(const AVPacket* packet, const FrameSink& sink)
@@ -25,6 +37,10 @@ bool StreamDecoder::Decode(const AVPacket* packet, const FrameSink& sink)
     for (;;) {
         AVFrame* frame = m_decoded.get();
         rc = avcodec_receive_frame(m_decoder.get(), frame);
+        if (rc == AVERROR_EOF && m_sound) {
+            const int flushed = m_reshaper->Flush([&sink](AVFrame* f) { return sink(f, 0); });
+            return flushed <= 0;
+        }
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0) {
@@ -52,7 +68,7 @@ bool StreamDecoder::Decode(const AVPacket* packet, const FrameSink& sink)
             m_nextPicture = ts + std::max<int64_t>(length, 0);
         }
         frame->pts = ts;
-        const bool ok = sink(frame, length);
+        const bool ok = m_sound ? PassSound(frame, sink) : sink(frame, length);
         av_frame_unref(frame);
         if (!ok)
             return false;

@@ -1,15 +1,17 @@
 // The decoding end of one stream's chain: the input stream's packets in,
 // decoded frames out, each stamped on the source's timeline (the input's
 // start taken off, the input offset added) in the time base the chain's
-// filters count in. Damaged packets and frames are skipped; the decoder
-// resynchronises by itself. A picture that comes without a time follows the
-// one before it.
+// filters count in. Sound comes out in the rate, channels and sample format
+// the chain was built for, also where the input's change along the file.
+// Damaged packets and frames are skipped; the decoder resynchronises by
+// itself. A picture that comes without a time follows the one before it.
 //
 // Threads: used by one thread at a time (the stream's decoding thread).
 #pragma once
 
 #include "engine/FfmpegPtr.h"
 #include "engine/PictureBuffers.h"
+#include "engine/SoundReshaper.h"
 #include "engine/StreamChain.h"
 
 #include <functional>
@@ -33,10 +35,15 @@ public:
     bool Decode(const AVPacket* packet, const FrameSink& sink);
 
 private:
+    // Hands one decoded sound frame on in the chain's shape; false when the
+    // sink refused one.
+    bool PassSound(AVFrame* frame, const FrameSink& sink);
+
     std::unique_ptr<PictureBuffers> m_buffers;  // outlives the decoder
     CodecContextPtr m_decoder;
     StreamChain::Timing m_timing;
     bool m_sound;
+    std::unique_ptr<SoundReshaper> m_reshaper;  // sound only
     FramePtr m_decoded = MakeFrame();
     // Where the last picture ends on the source's timeline (pictures only).
     int64_t m_nextPicture = AV_NOPTS_VALUE;

@@ -5,6 +5,7 @@
 #include "medialib/DiscAccessLibrary.h"
 #include "medialib/DisplayTurn.h"
 #include "medialib/IfoInput.h"
+#include "medialib/KeptStreamParameters.h"
 #include "medialib/PartFinder.h"
 #include "medialib/MediaOpen.h"
 #include "medialib/TitleSetRates.h"
@@ -156,7 +157,11 @@ bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std:
     // the length of all its parts. The streams listed are those found above:
     // reading further into the file may meet more.
     const unsigned streams = ic->nb_streams;
-    mvx::FindParts(ic.get());
+    {
+        // The streams are listed with the settings they start with.
+        const mvx::KeptStreamParameters kept(ic.get());
+        mvx::FindParts(ic.get());
+    }
     if (stop && *stop)
         return false;
 

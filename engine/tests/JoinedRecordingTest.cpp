@@ -48,16 +48,6 @@ std::string JoinParts(const Joined& j, std::vector<double>& marks, double& secon
     return joined;
 }
 
-void ExpectMarksAt(const std::vector<double>& found, const std::vector<double>& wanted, const char* what)
-{
-    std::string foundText;
-    for (double t : found)
-        foundText += std::to_string(t) + " ";
-    ASSERT_EQ(found.size(), wanted.size()) << what << " found at " << foundText;
-    for (size_t i = 0; i < found.size(); ++i)
-        EXPECT_NEAR(found[i], wanted[i], kMarkTolerance) << what << " " << i << " found at " << foundText;
-}
-
 std::string PartsName(const Joined& j)
 {
     std::string name = std::string(j.kind) + "_";
@@ -97,8 +87,8 @@ TEST_P(JoinedRecording, EveryPartIsConvertedInStep)
         ASSERT_TRUE(m.audio.present);
         EXPECT_NEAR(m.video.Length(), seconds, 0.1);
         EXPECT_NEAR(m.audio.Length(), seconds, 0.1);
-        ExpectMarksAt(m.flashes, marks, "flash");
-        ExpectMarksAt(m.bursts, marks, "burst");
+        ExpectMarksAt(m.flashes, marks, kMarkTolerance, "flash");
+        ExpectMarksAt(m.bursts, marks, kMarkTolerance, "burst");
     }
 }
 
@@ -129,8 +119,8 @@ TEST_P(JoinedRecording, AStartPointCountsOnTheJoinedTimeline)
         for (double t : marks)
             if (t > start)
                 after.push_back(t - start);
-        ExpectMarksAt(m.flashes, after, "flash");
-        ExpectMarksAt(m.bursts, after, "burst");
+        ExpectMarksAt(m.flashes, after, kMarkTolerance, "flash");
+        ExpectMarksAt(m.bursts, after, kMarkTolerance, "burst");
     }
 }
 

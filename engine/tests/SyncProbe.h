@@ -27,4 +27,9 @@ struct SyncMarks {
 // The file's start is the earliest timestamp of any of its streams.
 SyncMarks MeasureSync(const std::string& path);
 
+// Expects the marks `found` (flashes or bursts, named by `what`) to be
+// those `wanted`, each within `tolerance` seconds; the failure lists them.
+void ExpectMarksAt(const std::vector<double>& found, const std::vector<double>& wanted, double tolerance,
+                   const char* what);
+
 } // namespace mvx::test

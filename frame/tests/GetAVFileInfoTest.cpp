@@ -103,6 +103,37 @@ TEST_F(ProbeTest, GeneratedClipsProbeWithTheirStreams)
     }
 }
 
+// Recordings joined from parts made at other sample rates or channel counts
+// are listed with the first part's, where the one found last was shown.
+TEST_F(ProbeTest, SoundThatChangesAlongTheFileIsListedAsItsFirstPart)
+{
+    const struct {
+        const char* kind;
+        const char* first;  // the first and the last part's option ...
+        const char* middle; // ... and the middle part's
+        int rate, channels;
+    } cases[] = {
+        {"ts", "-ar=48000", "-ar=44100", 48000, 2},  {"mpg", "-ar=48000", "-ar=44100", 48000, 2},
+        {"ts", "-ar=44100", "-ar=48000", 44100, 2},  {"mpg", "-ar=44100", "-ar=48000", 44100, 2},
+        {"ts", "-ac=2", "-ac=1", 44100, 2},          {"ts", "-ac=1", "-ac=2", 44100, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = Path("changing" + std::to_string(n++) + "." + c.kind);
+        SCOPED_TRACE(path + " " + c.first + " " + c.middle);
+        const auto part = [](const std::string& option) {
+            const size_t eq = option.find('=');
+            return std::vector<std::string>{"-t", "3", "-s", "160x120", option.substr(0, eq), option.substr(eq + 1)};
+        };
+        ASSERT_TRUE(mvx::test::JoinFixtures(c.kind, path, {part(c.first), part(c.middle), part(c.first)}));
+        _QVOFileInfo info;
+        ASSERT_TRUE(GetAVFileInfo(path, info));
+        ASSERT_EQ(info.audioStreams.size(), 1u);
+        EXPECT_EQ(info.audioStreams[0].sampleRate, c.rate);
+        EXPECT_EQ(info.audioStreams[0].channels, c.channels);
+    }
+}
+
 TEST_F(ProbeTest, PcmBitRateIsComputed)
 {
     _QVOFileInfo info;

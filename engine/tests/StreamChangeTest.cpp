@@ -1,0 +1,108 @@
+// Sources whose sound changes its shape along the file: parts recorded at
+// another sample rate or with another number of channels, put end to end
+// (each part's clock starting again) or following on one clock. Every part's
+// sound must be converted at its own rate, so that it lasts as long as its
+// pictures and every mark stays at its second. Sound of another rate used to
+// be counted in the first part's samples: it was cut or stretched, and
+// drifted from the pictures part by part.
+#include "engine/tests/EngineFixtures.h"
+#include "engine/tests/KovexProcess.h"
+#include "engine/tests/SyncProbe.h"
+#include "tests/fixtures/FixtureGen.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace mvx::test;
+
+namespace {
+
+// A picture goes to the frame slot after its time when it comes more than a
+// quarter of a frame late, as the pictures of the program stream's parts
+// do: a frame and a little.
+constexpr double kMarkTolerance = 0.045;
+constexpr int kPartSeconds = 3;
+// Where the clock of parts on one clock starts: late enough that no part's
+// first times fall below zero and get moved by the muxer.
+constexpr int kFirstClock = 10;
+
+struct Changing {
+    const char* name;
+    const char* kind;
+    bool oneClock;  // the parts follow on one clock; else each starts again
+    // Each part's own generator options.
+    std::vector<std::vector<std::string>> parts;
+};
+
+void PrintTo(const Changing& c, std::ostream* os) { *os << c.name; }
+
+// The parts, kPartSeconds each with the generator's sync marks, in one file.
+std::string MakeSource(const Changing& c)
+{
+    const std::string path = ScratchDir() + "/" + c.name + "." + c.kind;
+    std::vector<std::vector<std::string>> parts;
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+        parts.push_back({"-t", std::to_string(kPartSeconds), "-s", "160x120", "-marks"});
+        if (c.oneClock)
+            parts.back().insert(parts.back().end(), {"-clock", std::to_string(kFirstClock + i * kPartSeconds)});
+        parts.back().insert(parts.back().end(), c.parts[i].begin(), c.parts[i].end());
+    }
+    return JoinFixtures(c.kind, path, parts) ? path : std::string();
+}
+
+class StreamChange : public ::testing::TestWithParam<Changing> {};
+
+TEST_P(StreamChange, EveryPartKeepsItsLengthAndItsMarks)
+{
+    const Changing& c = GetParam();
+    const std::string input = MakeSource(c);
+    ASSERT_FALSE(input.empty());
+    const double seconds = double(kPartSeconds) * c.parts.size();
+    // The whole file through the plain sound conversion, and a part of it
+    // through the trimming filters.
+    const struct { const char* name; std::vector<std::string> options; double from, length; } runs[] = {
+        {"whole", {"-t", "0.00"}, 0, seconds},
+        {"trimmed", {"-ss", "1.50", "-t", "6.00"}, 1.5, 6},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::string target = ScratchDir() + "/" + c.name + "-" + run.name + ".mp4";
+        std::vector<std::string> args = {"-@", "-y"};
+        args.insert(args.end(), run.options.begin(), run.options.end());
+        args.insert(args.end(), {"-i", input, target});
+        const KovexResult r = RunKovex(args);
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        ASSERT_TRUE(m.video.present);
+        ASSERT_TRUE(m.audio.present);
+        EXPECT_NEAR(m.video.Length(), run.length, 0.1);
+        EXPECT_NEAR(m.audio.Length(), run.length, 0.1);
+        std::vector<double> marks;
+        for (size_t part = 0; part < c.parts.size(); ++part)
+            for (int k = 1; k < kPartSeconds; ++k) {
+                const double t = double(part * kPartSeconds + k);
+                if (t > run.from && t < run.from + run.length)
+                    marks.push_back(t - run.from);
+            }
+        ExpectMarksAt(m.flashes, marks, kMarkTolerance, "flash");
+        ExpectMarksAt(m.bursts, marks, kMarkTolerance, "burst");
+    }
+}
+
+const std::vector<std::string> k48 = {"-ar", "48000"};
+const std::vector<std::string> k44 = {"-ar", "44100"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, StreamChange,
+    ::testing::Values(Changing{"joined_ts", "ts", false, {k48, k44, k48}},
+                      Changing{"joined_mpg", "mpg", false, {k48, k44, k48}},
+                      Changing{"one_clock_ts", "ts", true, {k48, k44, k48}},
+                      Changing{"one_clock_mpg", "mpg", true, {k44, k48, k44}},
+                      Changing{"channels_ts", "ts", true, {{"-ac", "2"}, {"-ac", "1"}, {"-ac", "2"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
