@@ -19,10 +19,15 @@ bool PictureTimeline::EmitHeld(int64_t until, const Emit& emit)
     return true;
 }
 
-bool PictureTimeline::Take(AVFrame* frame, int64_t slot, const Emit& emit)
+int64_t PictureTimeline::Vouched(int64_t othersReach) const
+{
+    return othersReach == kNoReach ? m_next : std::max(m_next, othersReach + m_offset);
+}
+
+bool PictureTimeline::Take(AVFrame* frame, int64_t slot, const Emit& emit, int64_t othersReach)
 {
     slot += m_offset;
-    m_discontinuity = m_holding && (slot > m_next + m_maxGap || slot < m_next - m_maxGap);
+    m_discontinuity = m_holding && (slot > Vouched(othersReach) + m_maxGap || slot < m_next - m_maxGap);
     if (m_discontinuity) {
         m_offset += m_next + 1 - slot;
         slot = m_next + 1;
@@ -37,14 +42,16 @@ bool PictureTimeline::Take(AVFrame* frame, int64_t slot, const Emit& emit)
     return true;
 }
 
-bool PictureTimeline::Finish(int64_t endSlot, const Emit& emit)
+bool PictureTimeline::Finish(int64_t endSlot, const Emit& emit, int64_t othersReach)
 {
     if (!m_holding)
         return true;
     m_holding = false;
+    const int64_t vouched = Vouched(othersReach);
     int64_t end = endSlot + m_offset;
-    if (end > m_next + m_maxGap)
+    if (end > vouched + m_maxGap)
         end = m_next + 1;
+    end = std::max(end, vouched);
     // A picture that begins after the end is left out, unless it is the only one.
     const bool ok = EmitHeld(std::max(end, m_next == 0 ? int64_t(1) : int64_t(0)), emit);
     av_frame_unref(m_held.get());

@@ -1,5 +1,7 @@
 #include "engine/tests/SyncProbe.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -200,6 +202,17 @@ SyncMarks MeasureSync(const std::string& path)
     marks.opened = true;
     reader.Run();
     return marks;
+}
+
+void ExpectMarksAt(const std::vector<double>& found, const std::vector<double>& wanted, double tolerance,
+                   const char* what)
+{
+    std::string foundText;
+    for (double t : found)
+        foundText += std::to_string(t) + " ";
+    ASSERT_EQ(found.size(), wanted.size()) << what << " found at " << foundText;
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_NEAR(found[i], wanted[i], tolerance) << what << " of second " << wanted[i];
 }
 
 } // namespace mvx::test

@@ -27,4 +27,9 @@ struct SyncMarks {
 // The file's start is the earliest timestamp of any of its streams.
 SyncMarks MeasureSync(const std::string& path);
 
+// Expects one mark `found` near each of the times `wanted`, in order;
+// `what` names the marks in the failure.
+void ExpectMarksAt(const std::vector<double>& found, const std::vector<double>& wanted, double tolerance,
+                   const char* what);
+
 } // namespace mvx::test

@@ -99,13 +99,7 @@ std::vector<int> MarksKept(double start, double holeFrom, double holeTo)
 
 void ExpectMarksAt(const std::vector<double>& found, const std::vector<int>& seconds, const char* what)
 {
-    std::vector<double> wanted(seconds.begin(), seconds.end());
-    std::string foundText;
-    for (double t : found)
-        foundText += std::to_string(t) + " ";
-    ASSERT_EQ(found.size(), wanted.size()) << what << " found at " << foundText;
-    for (size_t i = 0; i < found.size(); ++i)
-        EXPECT_NEAR(found[i], wanted[i], kMarkTolerance) << what << " of second " << seconds[i];
+    mvx::test::ExpectMarksAt(found, std::vector<double>(seconds.begin(), seconds.end()), kMarkTolerance, what);
 }
 
 void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
