@@ -39,10 +39,14 @@ public:
     explicit PictureTimeline(int64_t maxGap, Stopping stopping = {})
         : m_maxGap(maxGap), m_stopping(std::move(stopping)) {}
 
-    // Takes a picture whose first slot is `slot`; its reference moves into
-    // the timeline. Emits the pictures this settles. `othersReach` is the
-    // slot the file's other streams have been read to.
-    bool Take(AVFrame* frame, int64_t slot, const Emit& emit, int64_t othersReach = kNoReach);
+    // Takes a picture that begins at `at`, counted in slots (a time between
+    // two slots is a fraction); its reference moves into the timeline. It is
+    // shown from the nearest slot, so at most half a frame early or late. Of
+    // two pictures nearest one slot, the one nearer to it is shown there; the
+    // other, if it is the later, from the next slot on unless a picture
+    // nearer to that one comes. Emits the pictures this settles.
+    // `othersReach` is the slot the file's other streams have been read to.
+    bool Take(AVFrame* frame, double at, const Emit& emit, int64_t othersReach = kNoReach);
     // Shows the held picture up to `endSlot` (exclusive), or on to where the
     // other streams end (`othersReach`); a lone picture at least once. An end
     // more than `maxGap` slots past both the picture's start and the other
@@ -63,6 +67,7 @@ private:
     Stopping m_stopping;
     FramePtr m_held = MakeFrame();
     bool m_holding = false;
+    double m_heldAt = 0;   // where the held picture begins, in slots
     int64_t m_next = 0;    // the first slot not yet emitted
     int64_t m_offset = 0;  // added to every slot after a discontinuity
     bool m_discontinuity = false;

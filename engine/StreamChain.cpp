@@ -238,12 +238,9 @@ bool StreamChain::DrainFilters(std::string& error)
         f->pict_type = AV_PICTURE_TYPE_NONE;
         bool ok;
         if (m_pictures && f->pts != AV_NOPTS_VALUE) {
-            // A slot shows the last picture that has begun by its time; a
-            // picture up to a quarter frame early counts as on time, as
-            // containers round their timestamps.
-            const double frames = f->pts * av_q2d(m_filters->OutputTimeBase()) / av_q2d(m_encoder->TimeBase());
-            const int64_t slot = static_cast<int64_t>(std::ceil(frames - 0.25));
-            ok = m_pictures->Take(f, slot, [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); },
+            // The timeline shows each picture from the slot nearest its time.
+            const double at = f->pts * av_q2d(m_filters->OutputTimeBase()) / av_q2d(m_encoder->TimeBase());
+            ok = m_pictures->Take(f, at, [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); },
                                   ReachSlot());
             if (ok && m_pictures->Discontinuity())
                 EngineLog::Warning("The input's picture timestamps jump; the pictures count on across the jump");

@@ -57,6 +57,28 @@ TEST(PictureTimeline, TheLastPictureLastsAsLongAsTheClockAllows)
     }
 }
 
+TEST(PictureTimeline, EachPictureShowsFromTheNearestSlot)
+{
+    const struct { std::vector<double> at; int64_t end; std::vector<int> shown; } cases[] = {
+        {{0, 0.3, 1.2}, 2, {1, 3}},                   // the one on time keeps its slot
+        {{0, 0.6, 1.2, 1.8, 2.4, 3.0}, 4, {1, 3, 4, 6}},  // 25 to 15 a second
+        {{0.45, 1.55}, 3, {1, 1, 2}},                 // early and late by under half a slot
+        {{0, 0.2, 0.4}, 2, {1, 3}},                   // the last of a run follows in the next slot
+        {{0, 0.7, 1.3}, 2, {1, 3}},                   // as near as each other: the later
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.size());
+        PictureTimeline timeline(kMaxGap);
+        Shown shown;
+        for (size_t i = 0; i < c.at.size(); ++i)
+            ASSERT_TRUE(timeline.Take(Picture(int(i) + 1).get(), c.at[i], shown.Emit()));
+        ASSERT_TRUE(timeline.Finish(c.end, shown.Emit()));
+        EXPECT_EQ(shown.pictures, c.shown);
+        for (size_t i = 0; i < shown.slots.size(); ++i)
+            EXPECT_EQ(shown.slots[i], int64_t(i));
+    }
+}
+
 TEST(PictureTimeline, AGapIsHeldWhereTheOtherStreamsRunAcrossIt)
 {
     constexpr int64_t kNone = PictureTimeline::kNoReach;
