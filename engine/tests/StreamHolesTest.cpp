@@ -103,4 +103,37 @@ TEST(StreamHoles, AHoleInOneStreamIsFilledWhateverItsLength)
     }
 }
 
+// A start point inside a still shows the still from there on, for as long
+// as the other streams run.
+TEST(StreamHoles, AStartPointInsideAStillShowsIt)
+{
+    const struct { const char* name; double seconds; const char* hole; double start; std::vector<double> flashes; }
+        cases[] = {
+            {"one_picture_from_20", 60, "0.04:60", 20, {}},
+            {"still_from_8", 50, "5:40", 8, {37, 38, 39, 40, 41}},
+        };
+    const std::string dir = ScratchDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir + "/" + c.name + ".mkv";
+        ASSERT_TRUE(MakeFixture("mkv", input, {"-t", std::to_string(c.seconds), "-s", "160x120", "-marks",
+                                               "-vhole", c.hole}));
+        const std::string target = dir + "/" + c.name + ".3gp";
+        std::vector<std::string> args = {"-@", "-y", "-ss", std::to_string(c.start), "-t", "0.00", "-i", input};
+        args.insert(args.end(), kTargets[0].options.begin(), kTargets[0].options.end());
+        args.push_back(target);
+        const KovexResult r = RunKovex(args);
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const SyncMarks m = MeasureSync(target);
+        EXPECT_TRUE(m.video.present);
+        if (!m.video.present)
+            continue;
+        const double left = c.seconds - c.start;
+        EXPECT_NEAR(m.video.start, 0, kLengthTolerance);
+        EXPECT_NEAR(m.video.end, left, kLengthTolerance);
+        EXPECT_NEAR(m.audio.end, left, kLengthTolerance);
+        ExpectMarksAt(m.flashes, c.flashes, kMarkTolerance, "flash");
+    }
+}
+
 } // namespace
