@@ -18,8 +18,14 @@ constexpr auto kReportInterval = std::chrono::milliseconds(100);
 PipelineRun::PipelineRun(InputFile& input, OutputSink& output, const Settings& settings, std::vector<Lane> lanes,
                          Hooks hooks)
     : m_input(input), m_output(output), m_settings(settings), m_lanes(std::move(lanes)),
-      m_hooks(std::move(hooks)), m_queues(m_lanes.size())
+      m_hooks(std::move(hooks)), m_queues(m_lanes.size()),
+      m_reach(input.Context(), settings.copyTimestamps ? AV_NOPTS_VALUE : input.Context()->start_time,
+              settings.inputOffset)
 {
+    // Each chain learns how far the rest of the file runs, to tell a hole
+    // in its own stream from a fault of that stream's clock.
+    for (const Lane& lane : m_lanes)
+        lane.chain->SetOthersReach([this, stream = lane.inputStream] { return m_reach.Others(stream); });
 }
 
 bool PipelineRun::Run(std::string& error)
@@ -74,6 +80,7 @@ void PipelineRun::ReadInput()
             m_readError = true;
             break;
         }
+        m_reach.Note(*packet);
         for (size_t i = 0; i < m_lanes.size(); ++i) {
             // A stream past its end (trimmed, or its frame limit met) wants no more.
             if (packet->stream_index != m_lanes[i].inputStream || m_lanes[i].chain->Ended())

@@ -14,12 +14,14 @@
 // it started has been joined, whatever the outcome. ReadInput runs on the
 // reader thread, DecodeLane and EncodeLane on a lane's threads; the writing
 // thread alone touches the target. m_readError is written by the reader
-// thread and read after the join. The lanes' decoders and chains are each
+// thread and read after the join; m_reach is written by the reader thread
+// and read by the encoding threads (it has atomics of its own). The lanes' decoders and chains are each
 // used by their one thread; everything else passes through m_queues (which
 // has its own lock) or stays unchanged while the threads run.
 #pragma once
 
 #include "engine/InputFile.h"
+#include "engine/InputReach.h"
 #include "engine/OutputSink.h"
 #include "engine/PipelineQueues.h"
 #include "engine/Settings.h"
@@ -68,6 +70,7 @@ private:
     const std::vector<Lane> m_lanes;
     const Hooks m_hooks;
     PipelineQueues m_queues;
+    InputReach m_reach;
     bool m_readError = false;
 };
 

@@ -4,6 +4,11 @@
 // the samples already covered are dropped. Small jitter is ignored and the
 // samples count on, so clean sources pass untouched.
 //
+// A hole is filled however long it is where the file's other streams run
+// across it. Only a jump that lands more than `maxGap` past everything the
+// file vouches for, or steps that far back, is taken as a fault of the
+// source's clock: the sound then counts on.
+//
 // Threads: used by the one thread that runs its stream chain.
 #pragma once
 
@@ -22,13 +27,16 @@ public:
     };
 
     // Counts in samples of the stream's rate. `origin` is where the sound
-    // should begin (the start point; AV_NOPTS_VALUE: at the first frame); jumps of more than `maxGap` are
-    // discontinuities of the source's clock, not holes: the sound counts on.
+    // should begin (the start point; AV_NOPTS_VALUE: at the first frame).
     SoundTimeline(int64_t origin, int64_t tolerance, int64_t maxGap)
         : m_next(origin), m_tolerance(tolerance), m_maxGap(maxGap) {}
 
+    // Where the other streams have not been read to (or there are none).
+    static constexpr int64_t kNoReach = INT64_MIN;
+
     // `pts` AV_NOPTS_VALUE: the frame follows the previous one.
-    Placement Place(int64_t pts, int64_t samples);
+    // `othersReach` is where the file's other streams have been read to.
+    Placement Place(int64_t pts, int64_t samples, int64_t othersReach = kNoReach);
 
     // Whether the last placement met a clock discontinuity.
     bool Discontinuity() const { return m_discontinuity; }

@@ -13,8 +13,8 @@ extern "C" {
 namespace mvx::engine {
 
 namespace {
-// Timestamp jumps longer than this are a restarted clock (a spliced or
-// wrapped recording), not a drop-out to fill.
+// Gaps in one stream's times that run this far past everything the rest of
+// the file vouches for are a fault of that stream's clock, not a hole to fill.
 constexpr double kMaxGapSeconds = 30;
 // Sound whose timestamps stray less than this from where it should be
 // counts on undisturbed: containers round their timestamps.
@@ -128,7 +128,7 @@ bool StreamChain::PushHeldAtStart(int64_t until, std::string& error)
 
 bool StreamChain::PlaceSound(AVFrame*& frame, std::string& error)
 {
-    const SoundTimeline::Placement p = m_sound->Place(frame->pts, frame->nb_samples);
+    const SoundTimeline::Placement p = m_sound->Place(frame->pts, frame->nb_samples, ReachPts());
     if (m_sound->Discontinuity())
         EngineLog::Warning("The input's sound timestamps jump; the sound counts on across the jump");
     if (p.silence > 0) {
@@ -238,12 +238,10 @@ bool StreamChain::DrainFilters(std::string& error)
         f->pict_type = AV_PICTURE_TYPE_NONE;
         bool ok;
         if (m_pictures && f->pts != AV_NOPTS_VALUE) {
-            // A slot shows the last picture that has begun by its time; a
-            // picture up to a quarter frame early counts as on time, as
-            // containers round their timestamps.
-            const double frames = f->pts * av_q2d(m_filters->OutputTimeBase()) / av_q2d(m_encoder->TimeBase());
-            const int64_t slot = static_cast<int64_t>(std::ceil(frames - 0.25));
-            ok = m_pictures->Take(f, slot, [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); });
+            // The timeline shows each picture from the slot nearest its time.
+            const double at = f->pts * av_q2d(m_filters->OutputTimeBase()) / av_q2d(m_encoder->TimeBase());
+            ok = m_pictures->Take(f, at, [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); },
+                                  ReachSlot());
             if (ok && m_pictures->Discontinuity())
                 EngineLog::Warning("The input's picture timestamps jump; the pictures count on across the jump");
         } else {
@@ -313,11 +311,36 @@ int64_t StreamChain::EndSlot() const
     return std::llround(seconds / av_q2d(m_encoder->TimeBase()));
 }
 
+int64_t StreamChain::ReachPts() const
+{
+    const double seconds = m_othersReach ? m_othersReach() : -HUGE_VAL;
+    if (!std::isfinite(seconds))
+        return SoundTimeline::kNoReach;
+    return std::llround(seconds / av_q2d(m_timing.sourceTimeBase));
+}
+
+int64_t StreamChain::ReachSlot() const
+{
+    double seconds = m_othersReach ? m_othersReach() : -HUGE_VAL;
+    if (!std::isfinite(seconds))
+        return PictureTimeline::kNoReach;
+    seconds -= m_timing.start;
+    if (m_timing.length > 0)
+        seconds = std::min(seconds, m_timing.length);
+    return std::llround(seconds / av_q2d(m_encoder->TimeBase()));
+}
+
 bool StreamChain::Finish(std::string& error)
 {
-    // A start point within the last picture shows what is left of it.
-    if (!m_ended && m_startPts != AV_NOPTS_VALUE && !PushHeldAtStart(m_beforeStartEnd, error))
-        return false;
+    // A start point within the last picture shows what is left of it, on to
+    // the end of the other streams.
+    if (!m_ended && m_startPts != AV_NOPTS_VALUE) {
+        const int64_t reach = ReachPts();
+        const int64_t until = reach == SoundTimeline::kNoReach ? m_beforeStartEnd
+                                                               : std::max(m_beforeStartEnd, reach);
+        if (!PushHeldAtStart(until, error))
+            return false;
+    }
     if (!m_ended) {
         // Closing at the end of the last frame, not at its start, keeps the
         // filters from cutting it short.
@@ -329,9 +352,18 @@ bool StreamChain::Finish(std::string& error)
         if (!DrainFilters(error))
             return false;
     }
-    if (m_pictures &&
-        !m_pictures->Finish(EndSlot(), [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); }))
-        return false;
+    if (m_pictures) {
+        const int64_t reach = ReachSlot();
+        if (!m_pictures->Finish(EndSlot(), [this, &error](AVFrame* picture) { return EncodeFrame(picture, error); },
+                                reach))
+            return false;
+        // The last picture shows on to the end of the other streams.
+        if (reach != PictureTimeline::kNoReach) {
+            const double seconds = reach * av_q2d(m_encoder->TimeBase());
+            if (seconds > m_secondsDone.load(std::memory_order_relaxed))
+                m_secondsDone.store(seconds, std::memory_order_relaxed);
+        }
+    }
     m_ended = true;
     return Encode(nullptr, error);
 }

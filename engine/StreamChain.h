@@ -5,9 +5,13 @@
 // The chain keeps its stream on the source's timeline: sound is made
 // continuous before the filters (silence in holes and before a late start,
 // overlaps dropped), pictures are put on the target's frame grid after them
-// (repeated or dropped as their timestamps say).
+// (repeated or dropped as their timestamps say). Where the file's other
+// streams run on across a gap in this stream's times, the gap is a hole to
+// fill, however long; the end of the other streams is where the last picture
+// ends.
 //
-// Threads: Take, Finish and the sink run on one thread at a time (the
+// Threads: SetSink and SetOthersReach are called before the chain runs.
+// Take, Finish, the sink and the reach run on one thread at a time (the
 // stream's encoding thread). Ended, SecondsDone, FramesEncoded and
 // BytesEncoded may be read from any thread: they are atomics, written only by
 // that thread. The chain shares no other state with other chains.
@@ -62,6 +66,11 @@ public:
                 const Timing& timing, int64_t maxFrames);
 
     void SetSink(PacketSink sink) { m_sink = std::move(sink); }
+    // How far the file's other streams have been read, in seconds on the
+    // source's timeline (negative infinity: nothing read, or no other
+    // stream). Without it the chain goes by its own stream alone.
+    using Reach = std::function<double()>;
+    void SetOthersReach(Reach reach) { m_othersReach = std::move(reach); }
     const FrameEncoder& Encoder() const { return *m_encoder; }
 
     // Takes one decoded frame on the source's timeline (see StreamDecoder)
@@ -91,12 +100,17 @@ private:
     bool PushSilence(int64_t pts, int64_t count, const AVFrame& like, std::string& error);
     bool PushToFilters(AVFrame* frame, int64_t length, std::string& error);
     int64_t EndSlot() const;
+    // The other streams' reach in the source's time base, and as a grid slot
+    // (the trimmed end at most); the timelines' kNoReach where unknown.
+    int64_t ReachPts() const;
+    int64_t ReachSlot() const;
 
     std::unique_ptr<FrameFilter> m_filters;
     std::unique_ptr<FrameEncoder> m_encoder;
     Timing m_timing;
     int64_t m_maxFrames;
     PacketSink m_sink;
+    Reach m_othersReach;
     FramePtr m_filtered = MakeFrame();
     PacketPtr m_packet = MakePacket();
     std::unique_ptr<SoundTimeline> m_sound;       // audio chains

@@ -99,13 +99,7 @@ std::vector<int> MarksKept(double start, double holeFrom, double holeTo)
 
 void ExpectMarksAt(const std::vector<double>& found, const std::vector<int>& seconds, const char* what)
 {
-    std::vector<double> wanted(seconds.begin(), seconds.end());
-    std::string foundText;
-    for (double t : found)
-        foundText += std::to_string(t) + " ";
-    ASSERT_EQ(found.size(), wanted.size()) << what << " found at " << foundText;
-    for (size_t i = 0; i < found.size(); ++i)
-        EXPECT_NEAR(found[i], wanted[i], kMarkTolerance) << what << " of second " << seconds[i];
+    mvx::test::ExpectMarksAt(found, std::vector<double>(seconds.begin(), seconds.end()), kMarkTolerance, what);
 }
 
 void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
@@ -156,5 +150,52 @@ TEST_P(Sync, MarksStayAtTheirSecondAndTracksKeepTheirLength)
 
 INSTANTIATE_TEST_SUITE_P(Sources, Sync, ::testing::ValuesIn(kSources),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A picture goes to the target's frame slot nearest its time: each mark's
+// flash lies within half a target frame of where the source shows it. The
+// start points put the source's whole seconds about a third of a target
+// frame past a slot, where a picture rounded up would be shown two thirds of
+// a frame late.
+TEST(SyncSlots, PicturesLandInTheSlotNearestTheirTime)
+{
+    const struct {
+        const char* kind;
+        const char* sourceFps;
+        double targetFps;
+        const char* start;
+        std::vector<std::string> target;
+    } cases[] = {
+        {"flv", "25", 15, "0.048", {"-f", "3gp", "-vcodec", "h263", "-s", "176x144", "-r", "15.00", "-acodec",
+                                    "amr_nb", "-ar", "8000", "-ac", "1"}},
+        {"mkv", "24", 25, "0.027", {"-f", "mpeg", "-vcodec", "mpeg1video", "-s", "352x288", "-r", "25.00",
+                                    "-acodec", "mp2", "-ar", "44100"}},
+        {"mp4", "25", 30, "0.0225", {"-vcodec", "mpeg4", "-s", "160x120", "-r", "30.00", "-acodec", "aac",
+                                     "-ar", "44100"}},
+        {"ts", "24", 29.97, "0.020", {"-vcodec", "mpeg4", "-s", "160x120", "-r", "29.97", "-acodec", "aac",
+                                       "-ar", "48000"}},
+    };
+    const std::string dir = ScratchDir();
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.kind) + "_" + c.sourceFps + "fps_from_" + c.start;
+        SCOPED_TRACE(name);
+        const std::string input = dir + "/" + name + "." + c.kind;
+        ASSERT_TRUE(MakeFixture(c.kind, input, {"-t", "5", "-s", "160x120", "-r", c.sourceFps, "-marks"}));
+        const std::string target = dir + "/" + name + "_out" + (c.targetFps == 25 ? ".mpg" : ".mp4");
+        std::vector<std::string> args = {"-@", "-y", "-ss", c.start, "-t", "0.00", "-i", input};
+        args.insert(args.end(), c.target.begin(), c.target.end());
+        args.push_back(target);
+        const KovexResult r = RunKovex(args);
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        // A flash that shares its slot with the picture after it is lost.
+        EXPECT_EQ(m.flashes.size(), 4u);
+        if (m.flashes.size() != 4u)
+            continue;
+        const double start = std::stod(c.start);
+        for (size_t i = 0; i < m.flashes.size(); ++i)
+            EXPECT_NEAR(m.flashes[i], double(i + 1) - start, 0.5 / c.targetFps + 1e-6) << "mark " << i + 1;
+    }
+}
 
 } // namespace

@@ -1,0 +1,50 @@
+// Sound that drops out is filled with silence however long the hole, where
+// the file's other streams run across it; a jump that nothing beside the
+// sound vouches for is a fault of its clock, and the sound counts on.
+#include "engine/SoundTimeline.h"
+
+#include <gtest/gtest.h>
+
+using namespace mvx::engine;
+
+namespace {
+
+constexpr int64_t kRate = 8000;
+constexpr int64_t kMaxGap = 30 * kRate;
+constexpr int64_t kFrame = 1000;
+
+TEST(SoundTimeline, AHoleIsSilenceWhereTheOtherStreamsRunAcrossIt)
+{
+    constexpr int64_t kNone = SoundTimeline::kNoReach;
+    const struct { int64_t pts, reach, silence; bool jump; } cases[] = {
+        {kFrame + 40 * kRate, 41 * kRate, 40 * kRate, false},  // 40 s gone, the pictures read past it
+        {kFrame + 40 * kRate, 40 * kRate, 40 * kRate, false},  // ... read to shortly before it
+        {kFrame + 90 * kRate, 95 * kRate, 90 * kRate, false},
+        {kFrame + 5 * kRate, kNone, 5 * kRate, false},         // a short hole needs no word from them
+        {kFrame + 40 * kRate, kNone, 0, true},                 // nothing beside the sound vouches
+        {kFrame + 40 * kRate, 2 * kRate, 0, true},             // the pictures end long before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pts);
+        SoundTimeline sound(0, kRate / 50, kMaxGap);
+        sound.Place(0, kFrame, c.reach);
+        const SoundTimeline::Placement p = sound.Place(c.pts, kFrame, c.reach);
+        EXPECT_EQ(p.silence, c.silence);
+        EXPECT_EQ(p.drop, 0);
+        EXPECT_EQ(p.pts, kFrame + c.silence);
+        EXPECT_EQ(sound.Discontinuity(), c.jump);
+    }
+}
+
+TEST(SoundTimeline, ALongStepBackCountsOn)
+{
+    SoundTimeline sound(0, kRate / 50, kMaxGap);
+    sound.Place(50 * kRate, kFrame, 60 * kRate);
+    const SoundTimeline::Placement p = sound.Place(5 * kRate, kFrame, 60 * kRate);
+    EXPECT_TRUE(sound.Discontinuity());
+    EXPECT_EQ(p.silence, 0);
+    EXPECT_EQ(p.drop, 0);
+    EXPECT_EQ(p.pts, 50 * kRate + kFrame);
+}
+
+} // namespace
