@@ -1,7 +1,8 @@
 // Damaged DVD title sets, as users get them from anywhere: a few hundred
 // seeded mutations of a small title set (cut files, cell times and sectors,
 // repeated cells, damaged VOB bytes, moved sound times, odd picture sizes,
-// damaged chain tables and chain counts, missing tables). The IFO file's backup copy gets
+// damaged chain tables and chain counts, missing tables, tables that end
+// inside their own header). The IFO file's backup copy gets
 // the same damage, none, or damage of its own (behind an IFO file that
 // libdvdread refuses in half of those runs, so that it reads the backup). Every engine run ends in time with a target or a
 // clear error line, never with a crash, a sanitizer report or a hold on
@@ -59,9 +60,9 @@ struct Pristine {
 
 uint64_t Pick(std::mt19937& rng, uint64_t n) { return n ? std::uniform_int_distribution<uint64_t>(0, n - 1)(rng) : 0; }
 
-constexpr int kKinds = 11;
+constexpr int kKinds = 12;
 // The kinds that damage the IFO file (the others damage the VOB file).
-constexpr int kIfoKinds[] = {0, 2, 3, 4, 8, 9, 10};
+constexpr int kIfoKinds[] = {0, 2, 3, 4, 8, 9, 10, 11};
 // Where the information table names the VOBU address map: libdvdread
 // refuses an IFO file without one, which the table check lets by, and reads
 // the backup copy in its place.
@@ -153,6 +154,16 @@ std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int kind)
         const uint16_t count = kCounts[pick(std::size(kCounts))];
         edit.Write16(edit.ChainTable(), count);
         return "chain table claims " + std::to_string(count) + " chains";
+    }
+    case 11: {
+        // A table that states only its last byte: the VOBU map (a 4-byte
+        // header) or the cell table (8 bytes), ending inside its header.
+        const bool vobuMap = pick(2) == 0;
+        const size_t header = vobuMap ? 4 : 8;
+        const size_t table = size_t(edit.Read32(vobuMap ? 0xe4 : 0xe0)) * kSector;
+        const uint32_t last = uint32_t(pick(header - 1));
+        edit.Write32(table + header - 4, last);
+        return std::string(vobuMap ? "VOBU map" : "cell table") + " ends at byte " + std::to_string(last);
     }
     default: {
         // Bytes of the chain table and the cells it names.

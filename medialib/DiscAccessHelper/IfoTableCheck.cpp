@@ -181,10 +181,18 @@ bool CheckTimeMaps(const IfoBytes& f, uint64_t at, Fault& fault)
 }
 
 // A table that states only where it ends: a 32-bit last byte at `lastAt`
-// bytes into it.
+// bytes into it, which closes its header. A last byte inside the header
+// leaves the entries a length below zero: libdvdread asks for nearly 2^64
+// bytes for a VOBU map's (and refuses a cell table of its own accord).
 bool CheckPlainTable(const IfoBytes& f, uint64_t at, uint64_t lastAt, Fault& fault, const char* table)
 {
-    if (at + lastAt + 4 > f.Size() || at + uint64_t(f.U32(at + lastAt)) + 1 > f.Size())
+    const uint64_t header = lastAt + 4;
+    if (at + header > f.Size())
+        return fault("the table lies past the file's end", table);
+    const uint64_t end = uint64_t(f.U32(at + lastAt)) + 1;
+    if (end < header)
+        return fault("the table ends inside its own header", table);
+    if (at + end > f.Size())
         return fault("the table lies past the file's end", table);
     return true;
 }

@@ -540,8 +540,11 @@ TEST_F(IfoInputTest, BadTitleSetsGiveAClearError)
 
 TEST_F(IfoInputTest, DamagedTablesAreRefusedBeforeTheLibraryReadsThem)
 {
-    // Counts and offsets past what the tables hold: libdvdread follows them
-    // unchecked (200 chains made it write through a null pointer).
+    // Counts and offsets past what the tables hold, and ends inside a
+    // table's own header: libdvdread follows them unchecked (200 chains made
+    // it write through a null pointer, a VOBU map ending at its first byte
+    // ask for nearly 2^64 bytes). The backup copy, which would be read in
+    // place of a refused IFO file, has the same damage.
     using Edit = void (*)(test::TitleSetEditor&);
     const struct {
         Edit edit;
@@ -555,13 +558,17 @@ TEST_F(IfoInputTest, DamagedTablesAreRefusedBeforeTheLibraryReadsThem)
         {[](test::TitleSetEditor& e) { e.Write32(0xCC, 0x00FFFFFF); }, "past the file's end"},
         {[](test::TitleSetEditor& e) { e.Write16(size_t(e.Read32(0xC8)) * 2048, 0xFFFF); },
          "more entries than it holds"},
+        {[](test::TitleSetEditor& e) { e.Write32(size_t(e.Read32(0xE4)) * 2048, 0); },
+         "the table ends inside its own header (VOBU map)"},
+        {[](test::TitleSetEditor& e) { e.Write32(size_t(e.Read32(0xE0)) * 2048 + 4, 6); },
+         "the table ends inside its own header (cells)"},
     };
     int n = 0;
     for (const auto& c : cases) {
         test::TitleSetEditor edit(CopySet("damaged" + std::to_string(n++)));
         ASSERT_TRUE(edit.Loaded());
         c.edit(edit);
-        ASSERT_TRUE(edit.Save());
+        ASSERT_TRUE(edit.Save() && edit.SaveBackup(edit.Ifo()));
         InputContextPtr ic;
         testing::internal::CaptureStderr();
         EXPECT_EQ(Open(ic, edit.IfoPath()), kMediaErrUnknown) << c.says;
