@@ -314,8 +314,9 @@ TEST(TitleSetSound, JumpsInTheSoundsTimesKeepTheLaterSound)
 
 TEST_F(TitleSetConversion, DamagedChainTableEndsWithAClearErrorLine)
 {
-    // A chain table that claims 200 chains: libdvdread would write through
-    // a null pointer reading it, and the engine died with it. It reads the
+    // A chain table that claims 200 chains, in the IFO file and its backup:
+    // libdvdread would write through a null pointer reading it, and the
+    // engine died with it. It reads the
     // backup copy in place of an IFO file it refuses, so a damaged backup
     // behind a refused IFO file did the same.
     for (const ChainTableDamage& c : kChainTableDamages) {
@@ -333,34 +334,55 @@ TEST_F(TitleSetConversion, DamagedChainTableEndsWithAClearErrorLine)
 
 TEST_F(TitleSetConversion, OneSoundCopyOfTheIfoFileIsEnough)
 {
-    // An IFO file libdvdread refuses beside a clean backup converts from
-    // the backup; a clean IFO file beside a damaged backup converts from
-    // the IFO file, with no way left to the backup.
+    // Either copy of the title set's information converts as the clean set
+    // does when the other is damaged: an IFO file libdvdread refuses, or one
+    // the table check refuses, from a clean backup (the check's refusal made
+    // the title set unusable, a VOBU map ending inside its header stopped a
+    // sanitizer build), and a clean IFO file beside a damaged backup with no
+    // way left to the backup.
+    using Damage = void (*)(TitleSetEditor&);
+    const Damage none = [](TitleSetEditor&) {};
+    const Damage noVobuMap = [](TitleSetEditor& e) { e.Write32(0xe4, 0); };
+    const Damage twoHundredChains = [](TitleSetEditor& e) { e.Write16(e.ChainTable(), 200); };
+    const Damage vobuMapEndsInItsHeader = [](TitleSetEditor& e) { e.Write32(size_t(e.Read32(0xe4)) * 2048, 0); };
     const struct Case {
         const char* name;
-        bool ifoRefused, backupDamaged;
-    } cases[] = {{"refused IFO file, clean backup", true, false}, {"clean IFO file, damaged backup", false, true}};
+        Damage ifo, backup;
+    } cases[] = {
+        {"IFO file the library refuses, clean backup", noVobuMap, none},
+        {"clean IFO file, damaged backup", none, twoHundredChains},
+        {"IFO file claiming 200 chains, clean backup", twoHundredChains, none},
+        {"IFO file whose VOBU map ends inside its header, clean backup", vobuMapEndsInItsHeader, none},
+    };
+    const std::string reference = *s_dir / "clean.mp4";
+    const KovexResult cleanRun = ConvertWithin(s_set.ifo, reference);
+    ASSERT_EQ(cleanRun.exitCode, 0) << cleanRun.ErrText();
+    const ProbedMedia want = ProbeMedia(reference);
+    ASSERT_EQ(want.streams.size(), 2u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TitleSetEditor edit(CopySet("onecopy"));
         ASSERT_TRUE(edit.Loaded());
         const std::vector<uint8_t> clean = edit.Ifo();
-        std::vector<uint8_t> backup = clean;
-        if (c.backupDamaged) {
-            edit.Write16(edit.ChainTable(), 200);
-            backup = edit.Ifo();
-            edit.Ifo() = clean;
-        }
-        if (c.ifoRefused)
-            edit.Write32(0xe4, 0);
+        c.backup(edit);
+        const std::vector<uint8_t> backup = edit.Ifo();
+        edit.Ifo() = clean;
+        c.ifo(edit);
         ASSERT_TRUE(edit.Save() && edit.SaveBackup(backup));
         const std::string target = *s_dir / "onecopy.mp4";
         const KovexResult r = ConvertWithin(edit.IfoPath(), target);
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
         const ProbedMedia m = ProbeMedia(target);
-        const ProbedStream* v = m.Find("video");
-        ASSERT_NE(v, nullptr);
-        EXPECT_NEAR(v->seconds, 4.0, 0.1);
+        ASSERT_EQ(m.streams.size(), want.streams.size());
+        for (const ProbedStream& w : want.streams) {
+            const ProbedStream* got = m.Find(w.kind);
+            ASSERT_NE(got, nullptr) << w.kind;
+            EXPECT_EQ(got->packets, w.packets) << w.kind;
+            EXPECT_NEAR(got->seconds, w.seconds, 0.001) << w.kind;
+            EXPECT_EQ(got->width, w.width);
+            EXPECT_EQ(got->sampleRate, w.sampleRate);
+            EXPECT_EQ(got->channels, w.channels);
+        }
     }
 }
 

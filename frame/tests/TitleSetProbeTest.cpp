@@ -77,9 +77,10 @@ TEST_F(TitleSetProbe, StreamsAndTheCellsPlaybackTimes)
 TEST_F(TitleSetProbe, DamagedTitleSetIsUnusableAndTheApplicationLives)
 {
     // libdvdread wrote through a null pointer reading a chain table that
-    // claims 200 chains, and the probe took the application with it; then
-    // its probe process, when the table was in the backup copy that the
-    // library reads in place of an IFO file it refuses.
+    // claims 200 chains (here in both copies of the title set's
+    // information), and the probe took the application with it; then its
+    // probe process, when the table was in the backup copy that the library
+    // reads in place of an IFO file it refuses.
     for (const ChainTableDamage& c : kChainTableDamages) {
         SCOPED_TRACE(c.name);
         TempDir place;
@@ -91,6 +92,46 @@ TEST_F(TitleSetProbe, DamagedTitleSetIsUnusableAndTheApplicationLives)
         EXPECT_EQ(item.duration, 0);
         EXPECT_TRUE(item.problem.Contains(c.says)) << item.problem;
         EXPECT_FALSE(item.MayPreview());
+    }
+}
+
+TEST_F(TitleSetProbe, ADamagedIfoFileIsReadFromItsSoundBackup)
+{
+    // The backup copy is there for an IFO file that cannot be read; a
+    // damaged IFO file beside a sound backup was listed as unusable. The
+    // probe reads the backup and finds what the clean title set holds.
+    _QVOFileInfo clean;
+    ASSERT_TRUE(GetAVFileInfo(s_set.ifo, clean));
+    using Damage = void (*)(TitleSetEditor&);
+    const struct Case {
+        const char* name;
+        Damage damage;
+    } cases[] = {
+        {"chain table claims 200 chains", [](TitleSetEditor& e) { e.Write16(e.ChainTable(), 200); }},
+        {"VOBU map ends inside its header", [](TitleSetEditor& e) { e.Write32(size_t(e.Read32(0xe4)) * 2048, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir place;
+        std::filesystem::copy(s_set.folder, place.Path(), std::filesystem::copy_options::recursive);
+        TitleSetEditor edit(place.Path());
+        ASSERT_TRUE(edit.Loaded());
+        c.damage(edit);
+        ASSERT_TRUE(edit.Save());
+        MediaItemData item{wxString(edit.IfoPath())};
+        EXPECT_TRUE(item.Probe()) << item.problem;
+        EXPECT_EQ(item.state, ITEM_IDLE);
+        const _QVOFileInfo& got = item.fileInfo;
+        EXPECT_EQ(got.hours, clean.hours);
+        EXPECT_EQ(got.minutes, clean.minutes);
+        EXPECT_EQ(got.seconds, clean.seconds);
+        EXPECT_EQ(got.microseconds, clean.microseconds);
+        ASSERT_EQ(got.videoStreams.size(), clean.videoStreams.size());
+        ASSERT_EQ(got.audioStreams.size(), clean.audioStreams.size());
+        EXPECT_EQ(got.videoStreams[0].width, clean.videoStreams[0].width);
+        EXPECT_EQ(got.videoStreams[0].height, clean.videoStreams[0].height);
+        EXPECT_EQ(got.audioStreams[0].sampleRate, clean.audioStreams[0].sampleRate);
+        EXPECT_EQ(got.audioStreams[0].channels, clean.audioStreams[0].channels);
     }
 }
 

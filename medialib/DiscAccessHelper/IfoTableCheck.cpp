@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace mvx::dah {
 
@@ -299,6 +300,35 @@ bool CheckIfoFile(const std::string& path, std::vector<uint8_t>& bytes, std::str
         return false;
     }
     return CheckIfoTables(bytes, error);
+}
+
+bool ChooseInfoCopy(const std::string& folder, int titleSet, CheckedInfo& out, std::string& error)
+{
+    out = CheckedInfo();
+    const std::string ifo = FindIfoFile(folder, titleSet);
+    if (ifo.empty()) {
+        error = "cannot find the title set's IFO file in " + folder;
+        return false;
+    }
+    std::vector<uint8_t> ifoBytes, backupBytes;
+    const bool ifoPasses = CheckIfoFile(ifo, ifoBytes, out.ifoFault);
+    const std::string backup = FindBackupFile(folder, titleSet);
+    if (backup.empty()) {
+        out.inFolder = ifoPasses;
+        error = out.ifoFault;
+        return ifoPasses;
+    }
+    out.backupName = backup.substr(backup.rfind('/') + 1);
+    const bool backupPasses = CheckIfoFile(backup, backupBytes, out.backupFault);
+    if (ifoPasses && backupPasses) {
+        out.inFolder = true;
+    } else if (ifoPasses || backupPasses) {
+        out.alone = std::move(ifoPasses ? ifoBytes : backupBytes);
+    } else {
+        error = out.ifoFault + "; its backup copy " + out.backupName + " fails the check too (" + out.backupFault + ")";
+        return false;
+    }
+    return true;
 }
 
 } // namespace mvx::dah

@@ -31,4 +31,20 @@ bool CheckIfoTables(const std::vector<uint8_t>& file, std::string& error);
 // when it cannot be read or fails the check.
 bool CheckIfoFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
+// Where libdvdread is to read a title set's information from. It reads the
+// IFO file, and the backup copy in place of an IFO file it refuses itself,
+// so it may read the folder only while every copy there passes the check;
+// else it gets the one copy that passes, alone.
+struct CheckedInfo {
+    bool inFolder = false;       // every copy in the folder passes
+    std::vector<uint8_t> alone;  // else the checked copy it is to read
+    std::string ifoFault;        // what the check found in the IFO file, if anything
+    std::string backupFault;     // ... and in the backup copy
+    std::string backupName;      // the backup copy's file name, when there is one
+};
+
+// Checks the IFO file of title set `titleSet` in `folder` and its backup
+// copy; false with `error` set when neither passes.
+bool ChooseInfoCopy(const std::string& folder, int titleSet, CheckedInfo& out, std::string& error);
+
 } // namespace mvx::dah

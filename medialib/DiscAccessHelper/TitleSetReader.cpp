@@ -112,26 +112,16 @@ std::unique_ptr<TitleSetReader> TitleSetReader::Open(const std::string& firstPar
         return nullptr;
     }
     // libdvdread follows the IFO file's counts and offsets without bounds;
-    // a damaged file is refused before it reads one.
-    const std::string ifo = FindIfoFile(folder, titleSet);
-    if (ifo.empty()) {
-        error = "cannot find the title set's IFO file in " + folder;
+    // a damaged copy is never left for it to read. When one of the IFO file
+    // and its backup fails the check, or is no file that can be read at once
+    // (a pipe, a device), the library gets the other alone, in a disc image
+    // of its own, where there is nothing to fall back on.
+    CheckedInfo info;
+    if (!ChooseInfoCopy(folder, titleSet, info, error))
         return nullptr;
-    }
-    std::vector<uint8_t> ifoBytes;
-    if (!CheckIfoFile(ifo, ifoBytes, error))
-        return nullptr;
-    // libdvdread reads the backup copy in place of an IFO file it refuses
-    // (for reasons of its own, which the check need not share). When that
-    // copy fails the check, or is no file that can be read at once (a pipe,
-    // a device), the library gets the checked IFO file alone, in a disc
-    // image of its own, where there is no backup to fall back on.
-    const std::string backup = FindBackupFile(folder, titleSet);
-    std::vector<uint8_t> backupBytes;
-    std::string backupFault;
     std::unique_ptr<TitleSetReader> r(new TitleSetReader);
-    if (!backup.empty() && !CheckIfoFile(backup, backupBytes, backupFault)) {
-        r->m_ifoImage = IfoDiscImage::Open(ifoBytes, titleSet, &kLogger, error);
+    if (!info.inFolder) {
+        r->m_ifoImage = IfoDiscImage::Open(info.alone, titleSet, &kLogger, error);
         if (!r->m_ifoImage)
             return nullptr;
     }
@@ -146,10 +136,16 @@ std::unique_ptr<TitleSetReader> TitleSetReader::Open(const std::string& firstPar
     }
     r->m_ifo = ifoOpen(r->m_ifoImage ? r->m_ifoImage->Reader() : r->m_dvd, titleSet);
     if (!r->m_ifo || !r->m_ifo->vtsi_mat || !r->m_ifo->vts_pgcit) {
-        error = "cannot read the title set's IFO file in " + folder;
-        if (!backupFault.empty())
-            error += "; its backup copy " + backup.substr(backup.rfind('/') + 1) + " fails the check too (" +
-                     backupFault + ")";
+        // What it could not read: the backup, alone in place of a refused
+        // IFO file, or else the IFO file.
+        if (!info.ifoFault.empty()) {
+            error = "cannot read the title set's backup copy " + info.backupName + " in " + folder +
+                    "; its IFO file fails the check (" + info.ifoFault + ")";
+        } else {
+            error = "cannot read the title set's IFO file in " + folder;
+            if (!info.backupFault.empty())
+                error += "; its backup copy " + info.backupName + " fails the check too (" + info.backupFault + ")";
+        }
         return nullptr;
     }
     r->m_vobs = DVDOpenFile(r->m_dvd, titleSet, DVD_READ_TITLE_VOBS);

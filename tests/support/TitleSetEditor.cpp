@@ -60,11 +60,11 @@ bool ClaimTwoHundredChains(const std::string& folder)
     if (!edit.Loaded() || edit.ChainTable() == 0)
         return false;
     edit.Write16(edit.ChainTable(), 200);
-    return edit.Save();
+    return edit.Save() && edit.SaveBackup(edit.Ifo());
 }
 
 const ChainTableDamage kChainTableDamages[2] = {
-    {"in the IFO file", ClaimTwoHundredChains, "IFO file is damaged"},
+    {"in the IFO file and its backup", ClaimTwoHundredChains, "IFO file is damaged"},
     {"in the backup of a refused IFO file", RefusedIfoOverDamagedBackup, "VTS_01_0.BUP fails the check"},
 };
 

@@ -76,8 +76,9 @@ private:
     std::vector<uint8_t> m_ifo, m_vob;
 };
 
-// Damages the IFO file of the title set in `folder`: its chain table claims
-// 200 chains (libdvdread writes through a null pointer reading it).
+// Damages the IFO file of the title set in `folder` and its backup copy
+// alike: their chain table claims 200 chains (libdvdread writes through a
+// null pointer reading it).
 bool ClaimTwoHundredChains(const std::string& folder);
 
 // Damages the title set in `folder` so that libdvdread refuses its IFO file
