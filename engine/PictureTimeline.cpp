@@ -5,6 +5,12 @@
 
 namespace mvx::engine {
 
+namespace {
+// Slots by which a time past a tie may still round down: far above the
+// noise of floating point, far below a tick of any source's clock.
+constexpr double kTieBias = 1e-6;
+} // namespace
+
 bool PictureTimeline::EmitHeld(int64_t until, const Emit& emit)
 {
     // A picture shown in several slots goes to the encoder once per slot.
@@ -27,7 +33,11 @@ int64_t PictureTimeline::Vouched(int64_t othersReach) const
 
 bool PictureTimeline::Take(AVFrame* frame, double at, const Emit& emit, int64_t othersReach)
 {
-    int64_t slot = std::llround(at) + m_offset;
+    // A source whose pictures sit half a frame off the grid puts each one
+    // on a tie; computed in floating point, ties would fall now one way, now
+    // the other (a picture shown twice beside one dropped). A tie goes to
+    // the earlier slot, every time.
+    int64_t slot = std::llround(at - kTieBias) + m_offset;
     at += static_cast<double>(m_offset);
     m_discontinuity = m_holding && (slot > Vouched(othersReach) + m_maxGap || slot < m_next - m_maxGap);
     if (m_discontinuity) {

@@ -296,11 +296,15 @@ TEST_F(IfoInputTest, SeekShowsThePictureAtTheAskedTime)
         const size_t first = static_cast<size_t>(std::lround(at / kFrame));
         ASSERT_FALSE(shown.empty());
         EXPECT_NEAR(shown.size(), played.size() - first, 1);
-        // Within a picture of the due one, and on in step from there.
+        // Within a picture of the due one, and on in step from there. The
+        // index is the moving square's place, which two pictures next to
+        // each other may share: the due picture itself is taken first.
         size_t from = first;
-        for (size_t near = first > 0 ? first - 1 : 0; near <= first + 1 && near < played.size(); ++near) {
-            if (played[near] == shown[0])
-                from = near;
+        if (first >= played.size() || played[first] != shown[0]) {
+            for (size_t near = first > 0 ? first - 1 : 0; near <= first + 1 && near < played.size(); ++near) {
+                if (played[near] == shown[0])
+                    from = near;
+            }
         }
         const std::vector<int> due(played.begin() + std::min(from, played.size()), played.end());
         EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + std::min(shown.size(), due.size())),
