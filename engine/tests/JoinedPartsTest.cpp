@@ -22,7 +22,7 @@ using namespace mvx::test;
 namespace {
 
 constexpr double kLengthTolerance = 0.1;
-constexpr double kMarkTolerance = 0.045;
+constexpr double kMarkTolerance = 0.04;
 
 // The generator's pictures: a part lasts as many whole pictures as are
 // nearest to its seconds.

@@ -19,10 +19,9 @@ using namespace mvx::test;
 
 namespace {
 
-// A picture goes to the frame slot after its time when it comes more than a
-// quarter of a frame late, as the pictures of the program stream's parts
-// do (their sound begins 11 ms before them): a frame and a little.
-constexpr double kMarkTolerance = 0.045;
+// Sound and pictures within 40 ms of each other: a picture goes to the
+// frame slot nearest its time.
+constexpr double kMarkTolerance = 0.04;
 
 struct Joined {
     const char* kind;                 // the generator's container

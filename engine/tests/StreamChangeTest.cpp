@@ -20,10 +20,9 @@ using namespace mvx::test;
 
 namespace {
 
-// A picture goes to the frame slot after its time when it comes more than a
-// quarter of a frame late, as the pictures of the program stream's parts
-// do: a frame and a little.
-constexpr double kMarkTolerance = 0.045;
+// Sound and pictures within 40 ms of each other: a picture goes to the
+// frame slot nearest its time.
+constexpr double kMarkTolerance = 0.04;
 constexpr int kPartSeconds = 3;
 // Where the clock of parts on one clock starts: late enough that no part's
 // first times fall below zero and get moved by the muxer.
