@@ -89,12 +89,15 @@ TEST_P(CodecChange, TheMiddlePartIsConvertedInStep)
 
 const std::vector<std::string> kAc3 = {"-acodec", "ac3"};
 const std::vector<std::string> kH264 = {"-vcodec", "libx264"};
+const std::vector<std::string> kBothLarger = {"-vcodec", "libx264", "-acodec", "ac3", "-s", "320x240", "-ar", "48000"};
 
 INSTANTIATE_TEST_SUITE_P(
     Codecs, CodecChange,
     ::testing::Values(CodecCase{"ts_ac3_between_mp2", "ts", kAc3}, CodecCase{"mpg_ac3_between_mp2", "mpg", kAc3},
                       CodecCase{"ts_h264_between_mpeg2", "ts", kH264},
-                      CodecCase{"mpg_h264_between_mpeg2", "mpg", kH264}),
+                      CodecCase{"mpg_h264_between_mpeg2", "mpg", kH264},
+                      // Both codecs change, with the pictures' size and the sound's rate.
+                      CodecCase{"mpg_both_larger", "mpg", kBothLarger}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
