@@ -27,6 +27,8 @@ public:
     // The next packet comes from part `part` (a seek).
     void Reset(size_t part = 0);
 
+    // The part of the packet mended last.
+    size_t Part() const { return m_part; }
     // Joins met since the last reset.
     int Breaks() const { return m_joins; }
 

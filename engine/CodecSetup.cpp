@@ -28,22 +28,29 @@ CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
                             const std::vector<CodecOption>& options, std::string& error,
                             PictureBuffers* buffers)
 {
+    return OpenDecoder(stream->codecpar, stream->time_base, threads, options, error, buffers);
+}
+
+CodecContextPtr OpenDecoder(const AVCodecParameters* parameters, AVRational timeBase, int threads,
+                            const std::vector<CodecOption>& options, std::string& error,
+                            PictureBuffers* buffers)
+{
     // The media layer's own codecs (a DVD title set's pictures and sound)
     // decode with their libavcodec equivalents.
-    const AVCodec* codec = mvx::FindLavcDecoder(stream->codecpar->codec_id);
-    const char* kind = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
+    const AVCodec* codec = mvx::FindLavcDecoder(parameters->codec_id);
+    const char* kind = parameters->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
     if (!codec) {
         error = EngineLog::Format("No decoder for the input's %s codec %s", kind,
-                                  avcodec_get_name(stream->codecpar->codec_id));
+                                  avcodec_get_name(parameters->codec_id));
         return nullptr;
     }
     CodecContextPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), parameters) < 0) {
         error = "Out of memory";
         return nullptr;
     }
     ctx->codec_id = codec->id;
-    ctx->pkt_timebase = stream->time_base;
+    ctx->pkt_timebase = timeBase;
     ctx->thread_count = threads;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (buffers)

@@ -21,6 +21,10 @@ bool ApplyOptions(AVCodecContext* ctx, const std::vector<CodecOption>& options, 
 CodecContextPtr OpenDecoder(const AVStream* stream, int threads,
                             const std::vector<CodecOption>& options, std::string& error,
                             PictureBuffers* buffers = nullptr);
+// The same for a stream's codec parameters and time base.
+CodecContextPtr OpenDecoder(const AVCodecParameters* parameters, AVRational timeBase, int threads,
+                            const std::vector<CodecOption>& options, std::string& error,
+                            PictureBuffers* buffers = nullptr);
 
 // Copies a channel layout into `to` (which must be empty); a layout that
 // names no channels becomes the usual one for its channel count.

@@ -1,6 +1,7 @@
 #include "engine/InputFile.h"
 
 #include "engine/EngineLog.h"
+#include "engine/SourceTag.h"
 #include "engine/StopRequest.h"
 #include "medialib/Decoder.h"
 #include "medialib/KeptStreamParameters.h"
@@ -9,6 +10,7 @@
 #include "medialib/TitleSetRates.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,17 @@ bool Usable(const AVStream* st)
         return p->width > 0 && p->height > 0 && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC);
     return p->codec_type == AVMEDIA_TYPE_AUDIO && p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
 }
+// Whether `st` carries pictures or sound a decoder can take; a part's
+// stream found while reading may not have its sizes known yet.
+bool Decodable(const AVStream* st)
+{
+    const AVMediaType kind = st->codecpar->codec_type;
+    return (kind == AVMEDIA_TYPE_VIDEO || kind == AVMEDIA_TYPE_AUDIO) &&
+           !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && mvx::FindLavcDecoder(st->codecpar->codec_id);
+}
+// A transport stream repeats its program table in every part it was joined
+// from, and the media library keeps the first part's codecs for all.
+bool TablesPerPart(const AVFormatContext* ctx) { return std::strcmp(ctx->iformat->name, "mpegts") == 0; }
 // The media layer's own open errors share their numbers with system error
 // codes that would read as nonsense ("No such device or address").
 std::string OpenErrorText(int rc)
@@ -118,9 +131,104 @@ bool InputFile::Open(const std::string& path, std::string& error)
         const mvx::KeptStreamParameters kept(raw);
         m_breaks = std::make_unique<ClockBreaks>(raw, mvx::FindParts(raw));
     }
+    // A part of a joined input may carry its pictures or sound in a
+    // stream of its own: those are read too.
+    const bool joined = m_breaks->Parts().Joined();
     for (unsigned i = 0; i < raw->nb_streams; ++i)
-        if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio)
+        if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio &&
+            !(joined && Decodable(raw->streams[i])))
             raw->streams[i]->discard = AVDISCARD_ALL;
+    m_path = path;
+    m_sources[0].lane = m_video;
+    m_sources[1].lane = m_audio;
+    for (Source& source : m_sources)
+        if (source.lane >= 0)
+            Take(source, source.lane);
+    return true;
+}
+
+void InputFile::Take(Source& source, int stream)
+{
+    source.stream = stream;
+    source.tag.reset(stream >= 0 ? SourceTag::Make(Reading()->streams[stream]) : nullptr);
+}
+
+bool InputFile::Assign(AVPacket* packet)
+{
+    AVFormatContext* ctx = Reading();
+    const int index = packet->stream_index;
+    if (index < 0 || static_cast<unsigned>(index) >= ctx->nb_streams)
+        return false;
+    const AVStream* st = ctx->streams[index];
+    const AVMediaType kind = st->codecpar->codec_type;
+    if (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO)
+        return false;
+    Source& source = *SourceFor(kind);
+    if (source.lane < 0)
+        return false;
+    if (ctx == m_ctx.get()) {
+        m_breaks->Mend(packet);
+        const size_t at = m_breaks->Part();
+        if (index != source.stream) {
+            // Another stream of the kind carries the lane in a part where
+            // the lane's stream has no packets; the lane's own stream takes
+            // over again where it is back before the other.
+            const mvx::PartTable& parts = m_breaks->Parts();
+            const mvx::FilePart& part = parts.Parts()[at];
+            const bool absent = !part.Holds(source.stream) || (index == source.lane && source.part < at);
+            // A late packet of a part already left behind is not taken.
+            if (!parts.Joined() || at < source.part || !absent || !part.Holds(index) || !Decodable(st))
+                return false;
+            Take(source, index);
+        }
+        source.part = at;
+    } else if (index != source.stream) {
+        return false;
+    }
+    av_packet_rescale_ts(packet, st->time_base, m_ctx->streams[source.lane]->time_base);
+    packet->stream_index = source.lane;
+    if (ctx != m_ctx.get())
+        m_breaks->Mend(packet);
+    av_buffer_unref(&packet->opaque_ref);
+    packet->opaque_ref = source.tag ? av_buffer_ref(source.tag.get()) : nullptr;
+    return true;
+}
+
+bool InputFile::FollowPart(size_t part)
+{
+    if (!TablesPerPart(m_ctx.get()))
+        return false;
+    const mvx::FilePart& p = m_breaks->Parts().Parts()[part];
+    mvx::InputContextPtr ctx;
+    if (mvx::av_open_input_file(ctx, m_path, m_ctx->iformat, 0, nullptr, nullptr, mvx::SourceKinds::Any,
+                                p.byte) < 0 ||
+        avformat_find_stream_info(ctx.get(), nullptr) < 0)
+        return false;
+    int found[2] = {-1, -1};
+    bool differs = false;
+    for (int i = 0; i < 2; ++i) {
+        const Source& source = m_sources[i];
+        if (source.lane < 0)
+            continue;
+        const AVMediaType kind = i == 0 ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
+        found[i] = av_find_best_stream(ctx.get(), kind, -1, -1, nullptr, 0);
+        if (found[i] < 0)
+            continue;
+        differs = differs || source.stream < 0 ||
+                  ctx->streams[found[i]]->codecpar->codec_id != Reading()->streams[source.stream]->codecpar->codec_id;
+    }
+    if (!differs)
+        return false;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (static_cast<int>(i) != found[0] && static_cast<int>(i) != found[1])
+            ctx->streams[i]->discard = AVDISCARD_ALL;
+    EngineLog::Info(EngineLog::Format("Part %zu of the input carries its streams in other codecs: "
+                                      "it is read from its own beginning", part + 1));
+    m_partCtx = std::move(ctx);
+    m_ahead.clear();
+    for (int i = 0; i < 2; ++i)
+        if (m_sources[i].lane >= 0)
+            Take(m_sources[i], found[i]);
     return true;
 }
 
@@ -149,6 +257,12 @@ bool InputFile::SeekTo(double seconds)
     const int64_t target = static_cast<int64_t>(seconds * AV_TIME_BASE) + origin;
     double lead = 0;
     m_ahead.clear();
+    // Reading starts over in the input's own context.
+    m_partCtx.reset();
+    for (Source& source : m_sources)
+        if (source.lane >= 0)
+            Take(source, source.lane);
+    m_readPart = 0;
     const mvx::PartTable& parts = m_breaks->Parts();
     if (parts.Joined()) {
         // A recording joined from parts whose clocks start again: the time
@@ -156,6 +270,9 @@ bool InputFile::SeekTo(double seconds)
         // Reading starts in that part, at a key picture before the time.
         const size_t part = parts.PartAt(target - origin);
         m_breaks->Reset(part);
+        m_readPart = part;
+        if (part > 0)
+            FollowPart(part);
         return SeekInPart(part, target - parts.Shift(part));
     }
     m_breaks->Reset();
@@ -172,7 +289,7 @@ bool InputFile::SeekTo(double seconds)
 
 bool InputFile::SeekInPart(size_t part, int64_t own)
 {
-    AVFormatContext* ctx = m_ctx.get();
+    AVFormatContext* ctx = Reading();
     const std::vector<mvx::FilePart>& parts = m_breaks->Parts().Parts();
     const mvx::FilePart& p = parts[part];
     const int64_t end = part + 1 < parts.size() ? parts[part + 1].byte : avio_size(ctx->pb);
@@ -200,9 +317,11 @@ bool InputFile::SeekInPart(size_t part, int64_t own)
 
 bool InputFile::KeyPictureBy(int64_t target)
 {
-    AVFormatContext* ctx = m_ctx.get();
+    AVFormatContext* ctx = Reading();
     // Without pictures, any packet of the sound tells.
-    const int lead = m_video >= 0 ? m_video : m_audio;
+    const int lead = m_video >= 0 ? m_sources[0].stream : m_sources[1].stream;
+    if (lead < 0)
+        return true;
     const AVStream* st = ctx->streams[lead];
     // A key picture this close after the time stands for one at it.
     const int64_t slack = AV_TIME_BASE / 1000;
@@ -229,14 +348,27 @@ bool InputFile::KeyPictureBy(int64_t target)
 
 int InputFile::Read(AVPacket* packet)
 {
-    if (!m_ahead.empty()) {
-        av_packet_move_ref(packet, m_ahead.front().get());
-        m_ahead.pop_front();
-    } else if (const int rc = av_read_frame(m_ctx.get(), packet); rc < 0) {
-        return rc == mvx::kMediaErrIo ? AVERROR_EOF : rc;
+    for (;;) {
+        if (!m_ahead.empty()) {
+            av_packet_move_ref(packet, m_ahead.front().get());
+            m_ahead.pop_front();
+        } else if (const int rc = av_read_frame(Reading(), packet); rc < 0) {
+            return rc == mvx::kMediaErrIo ? AVERROR_EOF : rc;
+        }
+        const bool taken = Assign(packet);
+        if (m_breaks->Part() > m_readPart) {
+            // The first packet of the next part: where that part's codecs
+            // differ, its bytes are read anew through a context of its own.
+            m_readPart = m_breaks->Part();
+            if (FollowPart(m_readPart)) {
+                av_packet_unref(packet);
+                continue;
+            }
+        }
+        if (taken)
+            return 0;
+        av_packet_unref(packet);
     }
-    m_breaks->Mend(packet);
-    return 0;
 }
 
 } // namespace mvx::engine

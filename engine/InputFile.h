@@ -43,10 +43,35 @@ public:
     // 0 with a packet, AVERROR_EOF at the end (also for readers that end
     // their stream with the media layer's I/O error), another negative error.
     // The packets of an input joined from recordings whose clocks start
-    // again carry their times on one timeline (ClockBreaks).
+    // again carry their times on one timeline (ClockBreaks). Every packet
+    // comes as one of VideoStream() or AudioStream(), also where a part
+    // carries its pictures or sound in another stream or another codec; it
+    // names its codec in a source tag (SourceTag.h).
     int Read(AVPacket* packet);
 
 private:
+    struct TagUnref { void operator()(AVBufferRef* b) const { av_buffer_unref(&b); } };
+    // Where a lane's packets come from: a stream of the context being read.
+    struct Source {
+        int lane = -1;    // VideoStream() or AudioStream()
+        int stream = -1;  // in Reading()
+        size_t part = 0;  // where its stream's latest packet lay
+        std::unique_ptr<AVBufferRef, TagUnref> tag;
+    };
+
+    // The context packets are read from: the one opened at the start of a
+    // part when a transport stream's part carries another codec than the
+    // part before (the media library keeps the program table of the first
+    // part), else the input's own.
+    AVFormatContext* Reading() const { return m_partCtx ? m_partCtx.get() : m_ctx.get(); }
+    Source* SourceFor(AVMediaType kind) { return kind == AVMEDIA_TYPE_VIDEO ? &m_sources[0] : &m_sources[1]; }
+    void Take(Source& source, int stream);
+    // Hands the packet on as its lane's, or false when no lane takes it.
+    bool Assign(AVPacket* packet);
+    // Reads part `part` of a transport stream through a context of its own
+    // when its codecs differ from those of the context being read; true
+    // when it now does.
+    bool FollowPart(size_t part);
     // Reads ahead up to the video stream's first key picture (without
     // pictures: the sound's first packet), keeping what it reads for Read;
     // whether that picture is known to be shown by `target` (microseconds on
@@ -61,7 +86,11 @@ private:
     int m_audio = -1;
     int m_unusableVideo = -1;
     std::string m_unusableReason;
-    std::deque<PacketPtr> m_ahead;  // read by a seek, not yet handed out
+    std::string m_path;
+    mvx::InputContextPtr m_partCtx;
+    Source m_sources[2];  // pictures, sound
+    size_t m_readPart = 0;  // the latest part met while reading
+    std::deque<PacketPtr> m_ahead;  // read by a seek from Reading(), not yet handed out
     std::unique_ptr<ClockBreaks> m_breaks;  // also holds the table of the input's parts
 };
 

@@ -1,6 +1,8 @@
 #include "engine/StreamDecoder.h"
 
+#include "engine/CodecSetup.h"
 #include "engine/EngineLog.h"
+#include "engine/SourceTag.h"
 
 #include <algorithm>
 
@@ -27,17 +29,53 @@ bool StreamDecoder::PassSound(AVFrame* frame, const FrameSink& sink)
 
 bool StreamDecoder::Decode(const AVPacket* packet, const FrameSink& sink)
 {
-    int rc = avcodec_send_packet(m_decoder.get(), packet);
+    if (packet && packet->opaque_ref && (!m_source || m_source->data != packet->opaque_ref->data) &&
+        !Follow(packet->opaque_ref, sink))
+        return false;
+    const int rc = avcodec_send_packet(m_decoder.get(), packet);
     if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN)) {
         // A damaged packet is skipped; the decoder resynchronises.
         EngineLog::Info("Skipped a damaged packet: " + EngineLog::AvError(rc));
         return true;
     }
+    return Receive(sink, !packet);
+}
+
+bool StreamDecoder::Follow(const AVBufferRef* tag, const FrameSink& sink)
+{
+    const AVCodecParameters* next = SourceTag::Parameters(tag);
+    m_source.reset(av_buffer_ref(const_cast<AVBufferRef*>(tag)));
+    // A decoder of the same codec reads the new part's own headers in its
+    // packets (and was opened for the stream the first packets come from).
+    if (next->codec_id == m_decoder->codec_id)
+        return true;
+    // What the old codec still holds goes on before the new part.
+    avcodec_send_packet(m_decoder.get(), nullptr);
+    if (!Receive(sink, false))
+        return false;
+    std::string error;
+    CodecContextPtr opened = CodecSetup::OpenDecoder(next, m_timing.streamTimeBase, m_decoder->thread_count, {},
+                                                     error, m_buffers.get());
+    if (!opened) {
+        // Its packets go to the old decoder, which skips them as damaged.
+        EngineLog::Warning("A part of the input cannot be decoded: " + error);
+        avcodec_flush_buffers(m_decoder.get());
+        return true;
+    }
+    EngineLog::Info(EngineLog::Format("The input's %s%s along the file: decoded as such from here",
+                                      m_sound ? "sound changes to " : "pictures change to ",
+                                      avcodec_get_name(next->codec_id)));
+    m_decoder = std::move(opened);
+    return true;
+}
+
+bool StreamDecoder::Receive(const FrameSink& sink, bool atEnd)
+{
     const int64_t offset = static_cast<int64_t>(m_timing.offset / av_q2d(m_timing.sourceTimeBase));
     for (;;) {
         AVFrame* frame = m_decoded.get();
-        rc = avcodec_receive_frame(m_decoder.get(), frame);
-        if (rc == AVERROR_EOF && m_sound) {
+        int rc = avcodec_receive_frame(m_decoder.get(), frame);
+        if (rc == AVERROR_EOF && m_sound && atEnd) {
             const int flushed = m_reshaper->Flush([&sink](AVFrame* f) { return sink(f, 0); });
             return flushed <= 0;
         }

@@ -35,6 +35,13 @@ public:
     bool Decode(const AVPacket* packet, const FrameSink& sink);
 
 private:
+    struct TagUnref { void operator()(AVBufferRef* b) const { av_buffer_unref(&b); } };
+
+    // Takes the decoder's frames until it wants more; `atEnd`: it has been
+    // drained at the end of the input.
+    bool Receive(const FrameSink& sink, bool atEnd);
+    // Drains the decoder and opens one for the codec `tag` names.
+    bool Follow(const AVBufferRef* tag, const FrameSink& sink);
     // Hands one decoded sound frame on in the chain's shape; false when the
     // sink refused one.
     bool PassSound(AVFrame* frame, const FrameSink& sink);
@@ -44,6 +51,7 @@ private:
     StreamChain::Timing m_timing;
     bool m_sound;
     std::unique_ptr<SoundReshaper> m_reshaper;  // sound only
+    std::unique_ptr<AVBufferRef, TagUnref> m_source;  // the tag of the packets decoded last
     FramePtr m_decoded = MakeFrame();
     // Where the last picture ends on the source's timeline (pictures only).
     int64_t m_nextPicture = AV_NOPTS_VALUE;

@@ -97,7 +97,8 @@ void SetContextIfoPgc(AVFormatContext* ctx, int32_t pgc)
 
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
-                       FormatParameters* params, const AVIOInterruptCB* interrupt, SourceKinds kinds)
+                       FormatParameters* params, const AVIOInterruptCB* interrupt, SourceKinds kinds,
+                       int64_t from)
 {
     ic.reset();
     av_register_all();
@@ -136,6 +137,7 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
     if (!ctx)
         return kMediaErrNoMem;
     ctx->opaque = state.get();
+    ctx->skip_initial_bytes = from;
     if (interrupt)
         ctx->interrupt_callback = *interrupt;
     if (state->file) {

@@ -55,11 +55,14 @@ using InputContextPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 // `interrupt` (may be null) is in force from the start of the open: the
 // context gets it, and so do the reads of the file, so that a stalled pipe
 // or device gives up as soon as it says so. `kinds` says which files are
-// read (a refused one gives kMediaErrIo).
+// read (a refused one gives kMediaErrIo). With `from` > 0 the media is read
+// from that byte on, as if the file began there (a part of a joined
+// recording whose own headers start there); positions still count from the
+// file's first byte.
 int av_open_input_file(InputContextPtr& ic, const std::string& filename,
                        const AVInputFormat* format, int bufferSize,
                        FormatParameters* params, const AVIOInterruptCB* interrupt = nullptr,
-                       SourceKinds kinds = SourceKinds::Any);
+                       SourceKinds kinds = SourceKinds::Any, int64_t from = 0);
 
 // The parameters the context is opened with: during the header read the
 // caller's own record (writable), afterwards the context's copy of it.

@@ -61,6 +61,9 @@ public:
     }
 
     int64_t Clock() const { return m_clock; }
+    bool Has(int stream) const { return Find(stream) != nullptr; }
+    // Where its first packet begins in the file (-1: not known).
+    int64_t Byte() const { return m_byte; }
     FilePart Part() const
     {
         FilePart p;
@@ -177,6 +180,16 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
     Line current, before;
     for (size_t i = 0; i < stamps.size(); ++i) {
         const ClockStamp& s = stamps[i];
+        // A packet that lies before the part began, of a stream the part
+        // has not carried yet, is a late one of the part before: its
+        // stream's reader held it back until that stream's next bytes, past
+        // a part without it (a picture of a part before one whose pictures
+        // are in another stream).
+        if (!before.Empty() && !current.Has(s.stream) && s.byte >= 0 && s.byte < current.Byte() && before.Fits(s)) {
+            before.Take(s);
+            parts.back() = before.Part();
+            continue;
+        }
         if (current.Fits(s) || s.afterSkip) {
             current.Take(s);
             continue;
