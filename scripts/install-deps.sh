@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox dvdauthor
   python3 python3-pil
+  ccache
 )
 
 missing=()
