@@ -5,6 +5,7 @@
 #include "engine/StopRequest.h"
 #include "medialib/Decoder.h"
 #include "medialib/KeptStreamParameters.h"
+#include "medialib/LateStreamParameters.h"
 #include "medialib/PartFinder.h"
 #include "medialib/MediaErrors.h"
 #include "medialib/TitleSetRates.h"
@@ -41,6 +42,18 @@ bool Decodable(const AVStream* st)
     const AVMediaType kind = st->codecpar->codec_type;
     return (kind == AVMEDIA_TYPE_VIDEO || kind == AVMEDIA_TYPE_AUDIO) &&
            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && mvx::FindLavcDecoder(st->codecpar->codec_id);
+}
+// The stream of `kind` to convert: `first` (the media library's choice
+// among the streams the file starts with) when it can be converted, else the
+// first of the kind that can, found later in the file; `first` when none can.
+int ChooseStream(const AVFormatContext* ctx, AVMediaType kind, int first)
+{
+    if (first >= 0 && Usable(ctx->streams[first]))
+        return first;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (ctx->streams[i]->codecpar->codec_type == kind && Usable(ctx->streams[i]))
+            return static_cast<int>(i);
+    return first;
 }
 // A transport stream repeats its program table in every part it was joined
 // from, and the media library keeps the first part's codecs for all.
@@ -107,8 +120,21 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = "Cannot read the streams of the input (" + EngineLog::AvError(rc) + "): " + path;
         return false;
     }
-    m_video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    m_audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    // The streams the file starts with are looked at first.
+    const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    // A joined program or transport stream is as long as all its parts;
+    // the start point and the progress count on that length.
+    {
+        // The decoders are opened for the streams as they start.
+        const mvx::KeptStreamParameters kept(raw);
+        m_breaks = std::make_unique<ClockBreaks>(raw, mvx::FindParts(raw));
+    }
+    // A stream that starts late, or only in a later part, is read on until
+    // its parameters are known, and is converted where it is.
+    mvx::FindLateStreamParameters(raw);
+    m_video = ChooseStream(raw, AVMEDIA_TYPE_VIDEO, video);
+    m_audio = ChooseStream(raw, AVMEDIA_TYPE_AUDIO, audio);
     if (m_video >= 0 && !Usable(raw->streams[m_video])) {
         const AVCodecParameters* p = raw->streams[m_video]->codecpar;
         if (!(raw->streams[m_video]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
@@ -123,13 +149,6 @@ bool InputFile::Open(const std::string& path, std::string& error)
     if (m_video < 0 && m_audio < 0) {
         error = "The input has no usable audio or video stream: " + path;
         return false;
-    }
-    // A joined program or transport stream is as long as all its parts;
-    // the start point and the progress count on that length.
-    {
-        // The decoders are opened for the streams as they start.
-        const mvx::KeptStreamParameters kept(raw);
-        m_breaks = std::make_unique<ClockBreaks>(raw, mvx::FindParts(raw));
     }
     // A part of a joined input may carry its pictures or sound in a
     // stream of its own: those are read too.

@@ -6,6 +6,7 @@
 #include "medialib/DisplayTurn.h"
 #include "medialib/IfoInput.h"
 #include "medialib/KeptStreamParameters.h"
+#include "medialib/LateStreamParameters.h"
 #include "medialib/PartFinder.h"
 #include "medialib/MediaOpen.h"
 #include "medialib/TitleSetRates.h"
@@ -154,8 +155,7 @@ bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std:
     if (stop && *stop)
         return false;
     // A program or transport stream joined from recordings is listed with
-    // the length of all its parts. The streams listed are those found above:
-    // reading further into the file may meet more.
+    // the length of all its parts.
     const unsigned streams = ic->nb_streams;
     {
         // The streams are listed with the settings they start with.
@@ -164,14 +164,23 @@ bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std:
     }
     if (stop && *stop)
         return false;
+    // A stream that starts late, or only in a later part, is read on until
+    // its settings are known. Of the streams met past those found above,
+    // the sound and picture streams whose settings are known are listed.
+    mvx::FindLateStreamParameters(ic.get());
+    if (stop && *stop)
+        return false;
 
     if (ic->duration != AV_NOPTS_VALUE)
         mvx::SplitDuration(ic->duration, info);
     info.bitRate = ic->bit_rate != 0 ? static_cast<int>(ic->bit_rate) : -1;
 
-    for (unsigned i = 0; i < streams; ++i) {
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
         const AVStream* st = ic->streams[i];
         const AVCodecParameters* par = st->codecpar;
+        if (i >= streams && ((par->codec_type != AVMEDIA_TYPE_VIDEO && par->codec_type != AVMEDIA_TYPE_AUDIO) ||
+                             mvx::LacksParameters(st)))
+            continue;
         const wxString codec = mvx::StreamCodecText(par);
         switch (par->codec_type) {
         case AVMEDIA_TYPE_VIDEO:

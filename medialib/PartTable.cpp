@@ -22,6 +22,10 @@ constexpr int64_t kAhead = kPartUnit;
 constexpr size_t kConfirmPackets = 32;
 // A packet's time fits a part within this much of its span.
 constexpr int64_t kPartSlack = kPartUnit;
+// The sound of a part may begin or end this far before or after its
+// pictures and still count as ending with them (as far as a damaged time
+// may lie ahead and still be taken in line).
+constexpr int64_t kOwnSound = kAhead;
 
 // The clock of one part as its packets come, stream by stream.
 class Line {
@@ -68,7 +72,14 @@ public:
     {
         FilePart p;
         p.byte = std::max<int64_t>(m_byte, 0);
-        const Span& span = m_pictures.Empty() ? m_all : m_pictures;
+        Span span = m_pictures.Empty() ? m_all : m_pictures;
+        // Pictures that start well after the sound, or end well before it,
+        // leave the part's sound standing out on its own there: the part
+        // spans that too.
+        if (m_all.begin < span.begin - kOwnSound)
+            span.begin = m_all.begin;
+        if (m_all.end > span.end + kOwnSound)
+            span.end = m_all.end;
         p.start = span.begin;
         p.length = span.end - span.begin;
         p.streams = m_streams;

@@ -46,8 +46,9 @@ struct Case {
     const char* kind;
     std::vector<Part> parts;
     std::vector<Start> starts;  // start points tried besides the whole file
-    // Pictures large enough for a file that is not read through to find its parts.
-    bool large = false;
+    // The pictures' size: large pictures make a file that is not read
+    // through to find its parts.
+    const char* size = "160x120";
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -63,7 +64,7 @@ std::string MakeInput(const Case& c)
 {
     std::vector<std::vector<std::string>> parts;
     for (const Part& p : c.parts) {
-        parts.push_back({"-t", Text(p.seconds), "-s", c.large ? "640x360" : "160x120", "-marks"});
+        parts.push_back({"-t", Text(p.seconds), "-s", c.size, "-marks"});
         if (!p.video)
             parts.back().push_back("-vn");
         if (!p.audio)
@@ -159,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Two recordings whose clock ran on 100 s between them: the gap is
         // closed, as for any clock set anew.
         Case{"ts_clock_ran_on", "ts", {{10}, {10, true, true, 111.4}}, {{9.5, 2}}},
-        Case{"ts_large_30_2_30", "ts", {{30}, {2}, {30}}, {{30.5, 1}, {50.3, 2}}, true}),
+        Case{"ts_large_30_2_30", "ts", {{30}, {2}, {30}}, {{30.5, 1}, {50.3, 2}}, "640x360"},
+        // A first part without sound: the sound of the next one is found,
+        // and the first is silent.
+        Case{"ts_silent_first", "ts", {{12, true, false}, {7}}, {{11.5, 2}}},
+        Case{"mpg_silent_first", "mpg", {{12, true, false}, {7}}, {{11.5, 2}}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
