@@ -14,6 +14,8 @@ namespace {
 constexpr int kPlaces = 64;
 constexpr int kPlaceStamps = 3;  // of each stream
 constexpr int kPlaceReads = 512;
+// Packets of the lead stream a place's other streams are looked for within.
+constexpr int kPlaceLeads = 4 * kPlaceStamps;
 // The end of the file is read whole from this far before it, so that a
 // short part at the end is seen.
 constexpr int64_t kEndBytes = 512 << 10;
@@ -107,9 +109,10 @@ struct Run {
     std::vector<ClockStamp> stamps;
 };
 
-// Reads a run from `from`: up to kPlaceStamps of each telling stream, or
-// every packet up to byte `to` (-1 with `whole`: to the end).
-Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket* packet)
+// Reads a run from `from`: up to kPlaceStamps of each telling stream within
+// the first kPlaceLeads packets of the `lead` stream, or every packet up to
+// byte `to` (-1 with `whole`: to the end).
+Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket* packet, int lead)
 {
     Run run;
     run.from = from;
@@ -120,12 +123,17 @@ Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket*
     int wanted = 0;
     for (unsigned i = 0; i < ic->nb_streams; ++i)
         wanted += Telling(ic->streams[i]) ? kPlaceStamps : 0;
+    int leads = 0;
     for (int n = 0; (whole || n < kPlaceReads) && av_read_frame(ic, packet) >= 0; ++n) {
         ClockStamp s;
         const bool timed = StampOf(ic, packet, s);
         const int64_t at = packet->pos;
         av_packet_unref(packet);
         if (whole && to >= 0 && at >= to)
+            break;
+        // A stream the part at this place lacks is not looked for further
+        // on: its packets there would belong to a later part.
+        if (!whole && timed && s.stream == lead && ++leads > kPlaceLeads)
             break;
         if (!timed || (!whole && counts[static_cast<size_t>(s.stream)] >= kPlaceStamps))
             continue;
@@ -171,9 +179,9 @@ public:
             const int64_t at = m_size * i / kPlaces;
             if (at >= m_size - kEndBytes)
                 break;
-            runs.push_back(ReadRun(m_ic, at, -1, false, m_packet));
+            runs.push_back(ReadRun(m_ic, at, -1, false, m_packet, m_lead));
         }
-        runs.push_back(ReadRun(m_ic, std::max<int64_t>(0, m_size - kEndBytes), -1, true, m_packet));
+        runs.push_back(ReadRun(m_ic, std::max<int64_t>(0, m_size - kEndBytes), -1, true, m_packet, m_lead));
         m_perByte = PerByte(runs);
         plain = true;
         for (size_t i = 0; i + 1 < runs.size() && !Interrupted(m_ic);) {
@@ -184,11 +192,11 @@ public:
             plain = false;
             const int64_t from = runs[i].from, to = runs[i + 1].from;
             if (to - from <= kWholeBytes) {
-                runs[i] = ReadRun(m_ic, from, to, true, m_packet);
+                runs[i] = ReadRun(m_ic, from, to, true, m_packet, m_lead);
                 ++i;
             } else {
                 runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                            ReadRun(m_ic, from + (to - from) / 2, -1, false, m_packet));
+                            ReadRun(m_ic, from + (to - from) / 2, -1, false, m_packet, m_lead));
             }
         }
         return runs;
@@ -305,7 +313,7 @@ PartTable FindParts(AVFormatContext* ic)
     if (size > kSmallFile)
         runs = PlaceReader(ic, size, lead, packet.get()).Read(plain);
     else
-        runs.push_back(ReadRun(ic, 0, -1, true, packet.get()));
+        runs.push_back(ReadRun(ic, 0, -1, true, packet.get(), lead));
     SeekToByte(ic, 0);
     if (Interrupted(ic))
         return LibraryEstimate(ic, false);

@@ -164,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A first part without sound: the sound of the next one is found,
         // and the first is silent.
         Case{"ts_silent_first", "ts", {{12, true, false}, {7}}, {{11.5, 2}}},
-        Case{"mpg_silent_first", "mpg", {{12, true, false}, {7}}, {{11.5, 2}}}),
+        Case{"mpg_silent_first", "mpg", {{12, true, false}, {7}}, {{11.5, 2}}},
+        // A part without sound in a file that is not read through: the
+        // place read there does not take the next part's sound for its own.
+        Case{"mpg_large_silent_between", "mpg", {{7}, {0.6}, {12, true, false}, {3}}, {{19, 2}}, "1280x720"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
