@@ -78,6 +78,24 @@ private:
     std::vector<AVDiscard> m_kept;
 };
 
+// The codec a sound packet's first bytes are the sync word of: MPEG audio
+// (layers 1 to 3), ADTS AAC or AC-3; ClockStamp::kNoCodec when they are none
+// of these (a packet that does not begin a frame).
+int SoundCodecOf(const AVPacket* p)
+{
+    enum { kMpegAudio = 1, kAdts, kAc3 };
+    if (!p->data || p->size < 2)
+        return ClockStamp::kNoCodec;
+    const uint8_t a = p->data[0], b = p->data[1];
+    if (a == 0x0B && b == 0x77)
+        return kAc3;
+    if (a == 0xFF && (b & 0xF6) == 0xF0)
+        return kAdts;
+    if (a == 0xFF && (b & 0xE0) == 0xE0 && (b & 0x06) != 0)
+        return kMpegAudio;
+    return ClockStamp::kNoCodec;
+}
+
 // The packet's time as the parts are told by: its decoding time, else the
 // time it is shown where pictures are not shown out of their order.
 bool StampOf(const AVFormatContext* ic, const AVPacket* p, ClockStamp& out)
@@ -96,6 +114,7 @@ bool StampOf(const AVFormatContext* ic, const AVPacket* p, ClockStamp& out)
     out.stream = p->stream_index;
     out.time = av_rescale_q(own, st->time_base, AV_TIME_BASE_Q);
     out.picture = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    out.codec = out.picture ? ClockStamp::kNoCodec : SoundCodecOf(p);
     out.duration = p->duration > 0 ? av_rescale_q(p->duration, st->time_base, AV_TIME_BASE_Q) : 0;
     out.shown = p->pts != AV_NOPTS_VALUE ? av_rescale_q(p->pts, st->time_base, AV_TIME_BASE_Q) : ClockStamp::kNoShownTime;
     return true;

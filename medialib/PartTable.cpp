@@ -49,11 +49,13 @@ public:
     {
         Own* own = Find(s.stream);
         if (!own) {
-            m_own.push_back({s.stream, s.time, s.time});
+            m_own.push_back({s.stream, s.time, s.time, s.picture, ClockStamp::kNoCodec});
             own = &m_own.back();
         }
         own->before = own->last;
         own->last = s.time;
+        if (s.codec != ClockStamp::kNoCodec)
+            own->codec = s.codec;
         m_clock = m_clock == kNone ? s.time : std::max(m_clock, s.time);
         m_all.Add(s);
         if (s.picture)
@@ -66,6 +68,22 @@ public:
 
     int64_t Clock() const { return m_clock; }
     bool Has(int stream) const { return Find(stream) != nullptr; }
+    // The codec the sound of `stream` was last told to be in
+    // (ClockStamp::kNoCodec: not told, or not a sound stream of the part).
+    int CodecOf(int stream) const
+    {
+        const Own* own = Find(stream);
+        return own && !own->picture ? own->codec : ClockStamp::kNoCodec;
+    }
+    // Whether a sound stream of the part other than `stream` was told to be
+    // in another codec than `codec`.
+    bool OtherSoundCodec(int stream, int codec) const
+    {
+        for (const Own& o : m_own)
+            if (o.stream != stream && !o.picture && o.codec != ClockStamp::kNoCodec && o.codec != codec)
+                return true;
+        return false;
+    }
     // Where its first packet begins in the file (-1: not known).
     int64_t Byte() const { return m_byte; }
     FilePart Part() const
@@ -91,6 +109,8 @@ private:
         int stream;
         int64_t last;
         int64_t before;
+        bool picture;
+        int codec;
     };
     const Own* Find(int stream) const
     {
@@ -171,6 +191,32 @@ bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
     return any;
 }
 
+// Whether stamps[at], which fits `current`, begins a stretch of sound in
+// another codec on the running clock: its stream's sound was told to be in
+// another codec before, or it is a stream new to the part while the part's
+// sound of another codec does not go on beside it (two sound streams that run
+// together, as two languages do, are no change).
+bool SoundCodecChanges(const std::vector<ClockStamp>& stamps, size_t at, const Line& current)
+{
+    const ClockStamp& s = stamps[at];
+    if (s.picture || s.codec == ClockStamp::kNoCodec || current.Empty() || s.afterSkip)
+        return false;
+    const int own = current.CodecOf(s.stream);
+    if (own != ClockStamp::kNoCodec)
+        return own != s.codec;
+    if (current.Has(s.stream) || !current.OtherSoundCodec(s.stream, s.codec))
+        return false;
+    const size_t end = std::min(stamps.size(), at + 1 + kConfirmPackets);
+    for (size_t i = at + 1; i < end; ++i) {
+        const ClockStamp& n = stamps[i];
+        const int other = current.CodecOf(n.stream);
+        if (!n.picture && n.stream != s.stream && other != ClockStamp::kNoCodec && other != s.codec &&
+            n.time >= s.time - kStepBack)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PartTable PartTable::Plain(int64_t start, int64_t length, bool checkTimes, uint64_t streams)
@@ -188,6 +234,8 @@ PartTable PartTable::Plain(int64_t start, int64_t length, bool checkTimes, uint6
 PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
 {
     std::vector<FilePart> parts;
+    // As each part closes: whether the part after it runs on its clock.
+    std::vector<bool> onClock;
     Line current, before;
     for (size_t i = 0; i < stamps.size(); ++i) {
         const ClockStamp& s = stamps[i];
@@ -201,7 +249,23 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
             parts.back() = before.Part();
             continue;
         }
+        // A late packet of the part before one whose sound changed its
+        // codec on the running clock, in that part's codec: its stream's
+        // reader held it back until that stream's next bytes.
+        if (!before.Empty() && onClock.back() && s.codec != ClockStamp::kNoCodec && !current.Has(s.stream) &&
+            before.CodecOf(s.stream) == s.codec && before.Fits(s)) {
+            before.Take(s);
+            parts.back() = before.Part();
+            continue;
+        }
         if (current.Fits(s) || s.afterSkip) {
+            if (SoundCodecChanges(stamps, i, current)) {
+                // The clock runs on into a part of another codec.
+                parts.push_back(current.Part());
+                onClock.push_back(true);
+                before = current;
+                current = Line();
+            }
             current.Take(s);
             continue;
         }
@@ -221,18 +285,25 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
             continue;
         }
         parts.push_back(current.Part());
+        onClock.push_back(false);
         before = current;
         current = Line();
         current.Take(s);
     }
     if (!current.Empty())
         parts.push_back(current.Part());
+    // Now of each part: whether it runs on the clock of the part before.
+    onClock.insert(onClock.begin(), false);
     PartTable t;
     if (parts.empty())
         return t;
     parts.front().byte = 0;
     for (size_t i = 1; i < parts.size(); ++i) {
-        parts[i].joined = parts[i - 1].joined + parts[i - 1].length;
+        // A part on the running clock lies where its clock says; a part
+        // whose clock starts again follows on from the end of the one before.
+        parts[i].joined = onClock[i] ? std::max(parts[i - 1].joined,
+                                                parts[i - 1].joined + parts[i].start - parts[i - 1].start)
+                                     : parts[i - 1].joined + parts[i - 1].length;
         // A late packet of a part may lie past where the next one begins.
         parts[i].byte = std::max(parts[i].byte, parts[i - 1].byte);
     }

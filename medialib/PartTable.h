@@ -1,6 +1,8 @@
 // The parts of a file whose clock may start again: recordings put end to end
 // as `cat` does (camcorder or TV recordings), each with its own clock, or one
-// recording whose clock was set anew. The streams of a file share one clock,
+// recording whose clock was set anew. A recording whose sound changes its
+// codec on a running clock (a broadcast switching between MP2 and AC-3) has a
+// part for each stretch of one codec, each following on one clock. The streams of a file share one clock,
 // so a part ends where the times of its streams step back together, or leap
 // ahead together by more than kPartLeap, at one place in the file; a gap in
 // one stream while the others run on is a hole in that stream, and a single
@@ -36,6 +38,10 @@ struct ClockStamp {
     // The bytes before it were not read: it goes on from the packet before
     // it, whatever its time (its reader has made sure of that).
     bool afterSkip = false;
+    // What its first bytes say of its sound's codec (kNoCodec: they do not
+    // say): a broadcast may change its sound's codec on a running clock.
+    int codec = kNoCodec;
+    static constexpr int kNoCodec = 0;
     // The time it is shown at (pictures are decoded ahead of it), when known.
     int64_t shown = kNoShownTime;
     static constexpr int64_t kNoShownTime = INT64_MIN;
