@@ -20,6 +20,11 @@ bool ProgramOrTransportStream(const AVFormatContext* ic)
     return ic->iformat && (std::strcmp(ic->iformat->name, "mpeg") == 0 || std::strcmp(ic->iformat->name, "mpegts") == 0);
 }
 
+bool MpegAudio(AVCodecID id)
+{
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
+
 struct ParserClose { void operator()(AVCodecParserContext* p) const { av_parser_close(p); } };
 struct ContextFree { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
 struct PacketFree { void operator()(AVPacket* p) const { av_packet_free(&p); } };
@@ -88,6 +93,10 @@ void KeptStreamParameters::TakeFirstSound()
             }
             AVCodecParameters* kept = m_kept[i].get();
             if (s.settings->sample_rate > 0 && s.settings->ch_layout.nb_channels > 0) {
+                // A transport stream names MPEG audio of every layer alike;
+                // the frames' headers tell the layer.
+                if (MpegAudio(kept->codec_id) && MpegAudio(s.settings->codec_id))
+                    kept->codec_id = s.settings->codec_id;
                 kept->sample_rate = s.settings->sample_rate;
                 av_channel_layout_uninit(&kept->ch_layout);
                 av_channel_layout_copy(&kept->ch_layout, &s.settings->ch_layout);

@@ -64,6 +64,7 @@ TEST_P(LateStream, IsListedAndConvertedInItsPlace)
     const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
     EXPECT_NEAR(listed, c.seconds, kLengthTolerance);
     ASSERT_EQ(info.audioStreams.size(), 1u);
+    EXPECT_EQ(info.audioStreams[0].codec, "mp2");
     EXPECT_EQ(info.audioStreams[0].sampleRate, 44100);
     EXPECT_EQ(info.audioStreams[0].channels, 2);
     ASSERT_EQ(info.videoStreams.size(), 1u);
