@@ -130,4 +130,71 @@ TEST(PartTable, DamagedTimesAreNoBreak)
     }
 }
 
+// Sound whose codec changes on a running clock (a broadcast switching
+// between MP2 and AC-3) begins a part on the same clock; two sound streams
+// of other codecs that run together (two languages) do not.
+TEST(PartTable, SoundOfAnotherCodecOnTheRunningClockIsAPartInItsPlace)
+{
+    constexpr int kMp2 = 1, kAc3 = 3, kOtherAudio = 2;
+    const auto inMiddle = [](const ClockStamp& x) { return x.time >= Us(12) && x.time < Us(14); };
+    const struct {
+        const char* name;
+        // Turns the sound of the file into the case's.
+        void (*shape)(std::vector<ClockStamp>&, bool (*middle)(const ClockStamp&));
+        size_t parts;
+    } cases[] = {
+        {"one stream, AC-3 between MP2",
+         [](std::vector<ClockStamp>& s, bool (*middle)(const ClockStamp&)) {
+             for (ClockStamp& x : s)
+                 if (x.stream == kAudio)
+                     x.codec = middle(x) ? kAc3 : kMp2;
+         },
+         3},
+        {"an AC-3 stream between MP2",
+         [](std::vector<ClockStamp>& s, bool (*middle)(const ClockStamp&)) {
+             for (ClockStamp& x : s)
+                 if (x.stream == kAudio) {
+                     x.codec = middle(x) ? kAc3 : kMp2;
+                     x.stream = middle(x) ? kOtherAudio : kAudio;
+                 }
+         },
+         3},
+        {"MP2 and AC-3 all along",
+         [](std::vector<ClockStamp>& s, bool (*)(const ClockStamp&)) {
+             std::vector<ClockStamp> both;
+             for (ClockStamp x : s) {
+                 if (x.stream == kAudio)
+                     x.codec = kMp2;
+                 both.push_back(x);
+                 if (x.stream == kAudio) {
+                     x.stream = kOtherAudio;
+                     x.codec = kAc3;
+                     both.push_back(x);
+                 }
+             }
+             for (size_t i = 0; i < both.size(); ++i)
+                 both[i].byte = static_cast<int64_t>(i) * 1000;
+             s = both;
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ClockStamp> s = Stamps({{10, 2}, {12, 2}, {14, 2}});
+        c.shape(s, +inMiddle);
+        const PartTable t = PartTable::FromStamps(s);
+        ASSERT_EQ(t.Parts().size(), c.parts);
+        EXPECT_NEAR(t.Length() / 1e6, 6, 0.05);
+        for (size_t i = 0; i < t.Parts().size(); ++i) {
+            // Every part lies where its clock says.
+            EXPECT_EQ(t.Shift(i), 0) << "part " << i;
+            EXPECT_TRUE(t.Parts()[i].Holds(kVideo)) << "part " << i;
+        }
+        if (c.parts == 3) {
+            EXPECT_NEAR(t.Parts()[1].start / 1e6, 12, 0.05);
+            EXPECT_NEAR(t.Parts()[2].start / 1e6, 14, 0.05);
+        }
+    }
+}
+
 } // namespace
