@@ -5,6 +5,9 @@
 #include "player/KeptPicture.h"
 #include "player/VideoState.h"
 
+#include "medialib/KeptStreamParameters.h"
+#include "medialib/PartFinder.h"
+
 #include <cstdio>
 
 extern "C" {
@@ -21,6 +24,14 @@ namespace {
 // a safety net.
 constexpr auto kQueueFullWait = std::chrono::milliseconds(1000);
 constexpr auto kEndOfFilePoll = std::chrono::milliseconds(100);
+// A seek into a part of a joined recording starts this far before the time
+// sought, then twice as far, a few times at most, until the first key
+// picture read comes before the time.
+constexpr int64_t kSeekLeadInUs = 1000000;
+constexpr int kSeekTries = 4;
+// Read ahead looking for a key picture, at most.
+constexpr size_t kMaxAheadPackets = 4096;
+constexpr int64_t kMaxAheadBytes = 64 << 20;
 
 DecoderOptions PlayerDecoderOptions()
 {
@@ -42,6 +53,8 @@ bool IsEndOfFile(int err, AVIOContext* pb)
 }
 
 } // namespace
+
+void Demuxer::PacketFree::operator()(AVPacket* p) const { av_packet_free(&p); }
 
 int Demuxer::decode_interrupt_cb(void* opaque)
 {
@@ -80,6 +93,16 @@ bool Demuxer::OpenFile()
     if (rtsp && avformat_find_stream_info(ic, nullptr) < 0) {
         std::fprintf(stderr, "%s: could not find codec parameters\n", name);
         return false;
+    }
+    if (!rtsp) {
+        // A program or transport stream joined from recordings plays as
+        // long as all its parts, each following on from the one before, as
+        // the list shows it and the engine converts it. The streams keep
+        // the settings they start with.
+        const KeptStreamParameters kept(ic);
+        PartTable parts = FindParts(ic);
+        if (parts.Joined())
+            m_parts = std::make_unique<PartClock>(ic, std::move(parts));
     }
     m_s.m_durationUs = ic->duration;
     m_s.m_startUs = ic->start_time != AV_NOPTS_VALUE ? ic->start_time : 0;
@@ -159,6 +182,8 @@ bool Demuxer::ReadLoop()
         return false;
     const int audioIndex = m_s.m_audioOpen.load() ? m_s.m_audio.StreamIndex() : -1;
     const int videoIndex = m_s.m_videoOpen.load() ? m_s.m_video.StreamIndex() : -1;
+    m_audioIndex = audioIndex;
+    m_videoIndex = videoIndex;
     SeekRequest& wake = m_s.m_seek;
     m_s.m_audio.Queue().SetRoomListener(kMaxAudioQueueBytes, [&wake] { wake.Poke(); });
     m_s.m_video.Queue().SetRoomListener(kMaxVideoQueueBytes, [&wake] { wake.Poke(); });
@@ -196,7 +221,7 @@ bool Demuxer::ReadLoop()
         // The player's clock waits for a read that stalls with nothing
         // left to play.
         m_s.m_readingSinceUs = av_gettime_relative();
-        const int err = av_read_frame(ic, packet);
+        const int err = ReadPacket(packet);
         m_s.m_readingSinceUs = 0;
         if (err < 0) {
             if (!IsEndOfFile(err, ic->pb)) {
@@ -224,10 +249,82 @@ bool Demuxer::ReadLoop()
     return ok;
 }
 
+int Demuxer::ReadPacket(AVPacket* packet)
+{
+    if (!m_ahead.empty()) {
+        av_packet_move_ref(packet, m_ahead.front().get());
+        m_ahead.pop_front();
+        return 0;
+    }
+    return ReadMended(packet);
+}
+
+int Demuxer::ReadMended(AVPacket* packet)
+{
+    const int err = av_read_frame(m_ic.get(), packet);
+    // Only the played streams tell the part: the others are dropped.
+    if (err >= 0 && m_parts && packet->stream_index >= 0 &&
+        (packet->stream_index == m_audioIndex || packet->stream_index == m_videoIndex))
+        m_parts->Mend(packet);
+    return err;
+}
+
+bool Demuxer::SeekJoined(int64_t targetUs)
+{
+    AVFormatContext* ic = m_ic.get();
+    const PartTable& table = m_parts->Parts();
+    const size_t part = table.PartAt(targetUs - m_s.m_startUs.load());
+    const int64_t own = targetUs - table.Shift(part);
+    const int64_t first = table.Parts()[part].byte;
+    int64_t lead = kSeekLeadInUs;
+    for (int i = 0; i < kSeekTries; ++i, lead *= 2) {
+        const int64_t byte = m_parts->ByteBefore(part, own, lead);
+        if (byte <= first)
+            break;
+        m_ahead.clear();
+        m_parts->Reset(part);
+        if (avformat_seek_file(ic, -1, INT64_MIN, byte, INT64_MAX, AVSEEK_FLAG_BYTE) < 0)
+            break;
+        if (KeyPictureBy(targetUs))
+            return true;
+    }
+    m_ahead.clear();
+    m_parts->Reset(part);
+    return avformat_seek_file(ic, -1, INT64_MIN, first, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+bool Demuxer::KeyPictureBy(int64_t targetUs)
+{
+    AVFormatContext* ic = m_ic.get();
+    const int lead = m_videoIndex >= 0 ? m_videoIndex : m_audioIndex;
+    if (lead < 0)
+        return true;
+    const AVStream* st = ic->streams[lead];
+    // A key picture this close after the time stands for one at it.
+    const int64_t slack = AV_TIME_BASE / 1000;
+    int64_t bytes = 0;
+    while (m_ahead.size() < kMaxAheadPackets && bytes < kMaxAheadBytes) {
+        PacketPtr packet(av_packet_alloc());
+        if (!packet || ReadMended(packet.get()) < 0)
+            return true;
+        const bool key = packet->stream_index == lead && (m_videoIndex < 0 || (packet->flags & AV_PKT_FLAG_KEY));
+        // Without pictures shown out of their order, the decoding time is
+        // the shown time; a key picture whose shown time is not known may
+        // lie after the time sought.
+        const int64_t shown =
+            packet->pts != AV_NOPTS_VALUE || st->codecpar->video_delay > 0 ? packet->pts : packet->dts;
+        bytes += packet->size;
+        m_ahead.push_back(std::move(packet));
+        if (key)
+            return shown != AV_NOPTS_VALUE && av_rescale_q(shown, st->time_base, AV_TIME_BASE_Q) <= targetUs + slack;
+    }
+    return true;
+}
+
 void Demuxer::DoSeek(int64_t targetUs)
 {
     AVFormatContext* ic = m_ic.get();
-    if (av_seek_frame(ic, -1, targetUs, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (m_parts ? !SeekJoined(targetUs) : av_seek_frame(ic, -1, targetUs, AVSEEK_FLAG_BACKWARD) < 0) {
         std::fprintf(stderr, "%s: error while seeking\n", ic->url ? ic->url : "");
         return;
     }

@@ -7,6 +7,7 @@
 #include "player/PlaybackEnd.h"
 #include "player/SnapshotName.h"
 #include "player/avp.h"
+#include "player/tests/JoinedClips.h"
 
 #include <wx/slider.h>
 #include <wx/utils.h>
@@ -253,4 +254,31 @@ TEST_F(PreviewTest, OpenFolderHandsTheSnapshotFolderToTheDesktop)
     wxSetEnv(wxT("PATH"), path);
     ASSERT_TRUE(opened) << "nothing was opened";
     EXPECT_EQ(wxString::FromUTF8(mvx::test::ReadFile(record)), folder);
+}
+
+TEST_F(PreviewTest, AJoinedRecordingPlaysToItsListedEnd)
+{
+    // A recording joined from parts whose clocks each start again plays on
+    // past its joins, to the end the list shows, its last part's pictures
+    // at their times; the pictures ended with the first part while the
+    // clock ran on.
+    const std::string& path = mvx::player::test::JoinedClip("ts");
+    ASSERT_FALSE(path.empty());
+    ASSERT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), wxString::FromUTF8(path)), 1);
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
+    const wxTreeItemId row = LastRow();
+    const _QVOFileInfo& p = queue->GetMediaItemData(row)->fileInfo;
+    const double listed = mvx::RealLength(p.hours, p.minutes, p.seconds, p.microseconds);
+    EXPECT_NEAR(listed, mvx::player::test::kJoinedSeconds, 0.1);
+    Select(row);
+    Click(player, ID_PREVIEW_PLAY);
+    ASSERT_TRUE(player->IsPlaying());
+    ASSERT_TRUE(PumpEventsUntil([&] { return MostSeen() >= listed - 1.0; }, 40000));
+    const double at = avp_get_cur_pos();
+    const int shown = mvx::player::test::ShownPictureIndex();
+    EXPECT_GE(shown, mvx::player::test::JoinedPictureAt(at) - 5) << "at " << at << " s";
+    EXPECT_LE(shown, mvx::player::test::JoinedPictureAt(at) + 5) << "at " << at << " s";
+    ASSERT_TRUE(WaitStopped(40000)) << "the preview did not end by itself";
+    EXPECT_GE(MostSeen(), listed - 0.3);
+    EXPECT_LE(MostSeen(), listed + 0.1);
 }

@@ -7,6 +7,9 @@
 #include "app/CProfileFromFile.h"
 #include "player/CTrimDlg.h"
 #include "player/CTrimPanel.h"
+#include "player/PlayerInternal.h"
+#include "player/VideoState.h"
+#include "player/tests/JoinedClips.h"
 #include "player/tests/SmallPictures.h"
 
 #include <wx/app.h>
@@ -348,4 +351,47 @@ TEST_F(TrimTest, ACutAtTheStartOnlyShowsTheTrimmedMark)
         Click(dlg, wxID_OK);
     });
     EXPECT_EQ(queue->GetList()->GetImageFlag(row), -1);
+}
+
+TEST_F(TrimTest, AJoinedRecordingShowsEveryPartOnTheSlider)
+{
+    // The slider runs over every part, and a place on it shows the picture
+    // of that time on the joined timeline: the preview read each part by
+    // its own clock, so the picture stayed in another part than the one
+    // trimmed.
+    for (const char* kind : {"ts", "mpg"}) {
+        SCOPED_TRACE(kind);
+        const std::string& path = mvx::player::test::JoinedClip(kind);
+        ASSERT_FALSE(path.empty());
+        ASSERT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), wxString::FromUTF8(path)), 1);
+        ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
+        const wxTreeItemId row = LastRow();
+        Select(row);
+        CTrimDlg* dlg = Open(queue->GetMediaItemData(row), 0, 0);
+        CTrimPanel* panel = dlg->GetPanel();
+        const long end = std::lround(std::ceil(mvx::player::test::kJoinedSeconds));
+        EXPECT_EQ(panel->GetSlider()->GetMax(), end);
+        EXPECT_EQ(panel->GetEnd(), end);
+        Click(panel, ID_TRIM_PLAY);
+        ASSERT_TRUE(PumpEventsUntil([&] { return panel->GetSlider()->GetValue() >= 1; }, 20000));
+        Click(panel, ID_TRIM_PAUSE);
+        // Into the third part, then back into the second.
+        for (const int at : {8, 4}) {
+            SCOPED_TRACE(at);
+            mvx::player::VideoState* stream = mvx::player::CurrentStream();
+            ASSERT_NE(stream, nullptr);
+            const int before = stream->LatestSeek();
+            Seek(panel, at);
+            ASSERT_TRUE(PumpEventsUntil(
+                [&] { return stream->ClockSeek() > before && stream->ClockSeek() == stream->LatestSeek(); }, 20000));
+            EXPECT_EQ(panel->GetTimeText(), wxString::Format(wxT("00:00:%02d"), at));
+            EXPECT_NEAR(mvx::player::test::ShownPictureIndex(), mvx::player::test::JoinedPictureAt(at), 1);
+            Click(panel, at == 8 ? ID_TRIM_SET_END : ID_TRIM_SET_BEGIN);
+        }
+        EXPECT_EQ(panel->GetBegin(), 4);
+        EXPECT_EQ(panel->GetEnd(), 8);
+        Click(panel, ID_TRIM_STOP);
+        dlg->Destroy();
+        DispatchPending();
+    }
 }
