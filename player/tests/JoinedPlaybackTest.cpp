@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mvx::player::test {
 namespace {
@@ -120,16 +121,24 @@ TEST(JoinedPlayback, PlaysOnPastTheJoinsToTheJoinedEnd)
         ASSERT_TRUE(run.WaitUntil(SeekShown(before)));
         double last = avp_get_cur_pos();
         double worstStepBack = 0;
+        // How far the sound's clock lies from the pictures', past the first
+        // join.
+        std::vector<double> aparts;
         ASSERT_TRUE(run.WaitUntil(
             [&] {
                 const double now = avp_get_cur_pos();
                 worstStepBack = std::max(worstStepBack, last - now);
                 last = now;
+                if (now > kJoinedParts[0] + 0.3 && now < listed - 0.5)
+                    aparts.push_back(std::fabs(Stream()->AudioClock() - Stream()->VideoClock()));
                 return now >= listed - 0.3;
             },
             30000))
             << "the position stood at " << last;
         EXPECT_LT(worstStepBack, 0.1) << "the position steps back at a join";
+        ASSERT_FALSE(aparts.empty());
+        std::nth_element(aparts.begin(), aparts.begin() + aparts.size() / 2, aparts.end());
+        EXPECT_LT(aparts[aparts.size() / 2], 0.06) << "the sound is typically this far from the pictures";
         // The pictures and the sound are those of the last part's end.
         const int shown = ShownPictureIndex();
         EXPECT_GE(shown, JoinedPictureAt(listed - 0.6));
