@@ -2,10 +2,15 @@
 // opens the sound and picture components, reads packets into their queues
 // while they have room, carries out seeks, and at the end closes everything
 // it opened. A file that cannot be played, or a read error in the middle of
-// it, marks the stream failed and calls its failure link.
+// it, marks the stream failed and calls its failure link. A program or
+// transport stream joined from recordings whose clocks each start again is
+// played on the one timeline its table of parts lays out, the table the
+// list and the engine read: its packets' times are moved onto it, and a
+// seek goes into the part that holds the time.
 //
 // Threads: decode_thread runs on the demux thread, which alone uses the
-// format context; it publishes the file's facts to the stream's atomics.
+// format context and the table of its parts; it publishes the file's facts
+// to the stream's atomics.
 #pragma once
 
 #include "medialib/MediaOpen.h"

@@ -76,8 +76,9 @@ public:
 
     void toggle_pause();
     bool Paused() const { return m_pause.Paused(); }
-    // Requests a seek to `targetUs` (the file's own timestamps); a later
-    // request replaces one not yet carried out.
+    // Requests a seek to `targetUs` (the file's own timestamps; for a
+    // recording joined from parts, its joined timeline); a later request
+    // replaces one not yet carried out.
     void stream_seek(int64_t targetUs);
 
     double get_master_clock() const override;
