@@ -1,8 +1,10 @@
 #include "medialib/PartFinder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace mvx {
@@ -19,17 +21,19 @@ constexpr int kPlaceLeads = 4 * kPlaceStamps;
 // The end of the file is read whole from this far before it, so that a
 // short part at the end is seen.
 constexpr int64_t kEndBytes = 512 << 10;
-// Between two places this close, the file is read whole where its times do
-// not go on.
+// Between two places this close whose times go on at a pace other than
+// their bytes tell, the file is read whole.
 constexpr int64_t kWholeBytes = 2 << 20;
 // A file this small is read through at once.
 constexpr int64_t kSmallFile = 4 << 20;
 // The times of a stream may step back this little between places.
-constexpr int64_t kPlaceStepBack = kPartUnit / 10;
+constexpr int64_t kPlaceStepBack = kPartUnit / 50;
 // The times between two places may differ from what their bytes tell by
 // this much, or this share of it, before the file is read through.
 constexpr int64_t kRateSlack = kPartUnit * 3 / 10;
 constexpr double kRateShare = 0.25;
+// Packets read through between two looks at the context's interrupt.
+constexpr int kReadsBetweenLooks = 256;
 
 struct PacketFree {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
@@ -128,9 +132,25 @@ struct Run {
     std::vector<ClockStamp> stamps;
 };
 
+// Counts kept per stream, for streams the demuxer may add as it meets them
+// further into the file.
+class PerStream {
+public:
+    int& operator[](int stream)
+    {
+        const size_t i = static_cast<size_t>(stream);
+        if (i >= m_counts.size())
+            m_counts.resize(i + 1, 0);
+        return m_counts[i];
+    }
+
+private:
+    std::vector<int> m_counts;
+};
+
 // Reads a run from `from`: up to kPlaceStamps of each telling stream within
-// the first kPlaceLeads packets of the `lead` stream, or every packet up to
-// byte `to` (-1 with `whole`: to the end).
+// the first kPlaceLeads packets of the `lead` stream, or with `whole` every
+// packet; either up to byte `to` (-1: to the end).
 Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket* packet, int lead)
 {
     Run run;
@@ -138,7 +158,7 @@ Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket*
     run.to = whole ? to : -1;
     if (!SeekToByte(ic, from))
         return run;
-    std::vector<int> counts(ic->nb_streams, 0);
+    PerStream counts;
     int wanted = 0;
     for (unsigned i = 0; i < ic->nb_streams; ++i)
         wanted += Telling(ic->streams[i]) ? kPlaceStamps : 0;
@@ -148,25 +168,29 @@ Run ReadRun(AVFormatContext* ic, int64_t from, int64_t to, bool whole, AVPacket*
         const bool timed = StampOf(ic, packet, s);
         const int64_t at = packet->pos;
         av_packet_unref(packet);
-        if (whole && to >= 0 && at >= to)
+        if (to >= 0 && at >= to)
+            break;
+        if (whole && n % kReadsBetweenLooks == 0 && Interrupted(ic))
             break;
         // A stream the part at this place lacks is not looked for further
         // on: its packets there would belong to a later part.
         if (!whole && timed && s.stream == lead && ++leads > kPlaceLeads)
             break;
-        if (!timed || (!whole && counts[static_cast<size_t>(s.stream)] >= kPlaceStamps))
+        if (!timed || (!whole && counts[s.stream] >= kPlaceStamps))
             continue;
         run.stamps.push_back(s);
-        if (++counts[static_cast<size_t>(s.stream)] <= kPlaceStamps && --wanted == 0 && !whole)
+        if (++counts[s.stream] <= kPlaceStamps && --wanted == 0 && !whole)
             break;
     }
     return run;
 }
 
+// The first and the last packet of `stream` in the run whose place in the
+// file is known.
 const ClockStamp* FirstOf(const Run& run, int stream)
 {
     for (const ClockStamp& s : run.stamps)
-        if (s.stream == stream)
+        if (s.stream == stream && s.byte >= 0)
             return &s;
     return nullptr;
 }
@@ -174,16 +198,19 @@ const ClockStamp* FirstOf(const Run& run, int stream)
 const ClockStamp* LastOf(const Run& run, int stream)
 {
     for (auto it = run.stamps.rbegin(); it != run.stamps.rend(); ++it)
-        if (it->stream == stream)
+        if (it->stream == stream && it->byte >= 0)
             return &*it;
     return nullptr;
 }
 
-// Reads the file at places spread over it, and reads again between two
-// places wherever the times there do not go on as the bytes do (a clock
-// that starts again or leaps, a part hidden between them, damaged times),
-// halving the stretch until it is small enough to be read whole. Whether
-// the times went on everywhere comes back in `plain`.
+// Reads the file at places spread over it and tells whether its times go
+// on there. Where a stream's times step back between two places (a joined
+// file, damaged times), the file is to be read through: no guess from the
+// places can tell how many parts lie between them, as parts may share a
+// start clock. Where they only go on at a pace other than the bytes tell (a
+// clock that leaps, a part hidden between places, or only pictures whose
+// sizes vary), the stretch is halved until it is small enough to be read
+// whole; where that would read much of the file, it is read through.
 class PlaceReader {
 public:
     PlaceReader(AVFormatContext* ic, int64_t size, int lead, AVPacket* packet)
@@ -191,37 +218,72 @@ public:
     {
     }
 
+    // The runs read, or none where the file is to be read through. Whether
+    // the times went on everywhere comes back in `plain`.
     std::vector<Run> Read(bool& plain)
     {
+        plain = false;
+        // A clock that steps back is met as the places are read: the rest
+        // need not be read.
         std::vector<Run> runs;
-        for (int i = 0; i < kPlaces; ++i) {
-            const int64_t at = m_size * i / kPlaces;
-            if (at >= m_size - kEndBytes)
-                break;
-            runs.push_back(ReadRun(m_ic, at, -1, false, m_packet, m_lead));
+        for (int i = 0; i <= kPlaces; ++i) {
+            const int64_t at = i < kPlaces ? Place(i) : m_size - kEndBytes;
+            if (i < kPlaces && at >= m_size - kEndBytes)
+                continue;
+            const bool end = i == kPlaces;
+            runs.push_back(ReadRun(m_ic, std::max<int64_t>(0, at), end ? -1 : at + Reach(), end, m_packet, m_lead));
+            if (Interrupted(m_ic) || (runs.size() > 1 && !InLine(runs[runs.size() - 2], runs.back())))
+                return {};
         }
-        runs.push_back(ReadRun(m_ic, std::max<int64_t>(0, m_size - kEndBytes), -1, true, m_packet, m_lead));
         m_perByte = PerByte(runs);
         plain = true;
-        for (size_t i = 0; i + 1 < runs.size() && !Interrupted(m_ic);) {
-            if (GoesOn(runs[i], runs[i + 1])) {
+        std::vector<size_t> whole;  // runs to be read on to the next one
+        int64_t wholeBytes = 0;
+        for (size_t i = 0; i + 1 < runs.size();) {
+            if (Interrupted(m_ic))
+                return {};
+            if (AsTheBytesTell(runs[i], runs[i + 1])) {
                 ++i;
                 continue;
             }
             plain = false;
             const int64_t from = runs[i].from, to = runs[i + 1].from;
             if (to - from <= kWholeBytes) {
-                runs[i] = ReadRun(m_ic, from, to, true, m_packet, m_lead);
+                whole.push_back(i);
+                wholeBytes += to - from;
                 ++i;
-            } else {
-                runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                            ReadRun(m_ic, from + (to - from) / 2, -1, false, m_packet, m_lead));
+                continue;
             }
+            Run middle = ReadRun(m_ic, from + (to - from) / 2, from + (to - from) / 2 + Reach(), false, m_packet, m_lead);
+            if (!InLine(runs[i], middle) || !InLine(middle, runs[i + 1]))
+                return {};
+            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(middle));
         }
+        if (wholeBytes > m_size / 2)
+            return {};
+        for (size_t i : whole)
+            runs[i] = ReadRun(m_ic, runs[i].from, runs[i + 1].from, true, m_packet, m_lead);
         return runs;
     }
 
 private:
+    // How far a place is read at most: a stream missing there (a part
+    // without sound) is not looked for through the rest of the file, and
+    // the places read no more than half of it together.
+    int64_t Reach() const { return std::max<int64_t>(m_size / (2 * kPlaces), 1); }
+
+    // Where place `i` lies: the places stand apart unevenly (the fractions
+    // of the golden ratio), so that no length of part repeated end to end
+    // meets every place at the same time of its clock.
+    int64_t Place(int i) const
+    {
+        if (i == 0)
+            return 0;
+        const double golden = 0.6180339887498949;
+        const double offset = 0.5 * (double(i) * golden - std::floor(double(i) * golden));
+        return static_cast<int64_t>(double(m_size) * (double(i) + offset) / kPlaces);
+    }
+
     // Media time per byte: the middle of what the places tell.
     double PerByte(const std::vector<Run>& runs) const
     {
@@ -238,24 +300,34 @@ private:
         return rates[rates.size() / 2];
     }
 
-    // Whether the times go on from run `a` to run `b`, the next one in the
-    // file: each stream's times within them and from one to the other, and
-    // the lead stream's as far as the bytes between them tell.
-    bool GoesOn(const Run& a, const Run& b) const
+    // Whether each stream's times go on from run `a` to run `b`, the next
+    // one in the file, within them and from one to the other.
+    static bool InLine(const Run& a, const Run& b)
     {
         if (a.stamps.empty() || b.stamps.empty())
             return false;
-        std::vector<int64_t> last(m_ic->nb_streams, AV_NOPTS_VALUE);
+        std::vector<std::pair<int, int64_t>> last;  // each stream's latest time
         for (const Run* run : {&a, &b})
             for (const ClockStamp& s : run->stamps) {
-                int64_t& l = last[static_cast<size_t>(s.stream)];
-                if (l != AV_NOPTS_VALUE && s.time < l - kPlaceStepBack)
+                auto l = std::find_if(last.begin(), last.end(), [&](const auto& x) { return x.first == s.stream; });
+                if (l == last.end()) {
+                    last.push_back({s.stream, s.time});
+                    continue;
+                }
+                if (s.time < l->second - kPlaceStepBack)
                     return false;
-                l = std::max(l, s.time);
+                l->second = std::max(l->second, s.time);
             }
+        return true;
+    }
+
+    // Whether the lead stream's times go on from run `a` to run `b` as far
+    // as the bytes between them tell.
+    bool AsTheBytesTell(const Run& a, const Run& b) const
+    {
         const ClockStamp* from = LastOf(a, m_lead);
         const ClockStamp* to = FirstOf(b, m_lead);
-        if (!from || !to || from->byte < 0 || to->byte < from->byte)
+        if (!from || !to || to->byte < from->byte || m_perByte <= 0)
             return false;
         const double expected = m_perByte * double(to->byte - from->byte);
         const double found = double(to->time - from->time);
@@ -312,10 +384,48 @@ void SetLength(AVFormatContext* ic, int64_t length)
     }
 }
 
+// Whether the library told the length of `ic` from its bit rate where it
+// holds pictures: a video elementary stream carries no times, and the bit
+// rate its header gives is a ceiling, far above what most pictures take.
+bool PicturesTimedByBitRate(const AVFormatContext* ic)
+{
+    if (ic->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE || !ic->iformat ||
+        (ic->iformat->flags & AVFMT_TS_DISCONT) || !ic->pb || (ic->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)
+        return false;
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+        if (Telling(ic->streams[i]) && ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return true;
+    return false;
+}
+
+// The length of `ic`'s pictures counted through, once: the times the
+// library gives them follow one another at the picture rate.
+PartTable CountedLength(AVFormatContext* ic)
+{
+    Packet packet(av_packet_alloc());
+    if (!packet)
+        return LibraryEstimate(ic, false);
+    Run run;
+    {
+        const TellingOnly only(ic);
+        run = ReadRun(ic, 0, -1, true, packet.get(), -1);
+    }
+    SeekToByte(ic, 0);
+    if (Interrupted(ic) || run.stamps.empty())
+        return LibraryEstimate(ic, false);
+    const PartTable counted = PartTable::FromStamps(run.stamps);
+    if (counted.Joined() || counted.Length() <= 0)
+        return LibraryEstimate(ic, false);
+    SetLength(ic, counted.Length());
+    return LibraryEstimate(ic, false);
+}
+
 } // namespace
 
 PartTable FindParts(AVFormatContext* ic)
 {
+    if (PicturesTimedByBitRate(ic))
+        return CountedLength(ic);
     if (!ic->iformat || !(ic->iformat->flags & AVFMT_TS_DISCONT) || !ic->pb ||
         (ic->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)
         return LibraryEstimate(ic, false);
@@ -327,11 +437,13 @@ PartTable FindParts(AVFormatContext* ic)
     if (size <= 0 || !packet || lead < 0)
         return LibraryEstimate(ic, false);
     const TellingOnly only(ic);
+    // A small file, and one whose times do not go on at the places read,
+    // is read through once.
     std::vector<Run> runs;
     bool plain = false;
     if (size > kSmallFile)
         runs = PlaceReader(ic, size, lead, packet.get()).Read(plain);
-    else
+    if (runs.empty() && !Interrupted(ic))
         runs.push_back(ReadRun(ic, 0, -1, true, packet.get(), lead));
     SeekToByte(ic, 0);
     if (Interrupted(ic))

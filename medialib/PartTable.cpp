@@ -9,8 +9,12 @@ namespace {
 
 constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
 // A stream's decoding times may step back this little (rounding) and stay
-// in line.
-constexpr int64_t kStepBack = kPartUnit / 10;
+// in line; a step back of a picture's or sound frame's length is a clock
+// set anew, however often that happens.
+constexpr int64_t kStepBack = kPartUnit / 50;
+// A late packet of the part before lies no further than this past that
+// part's clock: further on, its stream has gone on after a gap.
+constexpr int64_t kLate = kPartUnit / 10;
 // A stream that begins, or comes back after a hole, meets the clock that
 // the other streams have run on to within this much: the streams of one
 // part lie a little apart in the file.
@@ -39,19 +43,22 @@ public:
         const Own* own = Find(s.stream);
         if (!own)
             return s.time >= m_clock - kEnter && s.time <= m_clock + kAhead;
+        if (s.time > std::max(m_clock, own->last) + kAhead)
+            return false;
         // After one packet of the stream ahead of its line (a damaged time
-        // that still looked in line), the one before it sets the floor.
-        const int64_t floor = std::min(own->last, own->before);
-        return s.time >= floor - kStepBack && s.time <= std::max(m_clock, own->last) + kAhead;
+        // that still looked in line), it goes on from the one before that;
+        // coming back to that one's time is the clock set anew.
+        return s.time >= own->last - kStepBack || (own->before < own->last && s.time > own->before);
     }
 
     void Take(const ClockStamp& s)
     {
         Own* own = Find(s.stream);
         if (!own) {
-            m_own.push_back({s.stream, s.time, s.time, s.picture, ClockStamp::kNoCodec});
+            m_own.push_back({s.stream, s.time, s.time, s.picture, ClockStamp::kNoCodec, 0});
             own = &m_own.back();
         }
+        ++own->count;
         own->before = own->last;
         own->last = s.time;
         if (s.codec != ClockStamp::kNoCodec)
@@ -64,6 +71,22 @@ public:
             m_byte = m_byte < 0 ? s.byte : std::min(m_byte, s.byte);
         if (s.stream >= 0 && s.stream < 64)
             m_streams |= uint64_t(1) << s.stream;
+    }
+
+    // Whether `s` goes on from where its stream was on this line, without
+    // passing its clock: a packet the part held back.
+    bool HeldBack(const ClockStamp& s) const
+    {
+        if (Empty() || s.time > m_clock + kLate)
+            return false;
+        const Own* own = Find(s.stream);
+        return own ? s.time >= own->last - kStepBack : Fits(s);
+    }
+    // Packets of `stream` taken.
+    int Count(int stream) const
+    {
+        const Own* own = Find(stream);
+        return own ? own->count : 0;
     }
 
     int64_t Clock() const { return m_clock; }
@@ -111,6 +134,7 @@ private:
         int64_t before;
         bool picture;
         int codec;
+        int count;
     };
     const Own* Find(int stream) const
     {
@@ -167,6 +191,10 @@ bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
         // A stream that has gone over to the new clock is looked at there
         // first: short parts may cover the same times.
         const bool wasFresh = v && v->fresh;
+        // A stream that has run on the new clock and leaves it: a clock set
+        // anew once more, past which the packets tell nothing of this one.
+        if (wasFresh && fresh.Count(s.stream) > 1 && !fresh.Fits(s))
+            break;
         bool isFresh;
         if (wasFresh && fresh.Fits(s))
             isFresh = true;
@@ -270,7 +298,7 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
             continue;
         }
         // A late packet of the part before.
-        if (!before.Empty() && before.Fits(s)) {
+        if (before.HeldBack(s)) {
             before.Take(s);
             parts.back() = before.Part();
             continue;

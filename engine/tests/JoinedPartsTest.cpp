@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +50,18 @@ struct Case {
     // The pictures' size: large pictures make a file that is not read
     // through to find its parts.
     const char* size = "160x120";
+    // The parts made once and put end to end this many times over, as
+    // `cat` makes a large file of many recordings.
+    int copies = 1;
+
+    // Every part of the file, in order.
+    std::vector<Part> All() const
+    {
+        std::vector<Part> all;
+        for (int i = 0; i < copies; ++i)
+            all.insert(all.end(), parts.begin(), parts.end());
+        return all;
+    }
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -73,7 +86,18 @@ std::string MakeInput(const Case& c)
             parts.back().insert(parts.back().end(), {"-clock", Text(p.clock)});
     }
     const std::string path = ScratchDir() + "/" + c.name + "." + c.kind;
-    return JoinFixtures(c.kind, path, parts) ? path : std::string();
+    const std::string once = c.copies > 1 ? path + ".once" : path;
+    if (!JoinFixtures(c.kind, once, parts))
+        return {};
+    if (c.copies > 1) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < c.copies; ++i)
+            out << std::ifstream(once, std::ios::binary).rdbuf();
+        std::remove(once.c_str());
+        if (!out.good())
+            return {};
+    }
+    return path;
 }
 
 // The marks (at every whole second of each part) of the stream kind that
@@ -83,7 +107,7 @@ std::vector<double> MarksOf(const Case& c, Has has, double from, double seconds)
 {
     std::vector<double> marks;
     double begin = 0;
-    for (const Part& p : c.parts) {
+    for (const Part& p : c.All()) {
         for (int k = 1; k < p.seconds - 1e-9; ++k)
             if (has(p) && begin + k >= from + 0.02 && begin + k < from + seconds - 0.02)
                 marks.push_back(begin + k - from);
@@ -95,7 +119,7 @@ std::vector<double> MarksOf(const Case& c, Has has, double from, double seconds)
 double Whole(const Case& c)
 {
     double s = 0;
-    for (const Part& p : c.parts)
+    for (const Part& p : c.All())
         s += p.Length();
     return s;
 }
@@ -167,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mpg_silent_first", "mpg", {{12, true, false}, {7}}, {{11.5, 2}}},
         // A part without sound in a file that is not read through: the
         // place read there does not take the next part's sound for its own.
-        Case{"mpg_large_silent_between", "mpg", {{7}, {0.6}, {12, true, false}, {3}}, {{19, 2}}, "1280x720"}),
+        Case{"mpg_large_silent_between", "mpg", {{7}, {0.6}, {12, true, false}, {3}}, {{19, 2}}, "1280x720"},
+        // Large files of many parts that share their start clock, and a
+        // part without sound between two with it: the places the file is
+        // sampled at cannot tell how many parts lie between them.
+        Case{"ts_100x1_5", "ts", {{1.5}}, {{140.5, 2}}, "160x120", 100},
+        Case{"mpg_100x1_5", "mpg", {{1.5}}, {{140.5, 2}}, "160x120", 100},
+        Case{"ts_large_5_4_no_sound_6", "ts", {{5}, {4, true, false}, {6}}, {{4.5, 2}}, "1280x720"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

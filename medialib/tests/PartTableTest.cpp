@@ -109,6 +109,39 @@ TEST(PartTable, ALatePacketOfThePartBeforeBelongsToIt)
     EXPECT_EQ(t.Shift(1), Us(3));
 }
 
+// One recording of `seconds` whose clock, every `every` seconds, starts
+// again from its first time (`alternate` false) or goes over to a second
+// clock 1000 s ahead and back (true); the packets stay where they were.
+std::vector<ClockStamp> Rewritten(double seconds, double every, bool alternate)
+{
+    std::vector<ClockStamp> s = Stamps({{1.4, seconds}}, 0.02);
+    for (ClockStamp& x : s) {
+        const int64_t k = (x.time - Us(1.4)) / Us(every);
+        x.time += alternate ? (k % 2 ? Us(1000) : 0) : -k * Us(every);
+    }
+    return s;
+}
+
+TEST(PartTable, AClockSetAnewOftenMakesAPartOfEveryStretch)
+{
+    const struct {
+        const char* name;
+        double every;
+        bool alternate;
+    } cases[] = {
+        {"starting again every 0.08 s", 0.08, false},
+        {"starting again every 0.2 s", 0.2, false},
+        {"two clocks taking turns every 0.5 s", 0.5, true},
+        {"two clocks taking turns every 2 s", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PartTable t = PartTable::FromStamps(Rewritten(60, c.every, c.alternate));
+        EXPECT_EQ(t.Parts().size(), static_cast<size_t>(std::lround(60 / c.every)));
+        EXPECT_NEAR(t.Length() / 1e6, 60, 0.05);
+    }
+}
+
 TEST(PartTable, DamagedTimesAreNoBreak)
 {
     for (const int every : {100, 8}) {
