@@ -384,20 +384,33 @@ TEST_F(QueueTest, AThumbnailGoesWhenItsMovieGoes)
         EXPECT_EQ(mvx::test::ReadFile(std::string((name + wxT(".THM")).utf8_str())), "thm");
     }
 
-    // A picture the user keeps beside the name is not the run's: the run
-    // takes the next name and its failure leaves the user's picture as it was.
-    owned.clear();
-    const std::string own = std::string((fx.Out() + wxT("/fail-own.THM")).utf8_str());
-    mvx::test::WriteFile(own, "the user's own");
-    auto profile = fx.Profile("psp", "mp4");
-    MediaItemData& failing = Add(wxT("fail-own.avi"), *profile);
-    CConvertQueue q(1);
-    q.QueueAll(Items(), false);
-    RunUntilIdle(q);
-    EXPECT_EQ(failing.state, ITEM_FAILED);
-    EXPECT_EQ(failing.target, fx.Out() + wxT("/fail-own-1.mp4"));
-    EXPECT_FALSE(wxFileExists(fx.Out() + wxT("/fail-own-1.THM")));
-    EXPECT_EQ(mvx::test::ReadFile(own), "the user's own");
+    // A picture the user keeps beside the name is not the run's. Without
+    // overwriting, the run takes the next name; with it, the run takes the
+    // name but writes no picture (its thumbnail run fails). Either way the
+    // failed run leaves the user's picture as it was.
+    const struct {
+        const char* source;
+        bool overwrite;
+        const char* target;  // in the output folder
+    } owns[] = {{"fail-own", false, "fail-own-1.mp4"}, {"nothumb-fail-own", true, "nothumb-fail-own.mp4"}};
+    for (const auto& o : owns) {
+        SCOPED_TRACE(o.source);
+        owned.clear();
+        const wxString name = wxString::FromUTF8(o.source);
+        const std::string own = std::string((fx.Out() + wxT("/") + name + wxT(".THM")).utf8_str());
+        mvx::test::WriteFile(own, "the user's own");
+        auto profile = fx.Profile("psp", "mp4");
+        MediaItemData& failing = Add(name + wxT(".avi"), *profile);
+        CConvertQueue q(1);
+        q.Starter().SetOverwrite(o.overwrite);
+        q.QueueAll(Items(), false);
+        RunUntilIdle(q);
+        EXPECT_EQ(failing.state, ITEM_FAILED);
+        EXPECT_EQ(failing.target, fx.Out() + wxT("/") + wxString::FromUTF8(o.target));
+        EXPECT_FALSE(wxFileExists(failing.target));
+        EXPECT_FALSE(wxFileExists(fx.Out() + wxT("/fail-own-1.THM")));
+        EXPECT_EQ(mvx::test::ReadFile(own), "the user's own");
+    }
 }
 
 namespace {
