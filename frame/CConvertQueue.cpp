@@ -261,6 +261,20 @@ void CConvertQueue::DropBrokenTarget(MediaItemData& item)
         wxRemoveFile(item.target);
 }
 
+void CConvertQueue::DropLoneCompanions(MediaItemData& item)
+{
+    // A thumbnail goes with its movie: while the run's own target is there,
+    // so are the files beside it.
+    if (RunWroteTarget(item) && wxFileExists(item.target))
+        return;
+    for (const MediaItemData::Companion& companion : item.companions) {
+        const FileStamp now = FileStamp::Of(companion.path);
+        if (now.regular && now != companion.before)
+            wxRemoveFile(companion.path);
+    }
+    item.companions.clear();
+}
+
 void CConvertQueue::StopItem(MediaItemData& item)
 {
     const MediaItemState s = item.state;
@@ -284,6 +298,8 @@ void CConvertQueue::StopItem(MediaItemData& item)
         }
         if (item.state == ITEM_STOPPED)
             DropBrokenTarget(item);
+        if (item.state != ITEM_DONE)
+            DropLoneCompanions(item);
     } else if (s == ITEM_QUEUED) {
         item.state = ITEM_IDLE;
         item.inSession = false;
@@ -313,12 +329,17 @@ void CConvertQueue::Finish(MediaItemData& item)
         if (RunWroteTarget(item) && item.target != item.source && FileStamp::Of(item.target).regular)
             wxRemoveFile(item.target);
     }
+    if (item.state != ITEM_DONE)
+        DropLoneCompanions(item);
     GiveBackSlot();
 }
 
 void CConvertQueue::EndStart(MediaItemData& item, MediaItemState state)
 {
+    // Released first: once its run has ended, the picture it may have
+    // written is final, and it goes, as no movie follows it.
     item.thumbnail.reset();
+    DropLoneCompanions(item);
     item.state = state;
     GiveBackSlot();
 }

@@ -71,12 +71,12 @@ public:
     // Stop: every running engine (thumbnail runs too) is asked to stop and
     // given a short grace to finish its target, together, then ended; the
     // items are marked stopped. A partial target stays when it plays; one that cannot be
-    // read back (the engine had to be killed) is removed. Queued items go
-    // back to idle.
+    // read back (the engine had to be killed) is removed, and so is the
+    // thumbnail of a target that is not there. Queued items go back to idle.
     void StopAll(const Items& items);
     // The end step of an item whose engine has ended (or is being stopped):
     // its state from the exit code; a failed run's target is deleted when
-    // that run wrote it.
+    // that run wrote it, and the thumbnail it wrote beside goes with it.
     void Finish(MediaItemData& item);
 
     // Pause or stop a single item, as the whole-queue commands do.
@@ -124,6 +124,10 @@ private:
     // After a stop: a target this run wrote that does not read back as media
     // is removed.
     static void DropBrokenTarget(MediaItemData& item);
+    // Once a run has ended without leaving a target of its own (stopped,
+    // paused before its engine started, failed, refused): the files it wrote
+    // beside that target are removed, those that were there before it kept.
+    static void DropLoneCompanions(MediaItemData& item);
 
     CConvertStarter m_starter;
     int m_limit;

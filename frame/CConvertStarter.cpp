@@ -95,6 +95,9 @@ void CConvertStarter::Start(MediaItemData& item, const std::function<bool(const 
     item.target = ChooseTargetOnDisk(folder, profile.GetOutputName(), profile.GetDefExt(), item.source,
                                      m_overwrite, taken, companions);
     item.targetBefore = FileStamp::Of(item.target);
+    item.companions.clear();
+    for (const wxString& path : CompanionsOf(profile, item.target))
+        item.companions.push_back({path, FileStamp::Of(path)});
     const wxString command = ConvertCommand(item, item.target);
     const wxString arch = g_pref.GetString(wxT("RunArch"), wxT("ARCH"), wxT("ppc"));
 

@@ -326,16 +326,21 @@ void CPropfileSet::UseSelectedEntry(bool toSelectedRows)
     if (!profile)
         return;
     m_chosen = selection;
-    m_current = profile;
     GridShow(profile);
-    if (CMediaListWnd* queue = Queue()) {
-        if (toSelectedRows)
-            queue->SetProfile(profile);
-        else
-            queue->SetCurrentProfile(profile);
-    }
+    if (CMediaListWnd* queue = Queue(); queue && toSelectedRows)
+        queue->SetProfile(profile);
+    MakeCurrent(profile);
     ShowQueueSelection();
-    g_pref.PutString(wxT("last_profile"), profile->GetProfileName(true), wxT("Preferences"));
+}
+
+void CPropfileSet::MakeCurrent(CProfile* profile)
+{
+    m_current = profile;
+    if (CMediaListWnd* queue = Queue())
+        queue->SetCurrentProfile(profile);
+    const wxString name = profile->GetProfileName(true);
+    if (g_pref.GetString(wxT("last_profile"), wxT("Preferences"), wxEmptyString) != name)
+        g_pref.PutString(wxT("last_profile"), name, wxT("Preferences"));
 }
 
 void CPropfileSet::ShowQueueSelection()
@@ -356,8 +361,15 @@ void CPropfileSet::RefreshProfileList(const ProfileList* given)
         if (label)
             label->Enable(!locked);
     if (given && given->empty()) {
-        if (CProfile* profile = EntryProfile(m_profileList->GetSelection()))
-            m_current = profile;
+        // Nothing selected: the list shows the profile new rows take. A row
+        // selected until now may have left its own profile shown there; it
+        // is then the current one, the queue's and the remembered one too,
+        // so that what is added is what the list shows.
+        const int shown = m_profileList->GetSelection();
+        if (CProfile* profile = EntryProfile(shown); profile && profile != m_current) {
+            m_chosen = shown;
+            MakeCurrent(profile);
+        }
         GridShow(m_current);
         given = nullptr;
     } else if (given) {

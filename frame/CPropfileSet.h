@@ -104,6 +104,9 @@ private:
     // Makes the list's selected entry current; the user's choice
     // (`toSelectedRows`) also gives it to the selected queue rows.
     void UseSelectedEntry(bool toSelectedRows);
+    // `profile` becomes the current profile: the one new queue rows take and
+    // the one remembered as "last_profile".
+    void MakeCurrent(CProfile* profile);
     void GridShow(CProfile* profile);
     void GridShowList(const ProfileList& profiles);
     void GridReadOnly(bool readOnly);

@@ -14,6 +14,7 @@
 #include <wx/treebase.h>
 
 #include <memory>
+#include <vector>
 
 class CProfile;
 class QVORedir;
@@ -68,6 +69,14 @@ public:
     // The target as it was just before the last start, so a failed or
     // broken run removes only what it wrote itself.
     mvx::FileStamp targetBefore;
+    // The files the last start writes beside its target (a PSP target's
+    // thumbnail), each as its path was just before that start: they go with
+    // a target the run does not leave, and only when the run wrote them.
+    struct Companion {
+        wxString path;
+        mvx::FileStamp before;
+    };
+    std::vector<Companion> companions;
     // Why the item cannot be converted or failed before any engine ran (no
     // such file, no streams, ...); shown in the log when the row is selected.
     wxString problem;

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using namespace mvx;
@@ -299,6 +301,116 @@ TEST_F(QueueTest, ThumbnailThatFailsOrHangsDoesNotHoldTheConversionBack)
     EXPECT_FALSE(wxFileExists(fx.Out() + wxT("/hangthumb.THM")));
     // The hung thumbnail run was ended, not left behind.
     EXPECT_EQ(mvx::test::CountProcesses(fx.Engine()), 0);
+}
+
+// A thumbnail goes with its movie: whatever ends a PSP run without leaving
+// its movie (a stop or a pause while the picture is made, a stop once it is
+// made but before the movie starts, a stop while the movie is written, a
+// failed movie run) leaves no picture either, so the next conversion of the
+// name takes the plain name again. A picture the user had is never touched.
+TEST_F(QueueTest, AThumbnailGoesWhenItsMovieGoes)
+{
+    struct Case {
+        const char* source;  // its name tells the script engine what to do
+        MediaItemState after;
+        // Runs the conversion until the moment of the case and ends it there.
+        std::function<void(CConvertQueue&, MediaItemData&, const wxString& thumbnail)> run;
+    };
+    auto stop = [this](CConvertQueue& q, MediaItemData&, const wxString&) { q.StopAll(Items()); };
+    const Case cases[] = {
+        {"stuckthumb-stopped.avi", ITEM_STOPPED,
+         [&](CConvertQueue& q, MediaItemData& item, const wxString& thumbnail) {
+             ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return wxFileExists(thumbnail); }, 10000));
+             ASSERT_TRUE(item.IsStarting());
+             stop(q, item, thumbnail);
+         }},
+        {"stuckthumb-paused.avi", ITEM_IDLE,
+         [&](CConvertQueue& q, MediaItemData& item, const wxString& thumbnail) {
+             ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return wxFileExists(thumbnail); }, 10000));
+             ASSERT_TRUE(item.IsStarting());
+             q.PauseAll(Items());
+         }},
+        // The thumbnail run has ended and no tick has started the movie yet.
+        {"gatethumb-stopped.avi", ITEM_STOPPED,
+         [&](CConvertQueue& q, MediaItemData& item, const wxString& thumbnail) {
+             ASSERT_TRUE(mvx::test::PumpEventsUntil([&] { return wxFileExists(thumbnail + wxT(".started")); },
+                                                    10000));
+             mvx::test::WriteFile(std::string((thumbnail + wxT(".go")).utf8_str()), "");
+             ASSERT_TRUE(mvx::test::PumpEventsUntil(
+                 [&] { return wxFileExists(thumbnail) && mvx::test::CountProcesses(fx.Engine()) == 0; }, 10000));
+             wxRemoveFile(thumbnail + wxT(".started"));
+             wxRemoveFile(thumbnail + wxT(".go"));
+             ASSERT_TRUE(item.IsStarting());
+             stop(q, item, thumbnail);
+         }},
+        // The script's movie is no media, so the stop removes it.
+        {"slow-stopped.avi", ITEM_STOPPED,
+         [&](CConvertQueue& q, MediaItemData& item, const wxString& thumbnail) {
+             ASSERT_TRUE(mvx::test::PumpEventsUntil(
+                 [&] {
+                     q.Tick(Items());
+                     return !item.IsStarting() && wxFileName::GetSize(item.target) > 0;
+                 },
+                 10000));
+             stop(q, item, thumbnail);
+         }},
+        {"fail.avi", ITEM_FAILED, [&](CConvertQueue& q, MediaItemData&, const wxString&) { RunUntilIdle(q); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        owned.clear();
+        auto profile = fx.Profile("psp", "mp4");
+        MediaItemData& item = Add(wxString::FromUTF8(c.source), *profile);
+        const wxString name = fx.Out() + wxT("/") + item.GetProfile()->GetOutputName();
+        CConvertQueue q(1);
+        q.QueueAll(Items(), false);
+        q.Tick(Items());
+        ASSERT_EQ(item.target, name + wxT(".mp4"));
+        c.run(q, item, name + wxT(".THM"));
+        EXPECT_EQ(item.state, c.after);
+        EXPECT_EQ(q.GetRunning(), 0);
+        EXPECT_EQ(mvx::test::CountProcesses(fx.Engine()), 0);
+        EXPECT_FALSE(wxFileExists(name + wxT(".mp4")));
+        EXPECT_FALSE(wxFileExists(name + wxT(".THM"))) << "the picture outlived its movie";
+
+        // The next conversion to that name finds it free.
+        owned.clear();
+        MediaItemData& next = Add(wxT("next.avi"), *profile);
+        next.GetProfile()->SetOutputName(name.AfterLast(wxT('/')));
+        q.QueueAll(Items(), false);
+        RunUntilIdle(q);
+        EXPECT_EQ(next.state, ITEM_DONE);
+        EXPECT_EQ(next.target, name + wxT(".mp4"));
+        EXPECT_EQ(mvx::test::ReadFile(std::string((name + wxT(".THM")).utf8_str())), "thm");
+    }
+
+    // A picture the user keeps beside the name is not the run's. Without
+    // overwriting, the run takes the next name; with it, the run takes the
+    // name but writes no picture (its thumbnail run fails). Either way the
+    // failed run leaves the user's picture as it was.
+    const struct {
+        const char* source;
+        bool overwrite;
+        const char* target;  // in the output folder
+    } owns[] = {{"fail-own", false, "fail-own-1.mp4"}, {"nothumb-fail-own", true, "nothumb-fail-own.mp4"}};
+    for (const auto& o : owns) {
+        SCOPED_TRACE(o.source);
+        owned.clear();
+        const wxString name = wxString::FromUTF8(o.source);
+        const std::string own = std::string((fx.Out() + wxT("/") + name + wxT(".THM")).utf8_str());
+        mvx::test::WriteFile(own, "the user's own");
+        auto profile = fx.Profile("psp", "mp4");
+        MediaItemData& failing = Add(name + wxT(".avi"), *profile);
+        CConvertQueue q(1);
+        q.Starter().SetOverwrite(o.overwrite);
+        q.QueueAll(Items(), false);
+        RunUntilIdle(q);
+        EXPECT_EQ(failing.state, ITEM_FAILED);
+        EXPECT_EQ(failing.target, fx.Out() + wxT("/") + wxString::FromUTF8(o.target));
+        EXPECT_FALSE(wxFileExists(failing.target));
+        EXPECT_FALSE(wxFileExists(fx.Out() + wxT("/fail-own-1.THM")));
+        EXPECT_EQ(mvx::test::ReadFile(own), "the user's own");
+    }
 }
 
 namespace {

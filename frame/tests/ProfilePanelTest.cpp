@@ -15,6 +15,8 @@
 #include <wx/checklst.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+
 using namespace mvx::test;
 
 namespace {
@@ -22,6 +24,12 @@ namespace {
 wxString ChosenName(CPropfileSet* panel)
 {
     return panel->GetCurrentProfile() ? panel->GetCurrentProfile()->GetProfileName(true) : wxString();
+}
+
+void Click(wxWindow* window, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    window->GetEventHandler()->ProcessEvent(event);
 }
 
 wxString CommandOf(MediaItemData* item)
@@ -148,6 +156,47 @@ TEST(ProfilePanel, TheChoiceReachesNewAndSelectedItemsOnly)
     EXPECT_EQ(c->GetProfile()->GetProfileName(true), wxT("MP3"));
     EXPECT_EQ(t.queue->GetList()->GetItemText(t.Rows()[0], 3), wxT("MP4"));
     EXPECT_EQ(g_pref.GetString(wxT("last_profile"), wxT("Preferences"), wxEmptyString), wxT("MP4"));
+}
+
+// A selected row shows its own profile in the list. Once no row is
+// selected any more (the list cleared, the row removed, the selection
+// dropped), the rows added next take the profile the list then shows, and
+// that is the one remembered.
+TEST(ProfilePanel, NewRowsTakeTheProfileTheListShows)
+{
+    const struct {
+        const char* what;
+        std::function<void(ProfilePanelFixture&)> leave;
+    } cases[] = {
+        {"cleared", [](ProfilePanelFixture& t) { Click(t.queue, ID_BTN_CLEAR); }},
+        {"removed", [](ProfilePanelFixture& t) { Click(t.queue, ID_BTN_REMOVE); }},
+        {"unselected", [](ProfilePanelFixture& t) { t.Select({}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfilePanelFixture t;
+        t.Open();
+        t.Choose(wxT("MP4"));
+        t.Add(wxT("a.avi"));
+        t.Select({});
+        t.Choose(wxT("PSP"));  // for the rows to come; the MP4 row keeps its own
+        t.Select({0});
+        ASSERT_EQ(t.panel->GetProfileCombo()->GetSelection(), t.panel->FindProfile(wxT("MP4"), false));
+
+        c.leave(t);
+        const int shown = t.panel->GetProfileCombo()->GetSelection();
+        ASSERT_GE(shown, 0);
+        const wxString shownName = t.panel->GetProfileCombo()->GetString(shown);
+        MediaItemData* added = t.Add(wxT("b.avi"));
+        ASSERT_NE(added->GetProfile(), nullptr);
+        EXPECT_EQ(t.panel->FindProfile(added->GetProfile()->GetProfileName(true), false), shown)
+            << "the list shows " << shownName;
+        EXPECT_EQ(t.queue->GetList()->GetItemText(t.Rows().back(), 3), added->GetProfile()->GetProfileShortName());
+        EXPECT_EQ(t.queue->GetProfile(), t.panel->GetCurrentProfile());
+        EXPECT_EQ(t.panel->FindProfile(g_pref.GetString(wxT("last_profile"), wxT("Preferences"), wxEmptyString),
+                                       false),
+                  shown);
+    }
 }
 
 TEST(ProfilePanel, QualityAndNameActOnTheSelectedClones)

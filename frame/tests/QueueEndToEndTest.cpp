@@ -18,6 +18,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/modalhook.h>
@@ -273,6 +274,87 @@ TEST_F(RealEngineTest, APspConversionKeepsAThumbnailThatIsThere)
     EXPECT_EQ(again->state, ITEM_DONE);
     EXPECT_EQ(again->target, fx.Out() + wxT("/MVI_0001.mp4"));
     EXPECT_NE(mvx::test::ReadFile(camera), cameraBytes) << "overwriting keeps the first name for both files";
+}
+
+// A PSP movie holds pictures and sound: the writer refuses a source with
+// only one of them, and the refused row leaves nothing of its run in the
+// output folder, its thumbnail included.
+TEST_F(RealEngineTest, ARefusedPspConversionLeavesNoThumbnail)
+{
+    UseProfile(wxT("psp.pf"));
+    const struct {
+        const char* name;
+        const char* kind;
+        std::vector<std::string> options;
+    } sources[] = {
+        {"pictures.avi", "avi", {"-an"}},
+        {"pictures.mp4", "mp4", {"-an"}},
+        {"pictures.mkv", "mkv", {"-an", "-s", "176x144"}},
+        {"late-pictures.mp4", "mp4", {"-an", "-vdelay", "1"}},
+        {"sound.wav", "wav", {}},
+        {"sound.aac", "aac", {}},
+        {"sound.mp4", "mp4", {"-vn"}},
+    };
+    for (const auto& s : sources) {
+        const wxString path = fx.Dir() + wxT("/") + wxString::FromUTF8(s.name);
+        std::vector<std::string> options = {"-t", "3"};
+        options.insert(options.end(), s.options.begin(), s.options.end());
+        ASSERT_TRUE(mvx::test::MakeFixture(s.kind, std::string(path.utf8_str()), options)) << s.name;
+        ASSERT_EQ(queue->AddFile(queue->GetList()->GetRootItem(), path), 1) << s.name;
+    }
+    ASSERT_TRUE(mvx::test::WaitUntilRead(queue));
+    Encode();
+    ASSERT_TRUE(WaitIdle());
+    for (MediaItemData* item : queue->GetItems()) {
+        SCOPED_TRACE(std::string(item->source.utf8_str()));
+        EXPECT_EQ(item->state, ITEM_FAILED);
+        EXPECT_FALSE(wxFileExists(item->target));
+        EXPECT_FALSE(wxFileExists(item->target.BeforeLast(wxT('.')) + wxT(".THM")));
+    }
+    wxArrayString left;
+    wxDir::GetAllFiles(fx.Out(), &left);
+    EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left[0];
+}
+
+// A stop while a PSP movie is written: the movie stays when it plays and
+// its thumbnail with it; a movie that goes takes its thumbnail along, so the
+// next conversion of the row takes the plain name again.
+TEST_F(RealEngineTest, AStoppedPspConversionLeavesNoThumbnailWithoutItsMovie)
+{
+    UseProfile(wxT("psp.pf"));
+    const struct {
+        const char* name;
+        double stopAt;  // seconds converted when the stop comes
+    } runs[] = {{"early.avi", 0}, {"later.avi", 2}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        wxCommandEvent clear(wxEVT_BUTTON, ID_BTN_CLEAR);
+        queue->GetEventHandler()->ProcessEvent(clear);
+        MediaItemData* item = Add(wxString::FromUTF8(run.name), 30);
+        Encode();
+        ASSERT_TRUE(PumpEventsUntil(
+            [&] { return !item->IsStarting() && item->GetDriver() && item->GetDriver()->IsChildRunning() &&
+                         item->GetDriver()->GetEncodedSeconds() >= run.stopAt; },
+            60000));
+        {
+            wxTEST_DIALOG(queue->StopEncoding(), wxExpectModal<wxMessageDialog>(wxID_YES));
+        }
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(item->state, ITEM_STOPPED);
+        const wxString movie = item->target;
+        const wxString thumbnail = movie.BeforeLast(wxT('.')) + wxT(".THM");
+        EXPECT_EQ(wxFileExists(thumbnail), wxFileExists(movie)) << "movie there: " << wxFileExists(movie);
+        if (wxFileExists(movie)) {
+            int streams = 0;
+            EXPECT_TRUE(OpensAsMedia(movie, &streams)) << "a partial movie that stays plays";
+            continue;
+        }
+        queue->GetQueue().Starter().SetOverwrite(false);
+        Encode();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(item->state, ITEM_DONE);
+        EXPECT_EQ(item->target, movie) << "the stopped run's leftovers took the name";
+    }
 }
 
 // A download cut off part way converts what it holds and the engine says

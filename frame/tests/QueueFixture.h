@@ -48,11 +48,11 @@ public:
     // step, one "|Time>>> " line per step of 0.2 s (8 steps, "slow" sources
     // 40, "long" ones 600: they run until the test stops them), fails for
     // "fail" sources after writing part of the target, writes a thumbnail
-    // at once (fails to for "nothumb" sources, hangs for "hangthumb" ones;
-    // for "gatethumb" ones it makes "<thumbnail>.started", waits until
-    // "<thumbnail>.go" exists, writes the picture and appends
-    // "thumbnail|<thumbnail>" to the call log), and appends "source|target"
-    // to the call log. Every
+    // at once (fails to for "nothumb" sources, hangs for "hangthumb" ones,
+    // writes it and then hangs for "stuckthumb" ones; for "gatethumb" ones
+    // it makes "<thumbnail>.started", waits until "<thumbnail>.go" exists,
+    // writes the picture and appends "thumbnail|<thumbnail>" to the call
+    // log), and appends "source|target" to the call log. Every
     // run shows the engine's path in its command line, so the process table
     // tells whether one is left.
     void UseScriptEngine()
@@ -62,6 +62,7 @@ public:
             "src=''; prev=''; for a in \"$@\"; do [ \"$prev\" = '-i' ] && src=\"$a\"; prev=\"$a\"; done\n"
             "target=\"${@: -1}\"\n"
             "case \" $* \" in *' -ifo '*) case \"$src\" in *nothumb*) exit 1;; *hangthumb*) exec -a \"$0\" sleep 60;; "
+            "*stuckthumb*) printf thm > \"$target\"; exec -a \"$0\" sleep 60;; "
             "*gatethumb*) : > \"$target.started\"; for i in $(seq 1 1200); do [ -e \"$target.go\" ] && break; "
             "sleep 0.05; done; printf thm > \"$target\"; printf 'thumbnail|%s\\n' \"$target\" >> '" + CallLog() + "'; "
             "exit 0;; esac; printf thm > \"$target\"; exit 0;; esac\n"
