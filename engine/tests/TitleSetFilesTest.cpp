@@ -284,6 +284,9 @@ TEST_F(TitleSetFiles, WithoutProcATitleSetConvertsOrSaysWhyNot)
     // why. The engine runs in a mount namespace of its own with /proc
     // covered by an empty folder (needs user namespaces, which some systems
     // forbid).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reads its options and checks leaks through /proc";
+#endif
     const char* unshare = "/usr/bin/unshare";
     if (access(unshare, X_OK) != 0 ||
         !RunQuiet({unshare, "-rm", "/bin/sh", "-c", "mount -t tmpfs none /proc && test ! -e /proc/self"}))
