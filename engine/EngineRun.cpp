@@ -26,9 +26,14 @@ namespace mvx::engine {
 
 namespace {
 
+// A run asked to stop ends as stopped, whatever else went wrong on the way
+// (a conversion cut off at its start holds nothing, and says so otherwise).
 int Fail(const std::string& error)
 {
-    if (!error.empty())
+    static const std::string kStopped = "Stopped on request";
+    if (StopRequest::Requested() && error.compare(0, kStopped.size(), kStopped) != 0)
+        EngineLog::Error(kStopped + " before the target was written");
+    else if (!error.empty())
         EngineLog::Error(error);
     return 1;
 }
@@ -58,7 +63,6 @@ int EngineRun::Run(const std::vector<std::string>& args)
 {
     // The application may go away while we convert; finish the target anyway.
     std::signal(SIGPIPE, SIG_IGN);
-    StopRequest::Install();
     // Pass files of engines that were killed or crashed go now.
     PassLog::RemoveOrphans();
     // The media layer's fatal points end this process with its final line.

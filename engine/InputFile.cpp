@@ -4,6 +4,7 @@
 #include "engine/SourceTag.h"
 #include "engine/StopRequest.h"
 #include "medialib/Decoder.h"
+#include "medialib/IfoInput.h"
 #include "medialib/KeptStreamParameters.h"
 #include "medialib/LateStreamParameters.h"
 #include "medialib/PartFinder.h"
@@ -80,7 +81,11 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = "Input file not found: " + path;
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
+    // A DVD title set is judged as a whole by its open, as the probe and the
+    // preview judge it: its IFO file may be empty, or no file at all, while
+    // the backup copy beside it is sound.
+    const bool titleSet = mvx::IsTitleSetName(path);
+    if (!titleSet && !S_ISREG(info.st_mode)) {
         error = "Input is not a file: " + path;
         return false;
     }
@@ -88,7 +93,7 @@ bool InputFile::Open(const std::string& path, std::string& error)
         error = "Input file cannot be read: " + path;
         return false;
     }
-    if (info.st_size == 0) {
+    if (!titleSet && info.st_size == 0) {
         error = "Input file is empty: " + path;
         return false;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ namespace {
 
 // mkdtemp's six characters.
 constexpr size_t kUniqueChars = 6;
+// New names tried when a folder just made was taken for an orphan.
+constexpr int kCreateTries = 8;
 
 bool AllDigits(const std::string& s, size_t maxLength)
 {
@@ -65,20 +68,33 @@ bool ParseName(const std::string& name, const std::string& tag, pid_t& pid, unsi
     return true;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `name` in `parentFd` is still the folder open as `fd` (not a name
+// swapped for another since it was opened).
+bool StillNamed(int parentFd, const std::string& name, int fd)
+{
+    struct stat named {}, opened {};
+    return fstatat(parentFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &opened) == 0 &&
+           SameFile(named, opened);
+}
+
 // Removes the folder `name` in `parentFd` with the plain entries in it,
 // provided it is a folder of this user (a symbolic link of that name is left
-// alone, and so is whatever it points to).
-void RemoveFolderAt(int parentFd, const std::string& name)
+// alone, and so is whatever it points to). With `orphansOnly`, only when its
+// owner's lock is free: it is taken, and held until the folder is gone.
+void RemoveFolderAt(int parentFd, const std::string& name, bool orphansOnly)
 {
     const int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    if (fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (orphansOnly && flock(fd, LOCK_EX | LOCK_NB) != 0)) {
         close(fd);
         return;
     }
-    DIR* dir = fdopendir(fd);  // owns fd from here on
+    DIR* dir = fdopendir(fd);  // owns fd (and the lock) from here on
     if (!dir) {
         close(fd);
         return;
@@ -91,8 +107,9 @@ void RemoveFolderAt(int parentFd, const std::string& name)
         if (fstatat(fd, child.c_str(), &childInfo, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(childInfo.st_mode))
             unlinkat(fd, child.c_str(), 0);
     }
+    if (StillNamed(parentFd, name, fd))
+        unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
     closedir(dir);
-    unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 
 } // namespace
@@ -129,15 +146,40 @@ bool OwnedTempFolder::StartTime(pid_t pid, unsigned long long& start)
 bool OwnedTempFolder::Create(const std::string& tag, std::string& error)
 {
     unsigned long long start = 0;
-    StartTime(getpid(), start);  // 0 without /proc: then nobody removes it but us
-    std::string templ = Root() + "/" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(start) + "-" +
-                        std::string(kUniqueChars, 'X');
-    if (!mkdtemp(templ.data())) {
-        error = "Cannot make a folder in " + Root() + ": " + std::strerror(errno);
-        return false;
+    StartTime(getpid(), start);  // 0 without /proc; the lock tells all the same
+    for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+        std::string templ = Root() + "/" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(start) + "-" +
+                            std::string(kUniqueChars, 'X');
+        if (!mkdtemp(templ.data())) {
+            error = "Cannot make a folder in " + Root() + ": " + std::strerror(errno);
+            return false;
+        }
+        const int fd = open(templ.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            error = "Cannot open the folder " + templ + ": " + std::strerror(errno);
+            rmdir(templ.c_str());
+            return false;
+        }
+        // Until it is locked, another process's sweep may take the new
+        // folder for an orphan: when that one holds the lock, or has removed
+        // the folder already, a new one is made.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close(fd);
+            continue;
+        }
+        struct stat named {}, opened {};
+        if (lstat(templ.c_str(), &named) != 0 || fstat(fd, &opened) != 0 || !SameFile(named, opened)) {
+            close(fd);
+            continue;
+        }
+        // A file system without locks keeps the folder unlocked: no sweep
+        // can take a lock there either, so none removes it.
+        m_path = templ;
+        m_lockFd = fd;
+        return true;
     }
-    m_path = templ;
-    return true;
+    error = "Cannot make a folder of our own in " + Root() + ": others' clean-ups kept removing it";
+    return false;
 }
 
 OwnedTempFolder::~OwnedTempFolder()
@@ -147,17 +189,21 @@ OwnedTempFolder::~OwnedTempFolder()
     const size_t slash = m_path.find_last_of('/');
     const std::string parent = slash == 0 ? "/" : m_path.substr(0, slash);
     const int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd < 0)
-        return;
-    RemoveFolderAt(parentFd, m_path.substr(slash + 1));
-    close(parentFd);
+    if (parentFd >= 0) {
+        // Still locked by us, so no sweep touches it meanwhile.
+        RemoveFolderAt(parentFd, m_path.substr(slash + 1), false);
+        close(parentFd);
+    }
+    if (m_lockFd >= 0)
+        close(m_lockFd);
 }
 
 void OwnedTempFolder::RemoveOrphans(const std::string& tag)
 {
+    // Where process ids can be looked at, a folder named after a running
+    // process stays whatever its lock says.
     unsigned long long ownStart = 0;
-    if (!StartTime(getpid(), ownStart))
-        return;  // no way to tell a living owner from a gone one
+    const bool processesSeen = StartTime(getpid(), ownStart);
     const int rootFd = open(Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
         return;
@@ -177,9 +223,9 @@ void OwnedTempFolder::RemoveOrphans(const std::string& tag)
             info.st_uid != geteuid())
             continue;
         unsigned long long ownerStart = 0;
-        if (StartTime(pid, ownerStart) && ownerStart == start)
-            continue;  // its owner still runs
-        RemoveFolderAt(rootFd, name);
+        if (processesSeen && StartTime(pid, ownerStart) && ownerStart == start)
+            continue;
+        RemoveFolderAt(rootFd, name, true);
     }
     closedir(root);
 }

@@ -50,6 +50,11 @@ void Install()
 {
     // Reads and writes under way go on.
     SetHandlers(SA_RESTART, false);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 WaitsBreakOff::WaitsBreakOff()

@@ -12,7 +12,9 @@
 
 namespace mvx::engine::StopRequest {
 
-// Installs the handlers for SIGTERM and SIGINT.
+// Installs the handlers for SIGTERM and SIGINT, then lets both through to
+// this thread: a process that started the engine with them blocked held
+// back a stop asked before the engine could hear it, which comes now.
 void Install();
 bool Requested();
 

@@ -11,8 +11,6 @@
 #include "medialib/MediaOpen.h"
 #include "medialib/TitleSetRates.h"
 
-#include <sys/stat.h>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/pixdesc.h>
@@ -72,15 +70,6 @@ _VideoStreamInfo VideoInfo(const AVStream* st, const wxString& codec)
 int StopAsked(void* flag)
 {
     return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
-// Whether `path` names a regular file. A title set's IFO file is read in a
-// probe process, which is ended when it hangs; this only spares it a pipe
-// or device named like one.
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -147,8 +136,12 @@ bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std:
     // A DVD title set is shown at the rates it converts at: its own.
     mvx::FormatParameters params = mvx::OwnRateParameters(path);
     const AVIOInterruptCB interrupt{mvx::StopAsked, const_cast<std::atomic<bool>*>(stop)};
-    if (mvx::av_open_input_file(ic, path, nullptr, 0, &params, stop ? &interrupt : nullptr,
-                                mvx::SourceKinds::RegularOnly) < 0)
+    // Only regular files are read, but a DVD title set is judged as a whole
+    // by its reader, which reads neither its IFO file through this open nor
+    // waits on a copy that is no regular file: the IFO file may be a pipe
+    // or empty while its backup copy is sound.
+    const mvx::SourceKinds kinds = mvx::IsTitleSetName(path) ? mvx::SourceKinds::Any : mvx::SourceKinds::RegularOnly;
+    if (mvx::av_open_input_file(ic, path, nullptr, 0, &params, stop ? &interrupt : nullptr, kinds) < 0)
         return false;
     // Whatever it finds is used; its failure leaves what the open gave.
     avformat_find_stream_info(ic.get(), nullptr);
@@ -219,8 +212,6 @@ bool GetAVFileInfo(const wxString& path, _QVOFileInfo& info, wxString& failure, 
     const std::string bytes(path.fn_str());
     if (!mvx::IsTitleSetName(bytes))
         return mvx::ProbeInProcess(bytes, info, stop);
-    if (!mvx::IsRegularFile(bytes))
-        return false;
     const wxString program = wxString(mvx::DiscAccessLibrary::Folder().c_str(), wxConvFile) + wxT("/") + mvx::kProbeProgramName;
     _QVOFileInfo read;
     read.path = path;

@@ -1,9 +1,11 @@
 #include "medialib/DiscAccessLibrary.h"
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace mvx {
@@ -16,15 +18,32 @@ std::string g_loadedFrom;    // the folder g_loaded came from
 DiscAccessSymbols g_symbols{};
 const DiscAccessSymbols* g_loaded = nullptr;
 
-std::string ExecutableFolder()
+// The executable's path: as /proc shows it, else (no /proc mounted, as in
+// some sandboxes) the path it was started by, which the system keeps for
+// it; empty when neither is known.
+std::string ExecutablePath()
 {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return ".";
-    const std::string exe(buf, static_cast<size_t>(n));
+    if (n > 0)
+        return std::string(buf, static_cast<size_t>(n));
+    const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    char* full = started ? realpath(started, nullptr) : nullptr;
+    if (!full)
+        return std::string();
+    const std::string path(full);
+    std::free(full);
+    return path;
+}
+
+// The executable's folder; "" when it cannot be found.
+std::string ExecutableFolder()
+{
+    const std::string exe = ExecutablePath();
     const size_t slash = exe.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : exe.substr(0, slash);
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
 template <typename T>
@@ -38,6 +57,12 @@ bool Find(void* lib, const char* name, T& out)
 
 const DiscAccessSymbols* Load(const std::string& folder)
 {
+    if (folder.empty()) {
+        std::fprintf(stderr,
+                     "Cannot load the DVD back end: the folder of this program cannot be found "
+                     "(/proc/self/exe cannot be read: is /proc mounted?)\n");
+        return nullptr;
+    }
     const std::string path = folder + "/" + DAH_LIBRARY_NAME;
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) {

@@ -1,6 +1,7 @@
 // The format parameters with which a DVD title set reads at its own frame
 // rate (25 for a PAL title set, 30000/1001 for an NTSC one: the video
-// standard its IFO file names) and its sound at its own sample rate. The
+// standard its IFO file names, or its backup copy where the IFO file is
+// empty or no file) and its sound at its own sample rate. The
 // engine and the queue's probe open title sets with them, so a conversion
 // keeps every picture and the file information shows the title's rates;
 // the player keeps its own DVD settings.

@@ -126,11 +126,23 @@ bool KovexProcess::WaitForOutLine(const std::string& prefix, int timeoutMs)
 
 bool KovexProcess::WaitForOutLine(const std::function<bool(const std::string&)>& match, int timeoutMs)
 {
+    return WaitForLine(m_result.out, match, timeoutMs);
+}
+
+bool KovexProcess::WaitForErrLine(const std::string& prefix, int timeoutMs)
+{
+    return WaitForLine(
+        m_result.err, [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; }, timeoutMs);
+}
+
+bool KovexProcess::WaitForLine(const std::vector<std::string>& lines,
+                               const std::function<bool(const std::string&)>& match, int timeoutMs)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     size_t seen = 0;
     const auto came = [&] {
-        for (; seen < m_result.out.size(); ++seen)
-            if (match(m_result.out[seen]))
+        for (; seen < lines.size(); ++seen)
+            if (match(lines[seen]))
                 return true;
         return false;
     };

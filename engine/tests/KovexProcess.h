@@ -34,6 +34,8 @@ public:
     // process ends, or `timeoutMs` passes; true when the line came.
     bool WaitForOutLine(const std::string& prefix, int timeoutMs);
     bool WaitForOutLine(const std::function<bool(const std::string&)>& match, int timeoutMs);
+    // The same for a standard-error line (the engine's log: "Input: ...").
+    bool WaitForErrLine(const std::string& prefix, int timeoutMs);
     // Waits as above for a progress line ("|Time>>> ") at or past `seconds`.
     bool WaitForTime(double seconds, int timeoutMs);
     // Reads output until the process has closed both streams (it has
@@ -47,6 +49,8 @@ public:
 
 private:
     void Pump(int timeoutMs);
+    bool WaitForLine(const std::vector<std::string>& lines, const std::function<bool(const std::string&)>& match,
+                     int timeoutMs);
     void TakeLines(std::string& buffer, std::vector<std::string>& lines, bool all);
 
     pid_t m_pid = 0;

@@ -2,7 +2,10 @@
 // temporary folder: gone when the run is stopped (a finished run is checked
 // with the conversions), and, when the engine is killed, gone at the next
 // engine's start, while folders of living engines and anything not named
-// exactly like such a folder stay.
+// exactly like such a folder stay. A living engine is told by the lock it
+// holds on its folder, not by the process id in the name, which another
+// process-id namespace (a container sharing the temporary folder) reads as
+// another process or none.
 #include "engine/OwnedTempFolder.h"
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
@@ -11,9 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <vector>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mvx::test;
@@ -59,6 +69,120 @@ std::string WaitForPassFolder(KovexProcess& p, const std::string& tmp)
             break;
     }
     return {};
+}
+
+// A process that holds the lock on a folder until it is destroyed, as an
+// engine in another process-id namespace holds its own: its id is none of
+// the folder's name.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& folder)
+    {
+        int ready[2], release[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        if (pipe2(release, O_CLOEXEC) != 0) {
+            close(ready[0]), close(ready[1]);
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Only calls that are safe after a fork of a threaded process.
+            close(ready[0]);
+            close(release[1]);
+            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const char held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            if (write(ready[1], &held, 1) != 1)
+                _exit(1);
+            char c;
+            while (read(release[0], &c, 1) > 0) {}  // until the test lets go
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char held = 'n';
+        m_held = m_pid > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+        close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        if (m_release >= 0)
+            close(m_release);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_held = false;
+};
+
+// The id of a process that has ended.
+pid_t EndedPid()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(PassFolder, ARunningEngineHoldsItsFolderLocked)
+{
+    ASSERT_FALSE(LongInput().empty());
+    TempDir tmp;
+    KovexProcess p;
+    ASSERT_TRUE(p.Start(TwoPassArgs(ScratchDir() + "/locked.mp4"), {"TMPDIR=" + tmp.Path()}));
+    const std::string folder = WaitForPassFolder(p, tmp.Path());
+    ASSERT_NE(folder, "") << "no pass folder appeared";
+    const int fd = open((tmp / folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int why = errno;
+    close(fd);
+    p.Signal(SIGTERM);
+    p.Wait();
+    EXPECT_FALSE(taken) << "the running engine's folder could be locked by another";
+    EXPECT_TRUE(taken || why == EWOULDBLOCK) << std::strerror(why);
+}
+
+TEST(PassFolder, AFolderGoesOnlyWhenItsOwnersLockIsFree)
+{
+    // Named after a process that has ended here: in another namespace its
+    // owner may still run, and then it holds the lock.
+    const pid_t ended = EndedPid();
+    const struct Case {
+        const char* name;
+        bool locked;
+        bool stays;
+    } cases[] = {
+        {"Held01", true, true},
+        {"Free01", false, false},
+    };
+    TempDir tmp;
+    std::vector<std::unique_ptr<LockHolder>> holders;
+    for (const Case& c : cases) {
+        const std::string folder = tmp / ("kovex-pass-" + std::to_string(ended) + "-12345-" + c.name);
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_TRUE(WriteFile(folder + "/movie-0.log", "stats"));
+        if (c.locked) {
+            holders.push_back(std::make_unique<LockHolder>(folder));
+            ASSERT_TRUE(holders.back()->Held()) << c.name;
+        }
+    }
+    const KovexResult r =
+        RunKovex({"-y", "-t", "0.00", "-i", EngineInput("wav"), ScratchDir() + "/sweep.mp3"}, {"TMPDIR=" + tmp.Path()});
+    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+    for (const Case& c : cases) {
+        const std::string folder = tmp / ("kovex-pass-" + std::to_string(ended) + "-12345-" + c.name);
+        EXPECT_EQ(fs::exists(folder + "/movie-0.log"), c.stays) << c.name;
+        EXPECT_EQ(fs::exists(folder), c.stays) << c.name;
+    }
 }
 
 TEST(PassFolder, AKilledRunsFolderGoesAtTheNextStartAndOthersStay)

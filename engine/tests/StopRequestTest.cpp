@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <pthread.h>
 #include <sys/stat.h>
 
 using namespace mvx::test;
@@ -50,6 +52,59 @@ TEST(StopRequest, FinishesAPlayableTargetOnEitherSignal)
         ASSERT_NE(m.Find("video"), nullptr) << c.target;
         EXPECT_GT(m.Find("video")->seconds, 0.0) << c.target;
         EXPECT_LT(m.Find("video")->seconds, 30.0) << c.target << " was not cut short";
+    }
+}
+
+TEST(StopRequest, AStopAtTheStartOfARunEndsAsAStop)
+{
+    // A stop right after the engine named its input ended "Nothing was
+    // converted" with the exit status of a failure; one that came before
+    // the engine could hear it, held back by whoever started it, was never
+    // heard and the whole input was converted.
+    enum class When { BeforeItCanHear, AfterTheInputLine };
+    const struct {
+        const char* name;
+        When when;
+    } cases[] = {
+        {"held from the process's start", When::BeforeItCanHear},
+        {"right after the input line", When::AfterTheInputLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = ScratchDir() + "/stopped-at-start.mp4";
+        std::filesystem::remove(target);
+        KovexProcess p;
+        const std::vector<std::string> args = {"-@", "-y", "-t", "0.00", "-i", StopInput(), target};
+        if (c.when == When::BeforeItCanHear) {
+            // The engine starts with the signal blocked, as this thread has
+            // it; the signal waits for the engine to let it through.
+            sigset_t term, before;
+            sigemptyset(&term);
+            sigaddset(&term, SIGTERM);
+            pthread_sigmask(SIG_BLOCK, &term, &before);
+            const bool started = p.Start(args);
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            ASSERT_TRUE(started);
+        } else {
+            ASSERT_TRUE(p.Start(args));
+            ASSERT_TRUE(p.WaitForErrLine("Input: ", 60000));
+        }
+        p.Signal(SIGTERM);
+        const KovexResult r = p.Wait();
+        EXPECT_EQ(r.signal, 0) << "ended by the signal instead of stopping";
+        EXPECT_TRUE(r.HasErr("", "Stopped on request")) << r.ErrText();
+        EXPECT_FALSE(r.HasErr("", "Nothing was converted")) << r.ErrText();
+        // Either what was converted until then is kept and plays, or the
+        // stop came before anything was, and nothing is left.
+        if (r.exitCode == 0) {
+            const ProbedMedia m = ProbeMedia(target);
+            ASSERT_TRUE(m.opened);
+            ASSERT_NE(m.Find("video"), nullptr);
+            EXPECT_LT(m.Find("video")->seconds, 30.0) << "was not cut short";
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.ErrText();
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
     }
 }
 

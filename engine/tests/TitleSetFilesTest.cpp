@@ -232,4 +232,106 @@ TEST_F(TitleSetFiles, AProcessKilledWhileATitleSetOpensLeavesNothingBehind)
     }
 }
 
+TEST_F(TitleSetFiles, AnIfoFileThatIsNoFileBesideASoundBackupIsReadFromTheBackup)
+{
+    // The engine refused these as no file or as an empty input while the
+    // preview played them from the backup copy: the engine, the probe
+    // program and the preview judge a title set alike, by its copies.
+    const struct Case {
+        const char* name;
+        bool (*replace)(const std::string& ifo);
+    } cases[] = {
+        {"empty", [](const std::string& ifo) { return WriteFile(ifo, ""); }},
+        {"a named pipe", [](const std::string& ifo) { return fs::remove(ifo) && mkfifo(ifo.c_str(), 0600) == 0; }},
+        {"a link to /dev/zero",
+         [](const std::string& ifo) { return fs::remove(ifo) && symlink("/dev/zero", ifo.c_str()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleSetEditor edit(CopySet("nofile"));
+        ASSERT_TRUE(edit.Loaded());
+        ASSERT_TRUE(c.replace(edit.IfoPath()));
+        const std::string target = *s_dir / "nofile.mp4";
+        KovexProcess engine;
+        ASSERT_TRUE(engine.Start({"-@", "-y", "-t", "0.00", "-i", edit.IfoPath(), "-s", "176x144", target}));
+        if (!engine.WaitForEnd(kGuardMs))
+            engine.Signal(SIGKILL);
+        const KovexResult r = engine.Wait();
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const ProbedMedia m = ProbeMedia(target);
+        ASSERT_NE(m.Find("video"), nullptr);
+        EXPECT_NEAR(m.Find("video")->seconds, 2.0, 0.1);
+
+        ChildProcess probe;
+        const std::string said = *s_dir / "nofile-probe.txt";
+        ASSERT_TRUE(probe.Start({ProbeProgram(), edit.IfoPath()}, s_dir->Path(), said));
+        int status = 0;
+        if (!probe.Wait(kGuardMs, status))
+            status = probe.Stop(SIGKILL);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::string record = ReadFile(said);
+        EXPECT_NE(record.find("probe 1\n"), std::string::npos) << record;
+        EXPECT_NE(record.find("video 352 288 "), std::string::npos) << record;
+    }
+}
+
+TEST_F(TitleSetFiles, WithoutProcATitleSetConvertsOrSaysWhyNot)
+{
+    // A sandbox may mount no /proc. The engine found no back end there (it
+    // looked for it beside a program it could not name), and the backup copy
+    // read in place of a damaged IFO file failed with "cannot read the title
+    // set's checked IFO file" and "No such file or directory", no word of
+    // why. The engine runs in a mount namespace of its own with /proc
+    // covered by an empty folder (needs user namespaces, which some systems
+    // forbid).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reads its options and checks leaks through /proc";
+#endif
+    const char* unshare = "/usr/bin/unshare";
+    if (access(unshare, X_OK) != 0 ||
+        !RunQuiet({unshare, "-rm", "/bin/sh", "-c", "mount -t tmpfs none /proc && test ! -e /proc/self"}))
+        GTEST_SKIP() << "no user and mount namespaces here to hide /proc in";
+    const struct Case {
+        const char* name;
+        bool damaged;      // the IFO file fails the check; the backup copy is sound
+        const char* says;  // the error, or null when it converts
+    } cases[] = {
+        {"clean title set", false, nullptr},
+        {"damaged IFO file, sound backup", true, "/proc is not mounted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleSetEditor edit(CopySet("noproc"));
+        ASSERT_TRUE(edit.Loaded());
+        if (c.damaged) {
+            edit.Write16(edit.ChainTable(), 200);
+            ASSERT_TRUE(edit.Save());
+        }
+        const std::string target = *s_dir / "noproc.mp4";
+        fs::remove(target);
+        ChildProcess engine;
+        const std::string said = *s_dir / "noproc.txt";
+        ASSERT_TRUE(engine.Start({unshare, "-rm", "/bin/sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
+                                  KovexProcess::Path(), "-y", "-t", "0.00", "-i", edit.IfoPath(), "-s", "176x144",
+                                  target},
+                                 s_dir->Path(), said));
+        int status = 0;
+        if (!engine.Wait(kGuardMs, status))
+            status = engine.Stop(SIGKILL);
+        const std::string log = ReadFile(said);
+        ASSERT_TRUE(WIFEXITED(status)) << log;
+        if (!c.says) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+            const ProbedMedia m = ProbeMedia(target);
+            ASSERT_NE(m.Find("video"), nullptr) << log;
+            EXPECT_NEAR(m.Find("video")->seconds, 2.0, 0.1);
+        } else {
+            EXPECT_NE(WEXITSTATUS(status), 0) << log;
+            EXPECT_NE(log.find("backup copy VTS_01_0.BUP"), std::string::npos) << log;
+            EXPECT_NE(log.find(c.says), std::string::npos) << log;
+            EXPECT_FALSE(fs::exists(target));
+        }
+    }
+}
+
 } // namespace

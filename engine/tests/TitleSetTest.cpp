@@ -345,6 +345,16 @@ TEST_F(TitleSetConversion, OneSoundCopyOfTheIfoFileIsEnough)
     const Damage noVobuMap = [](TitleSetEditor& e) { e.Write32(0xe4, 0); };
     const Damage twoHundredChains = [](TitleSetEditor& e) { e.Write16(e.ChainTable(), 200); };
     const Damage vobuMapEndsInItsHeader = [](TitleSetEditor& e) { e.Write32(size_t(e.Read32(0xe4)) * 2048, 0); };
+    // The library reads these without a word, but no picture comes of them
+    // (the engine refused the title set without trying the backup), and an
+    // empty IFO file was refused as an empty input.
+    const Damage noCells = [](TitleSetEditor& e) { e.Ifo()[e.Chain(0) + 3] = 0; };
+    const Damage cellListAt0 = [](TitleSetEditor& e) { e.Write16(e.Chain(0) + 0xe8, 0); };
+    const Damage cellListAt1 = [](TitleSetEditor& e) { e.Write16(e.Chain(0) + 0xe8, 1); };
+    const Damage cellFromNowhere = [](TitleSetEditor& e) {
+        e.SetCellSectors(0, 0, 0xFFFFFFFF, e.CellLastSector(0, 0));
+    };
+    const Damage empty = [](TitleSetEditor& e) { e.Ifo().clear(); };
     const struct Case {
         const char* name;
         Damage ifo, backup;
@@ -353,6 +363,11 @@ TEST_F(TitleSetConversion, OneSoundCopyOfTheIfoFileIsEnough)
         {"clean IFO file, damaged backup", none, twoHundredChains},
         {"IFO file claiming 200 chains, clean backup", twoHundredChains, none},
         {"IFO file whose VOBU map ends inside its header, clean backup", vobuMapEndsInItsHeader, none},
+        {"IFO file whose first chain has no cells, clean backup", noCells, none},
+        {"IFO file whose cell list is at offset 0, clean backup", cellListAt0, none},
+        {"IFO file whose cell list is at offset 1, clean backup", cellListAt1, none},
+        {"IFO file whose first cell starts at sector 0xFFFFFFFF, clean backup", cellFromNowhere, none},
+        {"empty IFO file, clean backup", empty, none},
     };
     const std::string reference = *s_dir / "clean.mp4";
     const KovexResult cleanRun = ConvertWithin(s_set.ifo, reference);

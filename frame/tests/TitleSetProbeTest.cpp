@@ -102,13 +102,26 @@ TEST_F(TitleSetProbe, ADamagedIfoFileIsReadFromItsSoundBackup)
     // probe reads the backup and finds what the clean title set holds.
     _QVOFileInfo clean;
     ASSERT_TRUE(GetAVFileInfo(s_set.ifo, clean));
-    using Damage = void (*)(TitleSetEditor&);
+    // Damage the library reads without a word but no picture comes of, and
+    // an IFO file that is empty or no file (which the engine refused while
+    // the preview played it from the backup) are read from the backup too.
+    using Damage = bool (*)(TitleSetEditor&);
     const struct Case {
         const char* name;
         Damage damage;
     } cases[] = {
-        {"chain table claims 200 chains", [](TitleSetEditor& e) { e.Write16(e.ChainTable(), 200); }},
-        {"VOBU map ends inside its header", [](TitleSetEditor& e) { e.Write32(size_t(e.Read32(0xe4)) * 2048, 0); }},
+        {"chain table claims 200 chains", [](TitleSetEditor& e) { return e.Write16(e.ChainTable(), 200), e.Save(); }},
+        {"VOBU map ends inside its header",
+         [](TitleSetEditor& e) { return e.Write32(size_t(e.Read32(0xe4)) * 2048, 0), e.Save(); }},
+        {"first chain has no cells", [](TitleSetEditor& e) { return e.Ifo()[e.Chain(0) + 3] = 0, e.Save(); }},
+        {"cell list at offset 1", [](TitleSetEditor& e) { return e.Write16(e.Chain(0) + 0xe8, 1), e.Save(); }},
+        {"first cell starts at sector 0xFFFFFFFF",
+         [](TitleSetEditor& e) { return e.SetCellSectors(0, 0, 0xFFFFFFFF, e.CellLastSector(0, 0)) && e.Save(); }},
+        {"empty IFO file", [](TitleSetEditor& e) { return e.Ifo().clear(), e.Save(); }},
+        {"IFO file is a named pipe",
+         [](TitleSetEditor& e) {
+             return std::filesystem::remove(e.IfoPath()) && mkfifo(e.IfoPath().c_str(), 0600) == 0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,8 +129,7 @@ TEST_F(TitleSetProbe, ADamagedIfoFileIsReadFromItsSoundBackup)
         std::filesystem::copy(s_set.folder, place.Path(), std::filesystem::copy_options::recursive);
         TitleSetEditor edit(place.Path());
         ASSERT_TRUE(edit.Loaded());
-        c.damage(edit);
-        ASSERT_TRUE(edit.Save());
+        ASSERT_TRUE(c.damage(edit));
         MediaItemData item{wxString(edit.IfoPath())};
         EXPECT_TRUE(item.Probe()) << item.problem;
         EXPECT_EQ(item.state, ITEM_IDLE);

@@ -247,6 +247,13 @@ std::unique_ptr<IfoDiscImage> IfoDiscImage::Open(const std::vector<uint8_t>& ifo
         done += size_t(n);
     }
     const std::string path = "/proc/self/fd/" + std::to_string(image->m_fd);
+    // libdvdread opens images by name only: without /proc (some sandboxes
+    // mount none) the image has no name it can open.
+    if (access(path.c_str(), R_OK) != 0) {
+        error = "the checked copy reaches the DVD library through " + path + ", which cannot be read (" +
+                std::strerror(errno) + "): /proc is not mounted here";
+        return nullptr;
+    }
     image->m_dvd = DVDOpen2(nullptr, logger, path.c_str());
     if (!image->m_dvd) {
         error = "cannot read the title set's checked IFO file";

@@ -3,6 +3,7 @@
 // from where it must find no backup copy. The image is a file in memory
 // (memfd) that libdvdread opens through /proc/self/fd, so nothing is written
 // to any folder: however the process ends, nothing of it is left behind.
+// Without /proc the image cannot be opened, and the error says so.
 //
 // The image is a small UDF volume: a root folder holding VIDEO_TS, which
 // holds "VTS_nn_0.IFO" and nothing else.

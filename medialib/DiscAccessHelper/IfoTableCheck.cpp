@@ -99,6 +99,45 @@ bool CheckChain(const IfoBytes& f, uint64_t at, uint64_t end, Fault& fault, cons
     return true;
 }
 
+// The title chains' cells as the title set is played from them. Damage
+// here passes the checks of the tables' extents and libdvdread reads it
+// without a word, but no picture can be read with it: the first chain (the
+// one played) has no cell, a chain's cell list is missing or lies over the
+// chain's own fields, or a cell ends before it starts. Of an angle block
+// only the first angle is played, so only its cells count. A table without
+// chains plays nothing either. Call only on a chain table that passed
+// CheckChainTable.
+bool CheckTitleChainCells(const IfoBytes& f, uint64_t at, Fault& fault)
+{
+    const char* table = "title chains";
+    const auto sector = [&](uint64_t where) { return std::min<uint32_t>(f.U32(where), 0x7fffffff); };
+    if (f.U16(at) == 0)
+        return fault("the program chain table holds no chain", table);
+    for (uint64_t i = 0; i < f.U16(at); ++i) {
+        const uint64_t chain = at + f.U32(at + 8 + i * 8 + 4);
+        const uint64_t cells = f.U8(chain + 3);
+        if (cells == 0) {
+            if (i == 0)
+                return fault("the first program chain has no cells", table);
+            continue;
+        }
+        const uint64_t list = f.U16(chain + kCellPlaybackAt);
+        if (list == 0)
+            return fault("a program chain with cells has no cell list", table);
+        if (list < kChainSize)
+            return fault("a cell list lies inside its program chain", table);
+        for (uint64_t c = 0; c < cells; ++c) {
+            const uint64_t cell = chain + list + c * kCellPlaybackSize;
+            const unsigned blockMode = f.U8(cell) >> 6 & 3, blockType = f.U8(cell) >> 4 & 3;
+            if (blockType == 1 && blockMode != 1)
+                continue;
+            if (sector(cell + 20) < sector(cell + 8))
+                return fault("a cell ends before it starts", table);
+        }
+    }
+    return true;
+}
+
 // What a list table says when it is damaged.
 struct ListFaults {
     const char* pastEnd;  // the table does not fit
@@ -254,6 +293,8 @@ bool CheckIfoTables(const std::vector<uint8_t>& bytes, std::string& error)
     // The chain table and the parts table must be there; the others may not.
     if (table(kChainTable) == 0 || !CheckChainTable(f, table(kChainTable), f.Size(), fault, "title chains"))
         return table(kChainTable) == 0 ? fault("there is no program chain table", "title chains") : false;
+    if (!CheckTitleChainCells(f, table(kChainTable), fault))
+        return false;
     if (table(kPartsTable) == 0 || !CheckOffsetTable(f, table(kPartsTable), fault, "chapters"))
         return table(kPartsTable) == 0 ? fault("there is no chapter table", "chapters") : false;
     if (table(kMenuTable) && !CheckMenuTable(f, table(kMenuTable), fault))

@@ -23,7 +23,9 @@ std::string FindIfoFile(const std::string& folder, int titleSet);
 // place of an IFO file it refuses; empty when there is none.
 std::string FindBackupFile(const std::string& folder, int titleSet);
 
-// True when the IFO file's tables hold what they claim; else false with
+// True when the IFO file's tables hold what they claim and its title chains
+// can be played from (the first chain has cells, every cell list lies after
+// its chain's own fields, no cell ends before it starts); else false with
 // `error` naming the first fault found.
 bool CheckIfoTables(const std::vector<uint8_t>& file, std::string& error);
 

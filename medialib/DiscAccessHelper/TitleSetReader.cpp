@@ -122,8 +122,16 @@ std::unique_ptr<TitleSetReader> TitleSetReader::Open(const std::string& firstPar
     std::unique_ptr<TitleSetReader> r(new TitleSetReader);
     if (!info.inFolder) {
         r->m_ifoImage = IfoDiscImage::Open(info.alone, titleSet, &kLogger, error);
-        if (!r->m_ifoImage)
+        if (!r->m_ifoImage) {
+            // Which copy could not be read alone, and why the other is not.
+            error = (info.ifoFault.empty()
+                         ? "cannot read the title set's IFO file in " + folder + " alone (its backup copy " +
+                               info.backupName + " fails the check: " + info.backupFault + ")"
+                         : "cannot read the title set's backup copy " + info.backupName + " in " + folder +
+                               " in place of its IFO file (" + info.ifoFault + ")") +
+                    ": " + error;
             return nullptr;
+        }
     }
     // libdvdread opens the VOB files by name, and an open of a pipe waits
     // for a writer: only regular files are let through.

@@ -566,6 +566,15 @@ TEST_F(IfoInputTest, DamagedTablesAreRefusedBeforeTheLibraryReadsThem)
          "the table ends inside its own header (VOBU map)"},
         {[](test::TitleSetEditor& e) { e.Write32(size_t(e.Read32(0xE0)) * 2048 + 4, 6); },
          "the table ends inside its own header (cells)"},
+        // libdvdread reads these without a word, but no picture can be read
+        // with them: they are damage of that copy like the rest, so that a
+        // sound backup copy is read in its place.
+        {[](test::TitleSetEditor& e) { e.Ifo()[e.Chain(0) + 3] = 0; }, "the first program chain has no cells"},
+        {[](test::TitleSetEditor& e) { e.Write16(e.Chain(0) + 0xE8, 0); }, "with cells has no cell list"},
+        {[](test::TitleSetEditor& e) { e.Write16(e.Chain(0) + 0xE8, 1); }, "cell list lies inside its program chain"},
+        {[](test::TitleSetEditor& e) { e.SetCellSectors(0, 0, 0xFFFFFFFF, e.CellLastSector(0, 0)); },
+         "a cell ends before it starts"},
+        {[](test::TitleSetEditor& e) { e.Write16(e.ChainTable(), 0); }, "the program chain table holds no chain"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "tests/support/TitleSetEditor.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,47 @@ TEST(TitleSetPlayback, PlaysAndSeeks)
     EXPECT_FALSE(run.Finished());
     run.Stop();
     EXPECT_EQ(run.RunResult(), 1);
+    avp_set_ifo_enable(0);
+}
+
+TEST(TitleSetPlayback, AnIfoFileNoPictureComesOfIsPlayedFromItsSoundBackup)
+{
+    // libdvdread reads these IFO files without a word, but no picture comes
+    // of them: the preview refused the title set without trying the backup
+    // copy, which the engine and the queue's probe read.
+    mvx::test::TempDir dir;
+    mvx::test::DvdTitleSet set;
+    ASSERT_TRUE(mvx::test::MakeSmallDvdTitleSet(dir.Path(), set));
+    DiscAccessLibrary::SetFolder(mvx::test::BundleExecutableDir());
+    using Damage = void (*)(mvx::test::TitleSetEditor&);
+    const struct {
+        const char* name;
+        Damage damage;
+    } cases[] = {
+        {"first chain has no cells", [](mvx::test::TitleSetEditor& e) { e.Ifo()[e.Chain(0) + 3] = 0; }},
+        {"cell list at offset 0", [](mvx::test::TitleSetEditor& e) { e.Write16(e.Chain(0) + 0xe8, 0); }},
+    };
+    avp_set_ifo_enable(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mvx::test::TitleSetEditor edit(set.folder);
+        ASSERT_TRUE(edit.Loaded());
+        const std::vector<uint8_t> clean = edit.Ifo();
+        c.damage(edit);
+        ASSERT_TRUE(edit.Save());
+        {
+            PlayerRun run(160, 120);
+            ASSERT_TRUE(run.Start(set.ifo));
+            EXPECT_TRUE(run.WaitUntil([&] { return run.Finished() || avp_get_cur_pos() > 0.3; }));
+            EXPECT_FALSE(run.Finished());
+            ASSERT_TRUE(CurrentStream());
+            EXPECT_TRUE(CurrentStream()->HasVideo());
+            EXPECT_EQ(avp_get_length(), 2.0);
+            run.Stop();
+        }
+        edit.Ifo() = clean;
+        ASSERT_TRUE(edit.Save());
+    }
     avp_set_ifo_enable(0);
 }
 
