@@ -2,6 +2,7 @@
 
 #include "engine/EngineLog.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace mvx::engine {
@@ -10,17 +11,65 @@ namespace {
 // Joins and damaged times named in the log, at most: a damaged stream may
 // have many.
 constexpr int kLogged = 20;
+// A time may step back this little behind its stream's, lie this far ahead
+// of every stream's, and a stream that begins meets the others within this.
+constexpr int64_t kStepBack = mvx::kPartUnit / 10;
+constexpr int64_t kAhead = mvx::kPartUnit;
+constexpr int64_t kEnter = 2 * mvx::kPartUnit;
 } // namespace
 
 ClockBreaks::ClockBreaks(const AVFormatContext* input, mvx::PartTable parts)
     : m_input(input), m_parts(std::move(parts))
 {
+    m_holdToLine = input->iformat && (input->iformat->flags & AVFMT_TS_DISCONT);
+    m_last.resize(input->nb_streams);
+    if (!m_parts.Joined() || input->start_time == AV_NOPTS_VALUE)
+        return;
+    const std::vector<mvx::FilePart>& p = m_parts.Parts();
+    const int64_t off = input->start_time - p.front().start;
+    if (p.front().length < mvx::kPartUnit && (off > mvx::kPartLeap || off < -mvx::kPartLeap)) {
+        m_damagedFirst = true;
+        m_anchor = input->start_time - p[1].start - m_parts.Shift(1);
+    }
 }
 
 void ClockBreaks::Reset(size_t part)
 {
     m_part = m_latest = part;
     m_joins = 0;
+    ClearLine();
+}
+
+void ClockBreaks::ClearLine()
+{
+    for (Last& l : m_last)
+        l = Last();
+    m_clock = m_pending = INT64_MIN;
+}
+
+bool ClockBreaks::InLine(int stream, int64_t own)
+{
+    Last& l = m_last[static_cast<size_t>(stream)];
+    bool fits = m_clock == INT64_MIN;
+    if (!fits && l.last == INT64_MIN)
+        fits = own >= m_clock - kEnter && own <= m_clock + kAhead;
+    else if (!fits)
+        fits = own >= std::min(l.last, l.before) - kStepBack && own <= std::max(m_clock, l.last) + kAhead;
+    if (!fits) {
+        // The clock goes on from a time out of line once the next packet
+        // out of line lands near it: a gap every stream leaves. A damaged
+        // time stands alone.
+        const bool followed = m_pending != INT64_MIN && own >= m_pending - kEnter && own <= m_pending + kAhead;
+        m_pending = own;
+        if (!followed)
+            return false;
+        ClearLine();
+    }
+    m_pending = INT64_MIN;
+    l.before = l.last == INT64_MIN ? own : l.last;
+    l.last = own;
+    m_clock = m_clock == INT64_MIN ? own : std::max(m_clock, own);
+    return true;
 }
 
 void ClockBreaks::Mend(AVPacket* packet)
@@ -30,8 +79,11 @@ void ClockBreaks::Mend(AVPacket* packet)
     const AVRational base = m_input->streams[packet->stream_index]->time_base;
     const int64_t own = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
     if (own != AV_NOPTS_VALUE) {
-        const int part = m_parts.Locate(packet->pos, av_rescale_q(own, base, AV_TIME_BASE_Q), m_part);
-        if (part < 0) {
+        const int64_t time = av_rescale_q(own, base, AV_TIME_BASE_Q);
+        const int part = m_parts.Locate(packet->pos, time, m_part);
+        if (part >= 0 && static_cast<size_t>(part) != m_part)
+            ClearLine();
+        if (part < 0 || (m_holdToLine && !(part == 0 && m_damagedFirst) && !InLine(packet->stream_index, time))) {
             if (++m_damaged <= kLogged)
                 EngineLog::Info(EngineLog::Format("A packet's time is out of line with the input's clock (damaged): "
                                                   "it follows the packet before%s",
@@ -39,9 +91,13 @@ void ClockBreaks::Mend(AVPacket* packet)
             packet->pts = packet->dts = AV_NOPTS_VALUE;
             return;
         }
+        if (part == 0 && m_damagedFirst) {
+            packet->pts = packet->dts = AV_NOPTS_VALUE;
+            return;
+        }
         m_part = static_cast<size_t>(part);
     }
-    if (m_part > m_latest) {
+    if (m_part > m_latest && !(m_part == 1 && m_damagedFirst)) {
         m_latest = m_part;
         if (++m_joins <= kLogged) {
             const mvx::FilePart& p = m_parts.Parts()[m_part];
@@ -51,7 +107,7 @@ void ClockBreaks::Mend(AVPacket* packet)
                                               m_joins == kLogged ? " (further joins are not listed)" : ""));
         }
     }
-    const int64_t shift = m_parts.Shift(m_part);
+    const int64_t shift = m_parts.Shift(m_part) + m_anchor;
     if (shift == 0)
         return;
     const int64_t moved = av_rescale_q(shift, AV_TIME_BASE_Q, base);

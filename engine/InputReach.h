@@ -7,11 +7,15 @@
 // on its own stream's word.
 //
 // A time far ahead of its stream's reach counts only once the stream's next
-// packet follows it: a single damaged timestamp vouches for nothing.
+// packet follows it: a single damaged timestamp vouches for nothing. Nor do
+// the times alone: what the packets read hold, their lengths added up, is
+// the most the file can be said to run (Spanned), however far their stamps
+// say it goes.
 //
 // Threads: Note is called by the reader thread alone; Others may be called
 // from any thread. Each stream's reach is an atomic written only by Note;
-// the pending far times are the reader thread's own.
+// the pending far times are the reader thread's own. The lengths read are
+// atomics written only by Note as well.
 #pragma once
 
 #include <atomic>
@@ -37,6 +41,11 @@ public:
     // The furthest end that the streams other than `stream` have reached, in
     // seconds; negative infinity when none has been read.
     double Others(int stream) const;
+    // Seconds of media the packets read so far hold, of the stream that
+    // holds the most: their lengths added up, where a packet does not say
+    // its own, its stream's usual one. Infinity where a stream's packets
+    // have no length to count.
+    double Spanned() const;
 
     // A time this far ahead of its stream's reach waits for the next packet.
     static constexpr double kLeapSeconds = 30;
@@ -47,6 +56,9 @@ private:
         std::atomic<double> reach;
         double pending = 0;       // a far end waiting to be followed
         bool hasPending = false;
+        double usual = 0;         // seconds a packet holds when it does not say (0: unknown)
+        std::atomic<double> held;  // seconds its packets read hold
+        std::atomic<bool> untold{false};  // a packet of it had no length to count
     };
     std::vector<std::unique_ptr<Stream>> m_streams;
     double m_origin = 0;  // seconds taken off

@@ -26,9 +26,15 @@ bool PictureTimeline::EmitHeld(int64_t until, const Emit& emit)
     return true;
 }
 
-int64_t PictureTimeline::Vouched(int64_t othersReach) const
+int64_t PictureTimeline::Vouched(int64_t othersReach, int64_t offset) const
 {
-    return othersReach == kNoReach ? m_next : std::max(m_next, othersReach + m_offset);
+    return othersReach == kNoReach ? m_next : std::max(m_next, othersReach + offset);
+}
+
+bool PictureTimeline::InLine(int64_t own, int64_t offset, int64_t othersReach) const
+{
+    const int64_t slot = own + offset;
+    return slot <= Vouched(othersReach, offset) + m_maxGap && slot >= m_next - m_maxGap;
 }
 
 bool PictureTimeline::Take(AVFrame* frame, double at, const Emit& emit, int64_t othersReach)
@@ -37,9 +43,14 @@ bool PictureTimeline::Take(AVFrame* frame, double at, const Emit& emit, int64_t 
     // on a tie; computed in floating point, ties would fall now one way, now
     // the other (a picture shown twice beside one dropped). A tie goes to
     // the earlier slot, every time.
-    int64_t slot = std::llround(at - kTieBias) + m_offset;
+    const int64_t own = std::llround(at - kTieBias);
+    // A clock that jumped once and comes back (a damaged time, not a new
+    // clock) is followed back: its pictures keep their own slots again.
+    if (m_offset != 0 && m_holding && InLine(own, 0, othersReach))
+        m_offset = 0;
+    int64_t slot = own + m_offset;
     at += static_cast<double>(m_offset);
-    m_discontinuity = m_holding && (slot > Vouched(othersReach) + m_maxGap || slot < m_next - m_maxGap);
+    m_discontinuity = m_holding && !InLine(own, m_offset, othersReach);
     if (m_discontinuity) {
         const int64_t shift = m_next + 1 - slot;
         m_offset += shift;
@@ -67,7 +78,9 @@ bool PictureTimeline::Finish(int64_t endSlot, const Emit& emit, int64_t othersRe
     if (!m_holding)
         return true;
     m_holding = false;
-    const int64_t vouched = Vouched(othersReach);
+    // The other streams' end is where the file ends, whatever jumps the
+    // pictures' own clock made on the way.
+    const int64_t vouched = Vouched(othersReach, 0);
     int64_t end = endSlot + m_offset;
     if (end > vouched + m_maxGap)
         end = m_next + 1;

@@ -11,7 +11,7 @@
 // while the sound runs on. Only a gap or a length that runs more than
 // `maxGap` slots past everything the file vouches for is taken as a fault of
 // the source's clock (a damaged header's rate, a stray timestamp): the
-// pictures then count on, a slot each.
+// pictures then count on, a slot each, until their clock comes back in line.
 //
 // Threads: used by the one thread that runs its stream chain.
 #pragma once
@@ -61,7 +61,10 @@ private:
     bool EmitHeld(int64_t until, const Emit& emit);
     // The last slot the file is known to run to: the next slot to show, or
     // the other streams' reach in the timeline's own count when further.
-    int64_t Vouched(int64_t othersReach) const;
+    int64_t Vouched(int64_t othersReach, int64_t offset) const;
+    // Whether a picture at slot `own` of its own clock, moved by `offset`,
+    // lies no more than `maxGap` slots from where the file is known to run.
+    bool InLine(int64_t own, int64_t offset, int64_t othersReach) const;
 
     int64_t m_maxGap;
     Stopping m_stopping;

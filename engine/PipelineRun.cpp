@@ -3,7 +3,9 @@
 #include "engine/EngineLog.h"
 #include "engine/StopRequest.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +15,9 @@ namespace {
 // The writer wakes at least this often to report the progress, also while
 // the first packets are still on their way.
 constexpr auto kReportInterval = std::chrono::milliseconds(100);
+// Seconds the other streams may reach past what the packets read hold:
+// the first packets' times lie a little past the input's start.
+constexpr double kSpanSlack = 0.5;
 } // namespace
 
 PipelineRun::PipelineRun(InputFile& input, OutputSink& output, const Settings& settings, std::vector<Lane> lanes,
@@ -24,8 +29,14 @@ PipelineRun::PipelineRun(InputFile& input, OutputSink& output, const Settings& s
 {
     // Each chain learns how far the rest of the file runs, to tell a hole
     // in its own stream from a fault of that stream's clock.
+    // What the other streams' times say is believed only as far as the
+    // packets read hold media: a stray time does not make a file run on.
+    // Reading begins at the start point at the latest.
+    const double from = settings.copyTimestamps ? HUGE_VAL : settings.start + settings.inputOffset + kSpanSlack;
     for (const Lane& lane : m_lanes)
-        lane.chain->SetOthersReach([this, stream = lane.inputStream] { return m_reach.Others(stream); });
+        lane.chain->SetOthersReach([this, stream = lane.inputStream, from] {
+            return std::min(m_reach.Others(stream), from + m_reach.Spanned());
+        });
 }
 
 bool PipelineRun::Run(std::string& error)

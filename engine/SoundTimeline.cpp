@@ -11,13 +11,17 @@ namespace mvx::engine {
 SoundTimeline::Placement SoundTimeline::Place(int64_t pts, int64_t samples, int64_t othersReach)
 {
     Placement p;
+    if (pts != AV_NOPTS_VALUE)
+        pts += m_offset;
     if (m_next == AV_NOPTS_VALUE)
         m_next = pts != AV_NOPTS_VALUE ? pts : 0;
     int64_t gap = pts == AV_NOPTS_VALUE ? 0 : pts - m_next;
     const int64_t vouched = othersReach == kNoReach ? m_next : std::max(m_next, othersReach);
     m_discontinuity = (gap > 0 && pts > vouched + m_maxGap) || gap < -m_maxGap;
-    if (m_discontinuity)
+    if (m_discontinuity) {
+        m_offset -= gap;
         gap = 0;
+    }
     if (gap > m_tolerance)
         p.silence = gap;
     else if (gap < -m_tolerance)

@@ -7,7 +7,9 @@
 // A hole is filled however long it is where the file's other streams run
 // across it. Only a jump that lands more than `maxGap` past everything the
 // file vouches for, or steps that far back, is taken as a fault of the
-// source's clock: the sound then counts on.
+// source's clock: the sound then counts on, and the frames after it keep
+// to the new clock, so that a clock that leaps once is one jump, not one at
+// every frame.
 //
 // Threads: used by the one thread that runs its stream chain.
 #pragma once
@@ -45,6 +47,7 @@ private:
     int64_t m_next;
     int64_t m_tolerance;
     int64_t m_maxGap;
+    int64_t m_offset = 0;  // added to every time after a discontinuity
     bool m_discontinuity = false;
 };
 

@@ -180,7 +180,11 @@ bool StreamChain::PushSound(AVFrame& frame, std::string& error)
 bool StreamChain::PushSilence(int64_t pts, int64_t count, const AVFrame& like, std::string& error)
 {
     FramePtr silence = MakeFrame();
-    while (count > 0) {
+    for (bool first = true; count > 0; first = false) {
+        // A long hole takes a while to fill: a stop asked for meanwhile
+        // ends it, as it ends the input's reading.
+        if (!first && StopRequest::Requested())
+            return true;
         AVFrame* f = silence.get();
         av_frame_unref(f);
         f->format = like.format;

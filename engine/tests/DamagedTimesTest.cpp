@@ -1,0 +1,94 @@
+// Times that a damaged recording carries are damage, not media: one time
+// set hours ahead at the very start, or every few packets' times made up
+// at random. The engine converts what the packets hold, fills no silence
+// and holds no picture past what they span, keeps the marks where they
+// were, and a stop ends it wherever it is.
+#include "engine/tests/EngineFixtures.h"
+#include "engine/tests/KovexProcess.h"
+#include "engine/tests/SyncProbe.h"
+#include "tests/fixtures/FixtureGen.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+using namespace mvx::test;
+
+namespace {
+
+constexpr double kMarkTolerance = 0.04;
+// Codec frames and their padding at either end of a track.
+constexpr double kLengthTolerance = 0.1;
+// A run that does not end this long after a stop was asked for hangs.
+constexpr int kStopWaitMs = 10000;
+
+std::vector<double> EverySecond(double seconds)
+{
+    std::vector<double> marks;
+    for (int k = 1; k < seconds; ++k)
+        marks.push_back(k);
+    return marks;
+}
+
+const char* const kKinds[] = {"ts", "mpg"};
+
+TEST(DamagedTimes, OneTimeHoursAheadAtTheStartIsDamage)
+{
+    constexpr double kSeconds = 8;
+    for (const char* kind : kKinds) {
+        SCOPED_TRACE(kind);
+        const std::string input = ScratchDir() + "/leap." + kind;
+        ASSERT_TRUE(MakeFixture(kind, input, {"-t", "8", "-s", "160x120", "-marks", "-leap", "36000"}));
+        const std::string target = ScratchDir() + "/leap.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        EXPECT_NEAR(m.video.Length(), kSeconds, kLengthTolerance);
+        EXPECT_NEAR(m.audio.Length(), kSeconds, kLengthTolerance);
+        ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
+        ExpectMarksAt(m.bursts, EverySecond(kSeconds), kMarkTolerance, "burst");
+    }
+}
+
+TEST(DamagedTimes, AStopEndsTheRunWhereverItIs)
+{
+    // The time far ahead once made the engine fill hours of silence, deaf
+    // to a stop.
+    const std::string input = ScratchDir() + "/leap-stop.ts";
+    ASSERT_TRUE(MakeFixture("ts", input, {"-t", "8", "-s", "160x120", "-leap", "36000"}));
+    const std::string target = ScratchDir() + "/leap-stop.mp4";
+    KovexProcess p;
+    ASSERT_TRUE(p.Start({"-@", "-y", "-t", "0.00", "-i", input, target}));
+    ASSERT_TRUE(p.WaitForOutLine("|Time>>> ", 20000));
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitForEnd(kStopWaitMs)) << "a stop did not end the run";
+    const KovexResult r = p.Wait();
+    EXPECT_EQ(r.exitCode, 0) << r.ErrText();
+}
+
+TEST(DamagedTimes, ManyDamagedTimesInventNothing)
+{
+    // Over 4 MB, so that the list is told from places read over the file.
+    constexpr double kSeconds = 120;
+    for (const char* kind : kKinds)
+        for (const int every : {3, 8}) {
+            SCOPED_TRACE(std::string(kind) + ", every " + std::to_string(every) + "th time damaged");
+            const std::string input = ScratchDir() + "/damaged." + kind;
+            ASSERT_TRUE(MakeFixture(kind, input, {"-t", "120", "-s", "160x120", "-marks", "-damage",
+                                                  std::to_string(every)}));
+            const std::string target = ScratchDir() + "/damaged.mp4";
+            const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
+            ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+            const SyncMarks m = MeasureSync(target);
+            ASSERT_TRUE(m.opened);
+            EXPECT_LE(m.video.Length(), kSeconds + kLengthTolerance);
+            EXPECT_LE(m.audio.Length(), kSeconds + kLengthTolerance);
+            ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
+            ExpectMarksAt(m.bursts, EverySecond(kSeconds), kMarkTolerance, "burst");
+        }
+}
+
+} // namespace
