@@ -29,10 +29,14 @@ PipelineRun::PipelineRun(InputFile& input, OutputSink& output, const Settings& s
 {
     // Each chain learns how far the rest of the file runs, to tell a hole
     // in its own stream from a fault of that stream's clock.
-    // What the other streams' times say is believed only as far as the
-    // packets read hold media: a stray time does not make a file run on.
-    // Reading begins at the start point at the latest.
-    const double from = settings.copyTimestamps ? HUGE_VAL : settings.start + settings.inputOffset + kSpanSlack;
+    // In a format whose packets carry their own times (program and
+    // transport streams), what the other streams' times say is believed
+    // only as far as the packets read hold media: a stray time does not
+    // make a file run on. Reading begins at the start point at the latest.
+    const AVInputFormat* format = input.Context()->iformat;
+    const bool ownTimes = format && (format->flags & AVFMT_TS_DISCONT);
+    const double from = settings.copyTimestamps || !ownTimes ? HUGE_VAL
+                                                            : settings.start + settings.inputOffset + kSpanSlack;
     for (const Lane& lane : m_lanes)
         lane.chain->SetOthersReach([this, stream = lane.inputStream, from] {
             return std::min(m_reach.Others(stream), from + m_reach.Spanned());

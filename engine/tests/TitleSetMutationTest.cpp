@@ -13,7 +13,7 @@
 // mutations (240); a failure names the mutation, which the same seed makes
 // again.
 #include "engine/tests/KovexProcess.h"
-#include "engine/tests/MediaProbe.h"
+#include "engine/tests/MutationRun.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DvdFixture.h"
@@ -180,50 +180,6 @@ std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int kind)
     }
 }
 
-// What went wrong with one run, or nothing.
-std::string Judge(const KovexResult& r, bool ended, const std::string& target)
-{
-    if (!ended)
-        return "the engine did not end within the guard";
-    for (const std::string& line : r.err)
-        if (line.find("runtime error:") != std::string::npos || line.find("Sanitizer") != std::string::npos)
-            return "sanitizer report: " + line;
-    if (r.signal)
-        return "the engine died from signal " + std::to_string(r.signal);
-    if (r.peakKb > kMemoryLimitKb)
-        return "the engine's memory peaked at " + std::to_string(r.peakKb / 1024) + " MB";
-    if (r.exitCode == 0) {
-        const ProbedMedia m = ProbeMedia(target);
-        if (!m.opened || m.streams.empty())
-            return "exit 0 without a readable target";
-        return {};
-    }
-    if (!r.HasErr("|Error>>> ", "") || r.err.empty() || r.err.back() != "kovex failed.")
-        return "exit " + std::to_string(r.exitCode) + " without an error line:\n" + r.ErrText();
-    if (fs::exists(target))
-        return "a failed run left its target behind";
-    return {};
-}
-
-// What went wrong with the queue's probe program on the title set, or nothing.
-std::string ProbeFailure(const std::string& ifo, const std::string& output)
-{
-    ChildProcess probe;
-    if (!probe.Start({BundleDir() + "/Contents/MacOS/mediaprobe", ifo}, BundleDir(), output))
-        return "the probe did not start";
-    int status = 0;
-    if (!probe.Wait(kGuardMs, status)) {
-        probe.Stop(SIGKILL);
-        return "the probe did not end within the guard";
-    }
-    const std::string said = ReadFile(output);
-    if (said.find("runtime error:") != std::string::npos || said.find("Sanitizer") != std::string::npos)
-        return "sanitizer report from the probe:\n" + said;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the probe ended with status " + std::to_string(status);
-    return {};
-}
-
 TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
 {
     const int seed = EnvInt("MVX_MUTATION_SEED", 33);
@@ -279,10 +235,10 @@ TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
                     const bool ended = p.WaitForEnd(kGuardMs);
                     if (!ended)
                         p.Signal(SIGKILL);
-                    failure = Judge(p.Wait(), ended, target);
+                    failure = JudgeRun(p.Wait(), ended, target, kMemoryLimitKb);
                 }
                 if (failure.empty())
-                    failure = ProbeFailure(edit.IfoPath(), folder + "/probe.txt");
+                    failure = ProbeFailure(edit.IfoPath(), folder + "/probe.txt", kGuardMs);
                 if (!failure.empty()) {
                     std::lock_guard<std::mutex> guard(lock);
                     failures.push_back("mutation " + std::to_string(i) + " (" + what + "): " + failure);
