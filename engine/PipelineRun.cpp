@@ -15,9 +15,6 @@ namespace {
 // The writer wakes at least this often to report the progress, also while
 // the first packets are still on their way.
 constexpr auto kReportInterval = std::chrono::milliseconds(100);
-// Seconds the other streams may reach past what the packets read hold:
-// the first packets' times lie a little past the input's start.
-constexpr double kSpanSlack = 0.5;
 } // namespace
 
 PipelineRun::PipelineRun(InputFile& input, OutputSink& output, const Settings& settings, std::vector<Lane> lanes,
@@ -36,7 +33,7 @@ PipelineRun::PipelineRun(InputFile& input, OutputSink& output, const Settings& s
     const AVInputFormat* format = input.Context()->iformat;
     const bool ownTimes = format && (format->flags & AVFMT_TS_DISCONT);
     const double from = settings.copyTimestamps || !ownTimes ? HUGE_VAL
-                                                            : settings.start + settings.inputOffset + kSpanSlack;
+                                                            : settings.start + settings.inputOffset;
     for (const Lane& lane : m_lanes)
         lane.chain->SetOthersReach([this, stream = lane.inputStream, from] {
             return std::min(m_reach.Others(stream), from + m_reach.Spanned());

@@ -27,6 +27,43 @@ bool StreamDecoder::PassSound(AVFrame* frame, const FrameSink& sink)
     return rc <= 0;
 }
 
+// A program stream leaves the time out of some pictures' packets, and the
+// picture before such a packet can come with the time that belongs to the
+// one in it, a slot ahead of where it follows on: the picture without a
+// time then gets a time guessed from the decoding times, the same. Each
+// picture is held back until the next one shows whether this happened;
+// where it did, the earlier picture closes the gap and the later one takes
+// the time it came with, so that each keeps its own slot.
+bool StreamDecoder::PassPicture(AVFrame* frame, int64_t length, bool timed, const FrameSink& sink)
+{
+    AVFrame* held = m_held.get();
+    if (held->buf[0] && !timed && m_heldTimed && m_heldFrom != AV_NOPTS_VALUE && m_heldLength > 0 &&
+        held->pts >= m_heldFrom + m_heldLength / 2 && held->pts <= m_heldFrom + m_heldLength * 3 / 2) {
+        frame->pts = held->pts;
+        held->pts = m_heldFrom;
+        m_nextPicture = frame->pts + std::max<int64_t>(length, 0);
+    }
+    if (!PassHeld(sink))
+        return false;
+    // Where the picture before this one ended.
+    m_heldFrom = m_lastEnd;
+    m_lastEnd = frame->pts + std::max<int64_t>(length, 0);
+    av_frame_move_ref(held, frame);
+    m_heldLength = length;
+    m_heldTimed = timed;
+    return true;
+}
+
+bool StreamDecoder::PassHeld(const FrameSink& sink)
+{
+    AVFrame* held = m_held.get();
+    if (!held->buf[0])
+        return true;
+    const bool ok = sink(held, m_heldLength);
+    av_frame_unref(held);
+    return ok;
+}
+
 bool StreamDecoder::Decode(const AVPacket* packet, const FrameSink& sink)
 {
     if (packet && packet->opaque_ref && (!m_source || m_source->data != packet->opaque_ref->data) &&
@@ -79,12 +116,15 @@ bool StreamDecoder::Receive(const FrameSink& sink, bool atEnd)
             const int flushed = m_reshaper->Flush([&sink](AVFrame* f) { return sink(f, 0); });
             return flushed <= 0;
         }
+        if (rc == AVERROR_EOF && !m_sound && atEnd)
+            return PassHeld(sink);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0) {
             EngineLog::Info("Skipped a damaged frame: " + EngineLog::AvError(rc));
             continue;
         }
+        const bool timed = frame->pts != AV_NOPTS_VALUE;
         int64_t ts = frame->best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE)
             ts = av_rescale_q(ts - m_timing.streamStart, m_timing.streamTimeBase, m_timing.sourceTimeBase) + offset;
@@ -99,6 +139,7 @@ bool StreamDecoder::Receive(const FrameSink& sink, bool atEnd)
             // before it has no place on the timeline.
             if (ts == AV_NOPTS_VALUE)
                 ts = m_nextPicture;
+
             if (ts == AV_NOPTS_VALUE) {
                 av_frame_unref(frame);
                 continue;
@@ -106,7 +147,7 @@ bool StreamDecoder::Receive(const FrameSink& sink, bool atEnd)
             m_nextPicture = ts + std::max<int64_t>(length, 0);
         }
         frame->pts = ts;
-        const bool ok = m_sound ? PassSound(frame, sink) : sink(frame, length);
+        const bool ok = m_sound ? PassSound(frame, sink) : PassPicture(frame, length, timed, sink);
         av_frame_unref(frame);
         if (!ok)
             return false;

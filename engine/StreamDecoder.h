@@ -5,6 +5,7 @@
 // the chain was built for, also where the input's change along the file.
 // Damaged packets and frames are skipped; the decoder resynchronises by
 // itself. A picture that comes without a time follows the one before it.
+// Pictures go on one picture late.
 //
 // Threads: used by one thread at a time (the stream's decoding thread).
 #pragma once
@@ -45,6 +46,10 @@ private:
     // Hands one decoded sound frame on in the chain's shape; false when the
     // sink refused one.
     bool PassSound(AVFrame* frame, const FrameSink& sink);
+    // Hands one decoded picture on, a picture late (see the .cpp); `timed`:
+    // its packet carried a time. PassHeld hands on the one held back.
+    bool PassPicture(AVFrame* frame, int64_t length, bool timed, const FrameSink& sink);
+    bool PassHeld(const FrameSink& sink);
 
     std::unique_ptr<PictureBuffers> m_buffers;  // outlives the decoder
     CodecContextPtr m_decoder;
@@ -55,6 +60,14 @@ private:
     FramePtr m_decoded = MakeFrame();
     // Where the last picture ends on the source's timeline (pictures only).
     int64_t m_nextPicture = AV_NOPTS_VALUE;
+    // The picture held back until the next one comes (pictures only): its
+    // length, whether it carried a time of its own, and where the picture
+    // before it ended; where the picture taken last ends.
+    FramePtr m_held = MakeFrame();
+    int64_t m_heldLength = 0;
+    bool m_heldTimed = false;
+    int64_t m_heldFrom = AV_NOPTS_VALUE;
+    int64_t m_lastEnd = AV_NOPTS_VALUE;
 };
 
 } // namespace mvx::engine

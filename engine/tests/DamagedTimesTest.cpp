@@ -2,7 +2,8 @@
 // set hours ahead at the very start, or every few packets' times made up
 // at random. The engine converts what the packets hold, fills no silence
 // and holds no picture past what they span, keeps the marks where they
-// were, and a stop ends it wherever it is.
+// were, and a stop ends it wherever it is. A picture whose packet carries
+// no time at all keeps its own slot.
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/SyncProbe.h"
@@ -89,6 +90,23 @@ TEST(DamagedTimes, ManyDamagedTimesInventNothing)
             ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
             ExpectMarksAt(m.bursts, EverySecond(kSeconds), kMarkTolerance, "burst");
         }
+}
+
+TEST(DamagedTimes, APictureWhosePacketCarriesNoTimeKeepsItsSlot)
+{
+    // The generator's program stream leaves the time out of a picture's
+    // packet here and there; at 71 s the picture before that packet comes
+    // with the time of the one in it.
+    constexpr double kSeconds = 75;
+    const std::string input = ScratchDir() + "/untimed.mpg";
+    ASSERT_TRUE(MakeFixture("mpg", input, {"-t", "75", "-s", "160x120", "-marks"}));
+    const std::string target = ScratchDir() + "/untimed.mp4";
+    const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
+    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+    const SyncMarks m = MeasureSync(target);
+    ASSERT_TRUE(m.opened);
+    EXPECT_NEAR(m.video.Length(), kSeconds, kLengthTolerance);
+    ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
 }
 
 } // namespace
