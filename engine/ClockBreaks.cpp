@@ -49,6 +49,9 @@ void ClockBreaks::ClearLine()
 
 bool ClockBreaks::InLine(int stream, int64_t own)
 {
+    // The reader may add streams as it meets them.
+    if (static_cast<size_t>(stream) >= m_last.size())
+        m_last.resize(static_cast<size_t>(stream) + 1);
     Last& l = m_last[static_cast<size_t>(stream)];
     bool fits = m_clock == INT64_MIN;
     if (!fits && l.last == INT64_MIN)
@@ -83,7 +86,12 @@ void ClockBreaks::Mend(AVPacket* packet)
         const int part = m_parts.Locate(packet->pos, time, m_part);
         if (part >= 0 && static_cast<size_t>(part) != m_part)
             ClearLine();
-        if (part < 0 || (m_holdToLine && !(part == 0 && m_damagedFirst) && !InLine(packet->stream_index, time))) {
+        // A shown time stands for the decoding time only where pictures are
+        // shown in their order.
+        const bool lined = m_holdToLine && !(part == 0 && m_damagedFirst) &&
+                           (packet->dts != AV_NOPTS_VALUE ||
+                            m_input->streams[packet->stream_index]->codecpar->video_delay == 0);
+        if (part < 0 || (lined && !InLine(packet->stream_index, time))) {
             if (++m_damaged <= kLogged)
                 EngineLog::Info(EngineLog::Format("A packet's time is out of line with the input's clock (damaged): "
                                                   "it follows the packet before%s",
