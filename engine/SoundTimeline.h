@@ -4,10 +4,12 @@
 // the samples already covered are dropped. Small jitter is ignored and the
 // samples count on, so clean sources pass untouched.
 //
-// A hole is filled however long it is where the file's other streams run
-// across it. Only a jump that lands more than `maxGap` past everything the
-// file vouches for, or steps that far back, is taken as a fault of the
-// source's clock: the sound then counts on.
+// Sound before the origin (the start point) is left out, however long
+// before it lies. A hole is filled however long it is where the file's
+// other streams run across it. Only a jump that lands more than `maxGap`
+// past everything the file vouches for, or steps that far back once sound
+// has reached the origin, is taken as a fault of the source's clock: the
+// sound then counts on.
 //
 // Threads: used by the one thread that runs its stream chain.
 #pragma once
@@ -46,6 +48,7 @@ private:
     int64_t m_tolerance;
     int64_t m_maxGap;
     bool m_discontinuity = false;
+    bool m_placed = false;  // some sound has been placed
 };
 
 } // namespace mvx::engine
