@@ -125,33 +125,38 @@ TEST(ShippedProfiles, AutoRatesShowEverySlideAtItsTime)
     ScopedCwd beside(bundle.parent_path().string());
     AppNamed named(wxString::FromUTF8(bundle.stem().string()));
     const std::string dir = ScratchDir();
-    const std::string input = dir + "/slides.mp4";
-    ASSERT_TRUE(MakeFixture("mp4", input, {"-t", "17", "-s", "160x120", "-r", "5", "-g", "1", "-marks", "-slides",
-                                           "3,4.8,1.8,3.8"}));
     const std::vector<double> slides = {3, 8, 10, 14};
     std::vector<double> bursts;
     for (int second = 1; second < 17; ++second)
         bursts.push_back(second);
-    MediaItemData item(wxString::FromUTF8(input));
-    ASSERT_TRUE(item.Probe());
-    // The shipped profiles whose frame rate is "Auto".
-    for (const std::string name : {"avi", "flv", "ipod", "mov", "mp4"}) {
-        SCOPED_TRACE(name);
-        CProfileFromFile profile(g_pref.GetAppProfileDir() + "/" + wxString::FromUTF8(name) + ".pf");
-        ASSERT_FALSE(profile.GetFormatString().empty());
-        item.SetProfile(profile.Clone());
-        const wxString target = wxString::FromUTF8(dir + "/slides-" + name + "." + profile.GetDefExt().utf8_string());
-        const std::vector<std::string> args = Split(mvx::CConvertStarter::ConvertCommand(item, target));
-        ASSERT_FALSE(args.empty());
-        EXPECT_EQ(item.GetProfile()->GetFrameRate(), 0);
-        const KovexResult r = RunKovex(args);
-        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
-        const SyncMarks m = MeasureSync(target.utf8_string());
-        ASSERT_TRUE(m.opened);
-        ExpectMarksAt(m.flashes, slides, 0.04, "white slides");
-        ExpectMarksAt(m.bursts, bursts, 0.04, "bursts");
-        EXPECT_NEAR(m.video.end, m.audio.end, 0.1);
-        EXPECT_NEAR(m.video.start, m.audio.start, 0.04);
+    // An MP4 file names the pictures' own rate (5 a second); a Matroska
+    // file names its clock's (1000 a second), and the average is all else.
+    for (const std::string kind : {"mp4", "mkv"}) {
+        const std::string input = dir + "/slides." + kind;
+        ASSERT_TRUE(MakeFixture(kind, input, {"-t", "17", "-s", "160x120", "-r", "5", "-g", "1", "-marks", "-slides",
+                                              "3,4.8,1.8,3.8"}));
+        MediaItemData item(wxString::FromUTF8(input));
+        ASSERT_TRUE(item.Probe());
+        // The shipped profiles whose frame rate is "Auto".
+        for (const std::string name : {"avi", "flv", "ipod", "mov", "mp4"}) {
+            SCOPED_TRACE(kind + " to " + name);
+            CProfileFromFile profile(g_pref.GetAppProfileDir() + "/" + wxString::FromUTF8(name) + ".pf");
+            ASSERT_FALSE(profile.GetFormatString().empty());
+            item.SetProfile(profile.Clone());
+            const wxString target =
+                wxString::FromUTF8(dir + "/slides-" + kind + "-" + name + "." + profile.GetDefExt().utf8_string());
+            const std::vector<std::string> args = Split(mvx::CConvertStarter::ConvertCommand(item, target));
+            ASSERT_FALSE(args.empty());
+            EXPECT_EQ(item.GetProfile()->GetFrameRate(), 0);
+            const KovexResult r = RunKovex(args);
+            ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+            const SyncMarks m = MeasureSync(target.utf8_string());
+            ASSERT_TRUE(m.opened);
+            ExpectMarksAt(m.flashes, slides, 0.04, "white slides");
+            ExpectMarksAt(m.bursts, bursts, 0.04, "bursts");
+            EXPECT_NEAR(m.video.end, m.audio.end, 0.1);
+            EXPECT_NEAR(m.video.start, m.audio.start, 0.04);
+        }
     }
 }
 

@@ -143,24 +143,26 @@ TEST(StartPointTable, SoundOfAStartFarAfterItsKeyPicture)
     const std::string dir = ScratchDir();
     const struct {
         const char* name;
+        const char* kind;
         std::vector<std::string> clip;
         double soundHole;  // the second whose burst the source lacks
         double start, length;
         std::vector<double> slides;  // white slides; empty: a white picture every second
     } cases[] = {
         // One key picture a minute.
-        {"key picture a minute", {"-t", "62", "-g", "1500", "-ahole", "45.5:1"}, 46, 40, 20, {}},
-        {"30 s after the key picture", {"-t", "62", "-g", "1500", "-ahole", "35.5:1"}, 36, 30, 20, {}},
+        {"key picture a minute", "mp4", {"-t", "62", "-g", "1500", "-ahole", "45.5:1"}, 46, 40, 20, {}},
+        {"transport stream", "ts", {"-t", "62", "-g", "1500", "-ahole", "45.5:1"}, 46, 40, 20, {}},
+        {"30 s after the key picture", "mp4", {"-t", "62", "-g", "1500", "-ahole", "35.5:1"}, 36, 30, 20, {}},
         // A slide show: each still its own key picture, a white slide after it.
-        {"within a 45 s still", {"-t", "56", "-slides", "45,8", "-r", "5", "-g", "1", "-ahole", "47.5:1"},
+        {"within a 45 s still", "mp4", {"-t", "56", "-slides", "45,8", "-r", "5", "-g", "1", "-ahole", "47.5:1"},
          48, 40, 10, {45}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string input = dir + "/far.mp4";
+        const std::string input = dir + "/far." + c.kind;
         std::vector<std::string> clip = {"-s", "160x120", "-marks"};
         clip.insert(clip.end(), c.clip.begin(), c.clip.end());
-        ASSERT_TRUE(MakeFixture("mp4", input, clip));
+        ASSERT_TRUE(MakeFixture(c.kind, input, clip));
         char start[16], length[16];
         std::snprintf(start, sizeof start, "%.2f", c.start);
         std::snprintf(length, sizeof length, "%.2f", c.length);
