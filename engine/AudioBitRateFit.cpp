@@ -88,10 +88,11 @@ std::string BitRateUndershootWarning(const char* encoder, int sampleRate, int64_
     const int64_t made = static_cast<int64_t>(bytes * 8 / seconds);
     if (made * 10 >= used * 9)
         return {};
-    return EngineLog::Format("The %s encoder made %lld kbit/s of this sound at %d Hz, not the %s kbit/s asked for; "
-                             "%lld kbit/s is used instead",
-                             encoder, static_cast<long long>(made / 1000), sampleRate, Kbit(used).c_str(),
-                             static_cast<long long>(made / 1000));
+    // The encoder spends on the sound no more than it needs (near silence
+    // needs almost nothing): no other rate was chosen in place of this one.
+    return EngineLog::Format("The %s encoder made %lld kbit/s of this sound at %d Hz, less than the %s kbit/s it was "
+                             "given: the sound needed no more (silence and quiet or plain sound take few bits)",
+                             encoder, static_cast<long long>(made / 1000), sampleRate, Kbit(used).c_str());
 }
 
 } // namespace mvx::engine

@@ -26,8 +26,9 @@ std::string BitRateChangedWarning(const char* encoder, int sampleRate, int chann
                                   int64_t used);
 
 // The warning when an encoder that may undershoot (AAC) made much less than
-// it was given over the whole run; "" when it made enough (90 % or more) or
-// nothing can be said.
+// it was given over the whole run, as it does for near silence: what it
+// made, and that the sound needed no more; "" when it made enough (90 % or
+// more) or nothing can be said.
 std::string BitRateUndershootWarning(const char* encoder, int sampleRate, int64_t used, int64_t bytes,
                                      double seconds);
 

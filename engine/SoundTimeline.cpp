@@ -17,7 +17,11 @@ SoundTimeline::Placement SoundTimeline::Place(int64_t pts, int64_t samples, int6
         m_next = pts != AV_NOPTS_VALUE ? pts : 0;
     int64_t gap = pts == AV_NOPTS_VALUE ? 0 : pts - m_next;
     const int64_t vouched = othersReach == kNoReach ? m_next : std::max(m_next, othersReach);
-    m_discontinuity = (gap > 0 && pts > vouched + m_maxGap) || gap < -m_maxGap;
+    // Until sound has reached the origin, sound before it is what reading
+    // from the key picture before the start point brings, however far
+    // before: it is left out, not taken for a clock that steps back.
+    const bool beforeOrigin = !m_placed && gap < 0;
+    m_discontinuity = !beforeOrigin && ((gap > 0 && pts > vouched + m_maxGap) || gap < -m_maxGap);
     if (m_discontinuity) {
         m_offset -= gap;
         gap = 0;
@@ -28,6 +32,7 @@ SoundTimeline::Placement SoundTimeline::Place(int64_t pts, int64_t samples, int6
         p.drop = std::min(-gap, samples);
     p.pts = m_next + p.silence;
     m_next = p.pts + samples - p.drop;
+    m_placed = m_placed || p.drop < samples;
     return p;
 }
 

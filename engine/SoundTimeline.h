@@ -4,12 +4,13 @@
 // the samples already covered are dropped. Small jitter is ignored and the
 // samples count on, so clean sources pass untouched.
 //
-// A hole is filled however long it is where the file's other streams run
-// across it. Only a jump that lands more than `maxGap` past everything the
-// file vouches for, or steps that far back, is taken as a fault of the
-// source's clock: the sound then counts on, and the frames after it keep
-// to the new clock, so that a clock that leaps once is one jump, not one at
-// every frame.
+// Sound before the origin (the start point) is left out, however long
+// before it lies. A hole is filled however long it is where the file's
+// other streams run across it. Only a jump that lands more than `maxGap`
+// past everything the file vouches for, or steps that far back once sound
+// has reached the origin, is taken as a fault of the source's clock: the
+// sound then counts on, and the frames after it keep to the new clock, so
+// that a clock that leaps once is one jump, not one at every frame.
 //
 // Threads: used by the one thread that runs its stream chain.
 #pragma once
@@ -49,6 +50,7 @@ private:
     int64_t m_maxGap;
     int64_t m_offset = 0;  // added to every time after a discontinuity
     bool m_discontinuity = false;
+    bool m_placed = false;  // some sound has been placed
 };
 
 } // namespace mvx::engine

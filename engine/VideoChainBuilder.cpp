@@ -31,19 +31,31 @@ bool Plausible(AVRational rate)
     return rate.num > 0 && rate.den > 0 && av_q2d(rate) >= kSlowestRate && av_q2d(rate) < 500;
 }
 
-// The source's frame rate: the nominal rate. The average counts holes and
-// irregular frames in, so it stands in only where the nominal rate is
-// implausible or far above it (a rate guessed from the shortest step of
-// irregular frames).
+// Players are built for pictures that come at least once a second; a
+// slower rate takes the usual one.
+constexpr double kSlowestShown = 1;
+// The fastest of the usual rates: a nominal rate above it was guessed from
+// the fine steps of a clock, not from the pictures.
+constexpr double kFastestUsual = 60;
+constexpr AVRational kUsualRate{25, 1};
+
+// The source's frame rate: the nominal rate, which every picture's time
+// falls on. The average counts holes and irregular frames in, so it stands
+// in only where the nominal rate is implausible or far above it and no
+// usual rate (a rate guessed from the shortest step of irregular frames).
+// A slide show's average, a picture in many seconds, would lose its short
+// slides and put the others seconds off their times.
 AVRational SourceRate(const AVStream* st)
 {
     const AVRational nominal = st->r_frame_rate;
     const AVRational average = st->avg_frame_rate;
-    if (Plausible(nominal) && (!Plausible(average) || av_q2d(nominal) <= 2.5 * av_q2d(average)))
-        return nominal;
-    if (Plausible(average))
-        return average;
-    return AVRational{25, 1};
+    AVRational rate = kUsualRate;
+    if (Plausible(nominal) && (!Plausible(average) || av_q2d(nominal) <= 2.5 * av_q2d(average) ||
+                               av_q2d(nominal) <= kFastestUsual))
+        rate = nominal;
+    else if (Plausible(average))
+        rate = average;
+    return av_q2d(rate) >= kSlowestShown ? rate : kUsualRate;
 }
 
 AVRational ChooseRate(const AVCodec* codec, AVRational wanted)

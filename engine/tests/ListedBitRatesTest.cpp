@@ -5,6 +5,7 @@
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/MediaProbe.h"
+#include "tests/fixtures/FixtureGen.h"
 
 #include <gtest/gtest.h>
 
@@ -86,26 +87,31 @@ TEST(ListedBitRates, MadeAsAskedOrNamedInAWarning)
     }
 }
 
-// AAC makes less than it is given when the sound needs no more at a low
-// sample rate: the run says what it made.
+// AAC makes less than it is given when the sound needs no more: at a low
+// sample rate, or for sound that is almost silent. The run says what it
+// made, and that nothing was chosen in place of the rate asked for: the
+// message claimed a rate "used instead".
 TEST(ListedBitRates, AnAacRateNotReachedIsNamed)
 {
-    const std::string input = EngineInput("wav");
     const std::string dir = ScratchDir();
+    const std::string quiet = dir + "/quiet.wav";
+    ASSERT_TRUE(MakeFixture("wav", quiet, {"-t", "3", "-amp", "0.00003"}));
     const struct {
+        std::string input;
         std::vector<std::string> options;
         bool reached;
     } cases[] = {
-        {{"-ab", "256", "-ar", "22050", "-ac", "1", "-vn"}, false},
-        {{"-ab", "128", "-ar", "44100", "-vn"}, true},
+        {EngineInput("wav"), {"-ab", "256", "-ar", "22050", "-ac", "1", "-vn"}, false},
+        {EngineInput("wav"), {"-ab", "128", "-ar", "44100", "-vn"}, true},
+        {quiet, {"-ab", "128", "-ar", "44100", "-vn"}, false},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.options[1] + " " + c.options[3]);
+        SCOPED_TRACE(c.input + " " + c.options[1] + " " + c.options[3]);
         const std::string target = dir + "/aac-" + std::to_string(n++) + ".mp4";
         std::vector<std::string> args = {"-@", "-y"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {"-t", "0.00", "-i", input, target});
+        args.insert(args.end(), {"-t", "0.00", "-i", c.input, target});
         const KovexResult r = RunKovex(args);
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
         const ProbedMedia probed = ProbeMedia(target);
@@ -114,16 +120,18 @@ TEST(ListedBitRates, AnAacRateNotReachedIsNamed)
         const std::string warning = WarningLine(r);
         if (c.reached) {
             EXPECT_EQ(warning, "");
-        } else {
-            const int made = static_cast<int>(sound->KbitPerSecond());
-            ASSERT_LT(made, 256 * 9 / 10);
-            // The warning names what was made (to a few kbit/s: the
-            // container's count and the encoder's differ slightly).
-            const size_t at = warning.find(" kbit/s is used instead");
-            ASSERT_NE(at, std::string::npos) << r.ErrText();
-            const size_t from = warning.rfind(' ', at - 1) + 1;
-            EXPECT_NEAR(std::stoi(warning.substr(from, at - from)), made, 4) << warning;
+            continue;
         }
+        const int asked = std::stoi(c.options[1]);
+        const int made = static_cast<int>(sound->KbitPerSecond());
+        ASSERT_LT(made, asked * 9 / 10);
+        // The warning names what was made (to a few kbit/s: the container's
+        // count and the encoder's differ slightly) and what it was given.
+        const size_t at = warning.find(" encoder made ");
+        ASSERT_NE(at, std::string::npos) << r.ErrText();
+        EXPECT_NEAR(std::stoi(warning.substr(at + 14)), made, 4) << warning;
+        EXPECT_NE(warning.find(" kbit/s it was given"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find("instead"), std::string::npos) << warning;
     }
 }
 

@@ -7,9 +7,11 @@
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/MediaProbe.h"
+#include "engine/tests/SyncProbe.h"
 #include "frame/CConvertStarter.h"
 #include "frame/EngineCommandLine.h"
 #include "frame/MediaItemData.h"
+#include "tests/fixtures/FixtureGen.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,53 @@ TEST(ShippedProfiles, EachConvertsThroughTheEngine)
         ++converted;
     }
     EXPECT_GT(converted, 0);
+}
+
+// A slide show: stills of seconds each and a white slide of 0.2 s after
+// each, one picture for each, a burst in the music at every whole second.
+// Its pictures average one in two seconds, and the profiles that take the
+// source's rate wrote them on that grid: slides were lost, changes landed a
+// second off the sound and the pictures ended before the sound. Each must
+// show every slide at its time, in step with the sound, to the sound's end.
+TEST(ShippedProfiles, AutoRatesShowEverySlideAtItsTime)
+{
+    const std::filesystem::path bundle = BundleDir();
+    ScopedCwd beside(bundle.parent_path().string());
+    AppNamed named(wxString::FromUTF8(bundle.stem().string()));
+    const std::string dir = ScratchDir();
+    const std::vector<double> slides = {3, 8, 10, 14};
+    std::vector<double> bursts;
+    for (int second = 1; second < 17; ++second)
+        bursts.push_back(second);
+    // An MP4 file names the pictures' own rate (5 a second); a Matroska
+    // file names its clock's (1000 a second), and the average is all else.
+    for (const std::string kind : {"mp4", "mkv"}) {
+        const std::string input = dir + "/slides." + kind;
+        ASSERT_TRUE(MakeFixture(kind, input, {"-t", "17", "-s", "160x120", "-r", "5", "-g", "1", "-marks", "-slides",
+                                              "3,4.8,1.8,3.8"}));
+        MediaItemData item(wxString::FromUTF8(input));
+        ASSERT_TRUE(item.Probe());
+        // The shipped profiles whose frame rate is "Auto".
+        for (const std::string name : {"avi", "flv", "ipod", "mov", "mp4"}) {
+            SCOPED_TRACE(kind + " to " + name);
+            CProfileFromFile profile(g_pref.GetAppProfileDir() + "/" + wxString::FromUTF8(name) + ".pf");
+            ASSERT_FALSE(profile.GetFormatString().empty());
+            item.SetProfile(profile.Clone());
+            const wxString target =
+                wxString::FromUTF8(dir + "/slides-" + kind + "-" + name + "." + profile.GetDefExt().utf8_string());
+            const std::vector<std::string> args = Split(mvx::CConvertStarter::ConvertCommand(item, target));
+            ASSERT_FALSE(args.empty());
+            EXPECT_EQ(item.GetProfile()->GetFrameRate(), 0);
+            const KovexResult r = RunKovex(args);
+            ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+            const SyncMarks m = MeasureSync(target.utf8_string());
+            ASSERT_TRUE(m.opened);
+            ExpectMarksAt(m.flashes, slides, 0.04, "white slides");
+            ExpectMarksAt(m.bursts, bursts, 0.04, "bursts");
+            EXPECT_NEAR(m.video.end, m.audio.end, 0.1);
+            EXPECT_NEAR(m.video.start, m.audio.start, 0.04);
+        }
+    }
 }
 
 } // namespace

@@ -47,4 +47,25 @@ TEST(SoundTimeline, ALongStepBackCountsOn)
     EXPECT_EQ(p.pts, 50 * kRate + kFrame);
 }
 
+// Reading from a key picture far before the start point brings the sound
+// from there: it is left out up to the start point, not taken for a clock
+// that steps back (which counted it on from the start point).
+TEST(SoundTimeline, SoundFarBeforeTheStartPointIsLeftOut)
+{
+    constexpr int64_t kStart = 40 * kRate + kFrame / 2;
+    SoundTimeline sound(kStart, kRate / 50, kMaxGap);
+    for (int64_t pts = 0; pts + kFrame <= kStart; pts += kFrame) {
+        const SoundTimeline::Placement p = sound.Place(pts, kFrame, pts + kFrame);
+        ASSERT_EQ(p.drop, kFrame) << pts;
+        ASSERT_FALSE(sound.Discontinuity()) << pts;
+    }
+    const SoundTimeline::Placement first = sound.Place(40 * kRate, kFrame, 41 * kRate);
+    EXPECT_EQ(first.drop, kFrame / 2);
+    EXPECT_EQ(first.pts, kStart);
+    const SoundTimeline::Placement next = sound.Place(40 * kRate + kFrame, kFrame, 41 * kRate);
+    EXPECT_EQ(next.drop, 0);
+    EXPECT_EQ(next.pts, 40 * kRate + kFrame);
+    EXPECT_FALSE(sound.Discontinuity());
+}
+
 } // namespace

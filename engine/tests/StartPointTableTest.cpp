@@ -9,12 +9,14 @@
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/MediaProbe.h"
 #include "engine/tests/PictureGrab.h"
+#include "engine/tests/SyncProbe.h"
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/PatternIndex.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -127,6 +129,65 @@ TEST(StartPointTable, EveryPictureOfAGroupInAVobWhoseKeyPicturesCarryNoTime)
     ASSERT_TRUE(MakeGroups(input));
     ASSERT_TRUE(StripGroupTimes(input));
     ExpectEveryStartInAGroup(input, dir);
+}
+
+// A start point long after the key picture before it: reading starts at
+// that key picture, and the sound read from there up to the start point was
+// taken for a clock that steps back, its samples counted on from the start
+// point: the pictures of the start point came with the sound of the key
+// picture's time. The sources mark every whole second with a white picture
+// (or a slide show's white slides) and a burst, and lack their sound for a
+// second after the start point, so the sound of any other time shows.
+TEST(StartPointTable, SoundOfAStartFarAfterItsKeyPicture)
+{
+    const std::string dir = ScratchDir();
+    const struct {
+        const char* name;
+        const char* kind;
+        std::vector<std::string> clip;
+        double soundHole;  // the second whose burst the source lacks
+        double start, length;
+        std::vector<double> slides;  // white slides; empty: a white picture every second
+    } cases[] = {
+        // One key picture a minute.
+        {"key picture a minute", "mp4", {"-t", "62", "-g", "1500", "-ahole", "45.5:1"}, 46, 40, 20, {}},
+        {"transport stream", "ts", {"-t", "62", "-g", "1500", "-ahole", "45.5:1"}, 46, 40, 20, {}},
+        {"30 s after the key picture", "mp4", {"-t", "62", "-g", "1500", "-ahole", "35.5:1"}, 36, 30, 20, {}},
+        // A slide show: each still its own key picture, a white slide after it.
+        {"within a 45 s still", "mp4", {"-t", "56", "-slides", "45,8", "-r", "5", "-g", "1", "-ahole", "47.5:1"},
+         48, 40, 10, {45}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir + "/far." + c.kind;
+        std::vector<std::string> clip = {"-s", "160x120", "-marks"};
+        clip.insert(clip.end(), c.clip.begin(), c.clip.end());
+        ASSERT_TRUE(MakeFixture(c.kind, input, clip));
+        char start[16], length[16];
+        std::snprintf(start, sizeof start, "%.2f", c.start);
+        std::snprintf(length, sizeof length, "%.2f", c.length);
+        const std::string target = dir + "/far-out.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-ss", start, "-t", length, "-i", input, target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(),
+                                [](const std::string& line) { return line.find("timestamps jump") != std::string::npos; }),
+                  0);
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        EXPECT_NEAR(m.video.Length(), c.length, 0.1);
+        EXPECT_NEAR(m.audio.Length(), c.length, 0.1);
+        std::vector<double> flashes, bursts;
+        for (double second = std::ceil(c.start); second < c.start + c.length - 0.01; ++second) {
+            if (c.slides.empty())
+                flashes.push_back(second - c.start);
+            if (second != c.soundHole)
+                bursts.push_back(second - c.start);
+        }
+        for (const double slide : c.slides)
+            flashes.push_back(slide - c.start);
+        ExpectMarksAt(m.flashes, flashes, 0.04, "white pictures");
+        ExpectMarksAt(m.bursts, bursts, 0.04, "bursts");
+    }
 }
 
 } // namespace
