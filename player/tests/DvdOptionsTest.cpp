@@ -33,12 +33,14 @@ TEST(DvdOptions, TitleSetsPlayAtTheirOwnFrameRateUnlessOneIsAsked)
 {
     // A PAL title set played at 29.97 fps, the rate for NTSC. The video
     // standard is the top bits of the first byte of the title's video
-    // attributes (at 0x200 of its IFO file): 1 PAL, 0 NTSC.
+    // attributes (at 0x200 of its IFO file): 1 PAL, 0 NTSC. The file starts
+    // with a title set's identifier, as every title set's IFO file does.
     mvx::test::TempDir dir;
     const auto ifo = [&](const char* name, char attributes) {
         const std::string path = dir / name;
+        const std::string id = "DVDVIDEO-VTS";
         std::ofstream out(path, std::ios::binary);
-        out << std::string(0x200, '\0') << attributes << std::string(0x100, '\0');
+        out << id << std::string(0x200 - id.size(), '\0') << attributes << std::string(0x100, '\0');
         return path;
     };
     const std::string pal = ifo("VTS_01_0.IFO", 0x10);
