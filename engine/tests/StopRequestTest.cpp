@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <pthread.h>
+#include <string>
 #include <sys/stat.h>
 
 using namespace mvx::test;
@@ -55,18 +57,37 @@ TEST(StopRequest, FinishesAPlayableTargetOnEitherSignal)
     }
 }
 
+// Waits until process `pid` runs the engine's own program, which it becomes
+// when what the application starts has set it up: its libraries are still
+// being loaded then. Polls without pause, so as to come while they are.
+bool EngineProgramInPlace(pid_t pid)
+{
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code ec;
+        const std::filesystem::path running = std::filesystem::read_symlink(exe, ec);
+        if (!ec && running.filename() == "kovex-engine")
+            return true;
+    }
+    return false;
+}
+
 TEST(StopRequest, AStopAtTheStartOfARunEndsAsAStop)
 {
     // A stop right after the engine named its input ended "Nothing was
     // converted" with the exit status of a failure; one that came before
     // the engine could hear it, held back by whoever started it, was never
     // heard and the whole input was converted.
-    enum class When { BeforeItCanHear, AfterTheInputLine };
+    // A stop while the engine's libraries were still loading, before its
+    // first line ran, ended it by the signal's default.
+    enum class When { BeforeItCanHear, WhileItsLibrariesLoad, AfterTheInputLine };
     const struct {
         const char* name;
         When when;
     } cases[] = {
         {"held from the process's start", When::BeforeItCanHear},
+        {"as soon as the engine's program is in place", When::WhileItsLibrariesLoad},
         {"right after the input line", When::AfterTheInputLine},
     };
     for (const auto& c : cases) {
@@ -85,6 +106,9 @@ TEST(StopRequest, AStopAtTheStartOfARunEndsAsAStop)
             const bool started = p.Start(args);
             pthread_sigmask(SIG_SETMASK, &before, nullptr);
             ASSERT_TRUE(started);
+        } else if (c.when == When::WhileItsLibrariesLoad) {
+            ASSERT_TRUE(p.Start(args));
+            ASSERT_TRUE(EngineProgramInPlace(p.Pid())) << "the engine's program never took over the process";
         } else {
             ASSERT_TRUE(p.Start(args));
             ASSERT_TRUE(p.WaitForErrLine("Input: ", 60000));
