@@ -288,9 +288,12 @@ TEST_F(TitleSetFiles, WithoutProcATitleSetConvertsOrSaysWhyNot)
     GTEST_SKIP() << "a sanitizer reads its options and checks leaks through /proc";
 #endif
     const char* unshare = "/usr/bin/unshare";
+    // Inside such a namespace, files of a user it does not map are out of
+    // reach even for root: a build another user made may not be run there.
     if (access(unshare, X_OK) != 0 ||
-        !RunQuiet({unshare, "-rm", "/bin/sh", "-c", "mount -t tmpfs none /proc && test ! -e /proc/self"}))
-        GTEST_SKIP() << "no user and mount namespaces here to hide /proc in";
+        !RunQuiet({unshare, "-rm", "/bin/sh", "-c", "mount -t tmpfs none /proc && test ! -e /proc/self && test -x \"$0\"",
+                   KovexProcess::Path()}))
+        GTEST_SKIP() << "no user and mount namespaces here to hide /proc in, with the engine in reach";
     const struct Case {
         const char* name;
         bool damaged;      // the IFO file fails the check; the backup copy is sound
