@@ -21,8 +21,13 @@ void ProgressReporter::BeginPass(int pass, double total)
 
 double ProgressReporter::Scaled(double seconds) const
 {
-    if (m_pass == 0 || m_total <= 0)
+    if (m_total <= 0)
         return seconds;
+    // A joined input may hold more than its list of parts told (a join met
+    // only while converting): the time stops at the length expected rather
+    // than run past it.
+    if (m_pass == 0)
+        return std::clamp(seconds, 0.0, m_total);
     const double s = std::clamp(seconds, 0.0, m_total) / 2;
     return m_pass == 1 ? s : m_total / 2 + s;
 }

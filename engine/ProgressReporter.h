@@ -12,7 +12,8 @@ public:
     explicit ProgressReporter(bool timeLines) : m_timeLines(timeLines) {}
 
     // A two-pass run reports each pass over half of `total` seconds, so the
-    // time only grows; `pass` is 1 or 2, or 0 for a single pass.
+    // time only grows; `pass` is 1 or 2, or 0 for a single pass. The time
+    // reported stays within `total` (0: not known).
     void BeginPass(int pass, double total);
 
     // Called often; writes only when a line is due.

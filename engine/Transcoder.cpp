@@ -23,8 +23,8 @@ bool Transcoder::SetUp(int pass, const std::string& passLogPath, const std::stri
     AVFormatContext* in = m_input.Context();
 
     const double duration = m_input.Duration();
-    if (pass != 0) {
-        // Each pass reports over half of the length converted.
+    {
+        // Each pass of two reports over half of the length converted.
         const double total = s.length > 0 ? s.length : std::max(0.0, duration - s.start);
         m_progress.BeginPass(pass, total);
     }
