@@ -292,12 +292,12 @@ bool InputFile::SeekTo(double seconds)
         // A recording joined from parts whose clocks start again: the time
         // sought lies in one part, and names a place in each of them.
         // Reading starts in that part, at a key picture before the time.
-        const size_t part = parts.PartAt(target - origin);
+        const size_t part = m_breaks->PartAt(target - origin);
         m_breaks->Reset(part);
         m_readPart = part;
         if (part > 0)
             FollowPart(part);
-        return SeekInPart(part, target - parts.Shift(part));
+        return SeekInPart(part, m_breaks->OwnTime(part, target));
     }
     m_breaks->Reset();
     for (int i = 0; i < kSeekTries; ++i, lead = lead > 0 ? lead * 2 : kSeekLeadIn) {
@@ -333,9 +333,12 @@ bool InputFile::SeekInPart(size_t part, int64_t own)
             return true;
     }
     m_ahead.clear();
-    EngineLog::Info(EngineLog::Format("The input's clock starts again within it (joined recordings): "
-                                      "it is read from the beginning of its part %zu of %zu",
-                                      part + 1, parts.size()));
+    // A damaged time at the input's start is no recording of its own.
+    const size_t first = m_breaks->FirstRecording();
+    if (parts.size() - first > 1)
+        EngineLog::Info(EngineLog::Format("The input's clock starts again within it (joined recordings): "
+                                          "it is read from the beginning of its part %zu of %zu",
+                                          part + 1 - first, parts.size() - first));
     return avformat_seek_file(ctx, -1, INT64_MIN, p.byte, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,20 +38,31 @@ const char* const kKinds[] = {"ts", "mpg"};
 
 TEST(DamagedTimes, OneTimeHoursAheadAtTheStartIsDamage)
 {
+    // A start point counts from where the recording starts, as the whole
+    // conversion does, not from the damaged time: it is found in the
+    // recording, which is no joined one.
     constexpr double kSeconds = 8;
     for (const char* kind : kKinds) {
-        SCOPED_TRACE(kind);
         const std::string input = ScratchDir() + "/leap." + kind;
         ASSERT_TRUE(MakeFixture(kind, input, {"-t", "8", "-s", "160x120", "-marks", "-leap", "36000"}));
-        const std::string target = ScratchDir() + "/leap.mp4";
-        const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
-        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
-        const SyncMarks m = MeasureSync(target);
-        ASSERT_TRUE(m.opened);
-        EXPECT_NEAR(m.video.Length(), kSeconds, kLengthTolerance);
-        EXPECT_NEAR(m.audio.Length(), kSeconds, kLengthTolerance);
-        ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
-        ExpectMarksAt(m.bursts, EverySecond(kSeconds), kMarkTolerance, "burst");
+        for (const char* start : {"0.00", "2.50"}) {
+            SCOPED_TRACE(std::string(kind) + " from " + start);
+            const double from = std::atof(start);
+            const std::string target = ScratchDir() + "/leap.mp4";
+            const KovexResult r = RunKovex({"-@", "-y", "-ss", start, "-t", "0.00", "-i", input, target});
+            ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+            EXPECT_EQ(r.ErrText().find("joined recordings"), std::string::npos) << r.ErrText();
+            const SyncMarks m = MeasureSync(target);
+            ASSERT_TRUE(m.opened);
+            EXPECT_NEAR(m.video.Length(), kSeconds - from, kLengthTolerance);
+            EXPECT_NEAR(m.audio.Length(), kSeconds - from, kLengthTolerance);
+            std::vector<double> marks;
+            for (double t : EverySecond(kSeconds))
+                if (t > from)
+                    marks.push_back(t - from);
+            ExpectMarksAt(m.flashes, marks, kMarkTolerance, "flash");
+            ExpectMarksAt(m.bursts, marks, kMarkTolerance, "burst");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -164,6 +165,50 @@ TEST_P(JoinedParts, TheListedLengthIsConvertedInStep)
         EXPECT_NEAR(m.audio.Length(), seconds, kLengthTolerance);
         ExpectMarks(m.flashes, MarksOf(c, [](const Part& p) { return p.video; }, s.at, seconds), "flash");
         ExpectMarks(m.bursts, MarksOf(c, [](const Part& p) { return p.audio; }, s.at, seconds), "burst");
+    }
+}
+
+// A second recording whose clock starts a little behind where the first one
+// ended, in a file large enough to be sampled at places only: the places
+// around the join look in line, so the list shows one part. The engine,
+// which reads every packet, meets the step back and makes the second
+// recording follow on from the first, every stream alike, rather than
+// laying it over the end of the first; its log says the length converted
+// is not the one listed.
+TEST(JoinedPartsUnlisted, AJoinTheListMissesIsFollowedOnFromThePartBefore)
+{
+    for (const char* kind : {"ts", "mpg"}) {
+        SCOPED_TRACE(kind);
+        // The first part's pictures end at 60.04 s (ts) or 60.54 s (mpg) of
+        // its clock; the second one's clock starts 0.45 s before that.
+        const double clock = std::string(kind) == "ts" ? 59.59 : 60.09;
+        const Case c{"unlisted_step_back", kind, {{60}, {60, true, true, clock}}, {}};
+        const std::string input = MakeInput(c);
+        ASSERT_FALSE(input.empty());
+        const double whole = Whole(c);
+        _QVOFileInfo info;
+        ASSERT_TRUE(mvx::ProbeInProcess(input, info));
+        const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
+        const std::string target = ScratchDir() + "/unlisted.mp4";
+        const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
+        ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+        if (std::abs(listed - whole) > kLengthTolerance) {
+            EXPECT_NE(r.ErrText().find("not among the listed parts"), std::string::npos) << r.ErrText();
+        }
+        // The progress counts on the listed length and stops there.
+        for (const std::string& line : r.out) {
+            if (line.rfind("|Time>>> ", 0) == 0) {
+                EXPECT_LE(std::atof(line.c_str() + 9), listed + 0.01) << line;
+            }
+        }
+        const SyncMarks m = MeasureSync(target);
+        ASSERT_TRUE(m.opened);
+        ASSERT_TRUE(m.video.present);
+        ASSERT_TRUE(m.audio.present);
+        EXPECT_NEAR(m.video.Length(), whole, kLengthTolerance);
+        EXPECT_NEAR(m.audio.Length(), whole, kLengthTolerance);
+        ExpectMarks(m.flashes, MarksOf(c, [](const Part&) { return true; }, 0, whole), "flash");
+        ExpectMarks(m.bursts, MarksOf(c, [](const Part&) { return true; }, 0, whole), "burst");
     }
 }
 
