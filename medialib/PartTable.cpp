@@ -198,6 +198,8 @@ bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
         bool isFresh;
         if (wasFresh && fresh.Fits(s))
             isFresh = true;
+        else if (!v && !current.Has(s.stream) && fresh.Fits(s))
+            isFresh = true;  // a stream that begins after the new clock's start begins on it
         else if (current.Fits(s))
             isFresh = false;
         else if (fresh.Fits(s))
@@ -217,6 +219,38 @@ bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
         any = true;
     }
     return any;
+}
+
+// Whether stamps[at], which fits `current`, is the first packet of the next
+// recording, after one no longer than a stream may begin behind the clock:
+// a stream the part has not carried begins behind the part's clock, and the
+// part's own streams, in the packets that follow it in the file, step back
+// to its clock at once instead of going on.
+bool BeginsTheNext(const std::vector<ClockStamp>& stamps, size_t at, const Line& current)
+{
+    const ClockStamp& s = stamps[at];
+    if (s.afterSkip || current.Empty() || current.Has(s.stream) || s.time >= current.Clock() - kStepBack)
+        return false;
+    Line fresh;
+    fresh.Take(s);
+    bool carried = false;
+    const size_t end = std::min(stamps.size(), at + 1 + kConfirmPackets);
+    for (size_t i = at + 1; i < end; ++i) {
+        const ClockStamp& n = stamps[i];
+        if (!current.Has(n.stream)) {
+            if (fresh.Fits(n))
+                fresh.Take(n);
+            continue;
+        }
+        // A late packet of the part, from before `s` in the file.
+        if (n.byte >= 0 && s.byte >= 0 && n.byte < s.byte)
+            continue;
+        if (current.Fits(n) || !fresh.Fits(n))
+            return false;
+        fresh.Take(n);
+        carried = true;
+    }
+    return carried;
 }
 
 // Whether stamps[at], which fits `current`, begins a stretch of sound in
@@ -286,7 +320,7 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
             parts.back() = before.Part();
             continue;
         }
-        if (current.Fits(s) || s.afterSkip) {
+        if ((current.Fits(s) && !BeginsTheNext(stamps, i, current)) || s.afterSkip) {
             if (SoundCodecChanges(stamps, i, current)) {
                 // The clock runs on into a part of another codec.
                 parts.push_back(current.Part());

@@ -36,6 +36,7 @@ struct Part {
     bool video = true;
     bool audio = true;
     double clock = 0;  // its clock's reading at its start (0: the generator's own)
+    int soundPid = 0;  // the packet number of its sound in a transport stream (0: the generator's own)
 };
 
 struct Start {
@@ -85,6 +86,8 @@ std::string MakeInput(const Case& c)
             parts.back().push_back("-an");
         if (p.clock > 0)
             parts.back().insert(parts.back().end(), {"-clock", Text(p.clock)});
+        if (p.soundPid > 0)
+            parts.back().insert(parts.back().end(), {"-apid", std::to_string(p.soundPid)});
     }
     const std::string path = ScratchDir() + "/" + c.name + "." + c.kind;
     const std::string once = c.copies > 1 ? path + ".once" : path;
@@ -226,6 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ts_short_parts", "ts", {{0.3}, {1.2}, {0.7}, {1.1}, {0.4}}, {}},
         Case{"ts_no_sound_between", "ts", {{5}, {20, true, false}, {5}}, {{3.5, 3}, {24.5, 3}}},
         Case{"ts_no_pictures_between", "ts", {{5}, {20, false, true}, {5}}, {{24.5, 3}}},
+        // A short first recording, the next one carrying its sound on a
+        // packet number of its own.
+        Case{"ts_1_5_new_sound_pid", "ts", {{1.5}, {8, true, true, 0, 0x200}}, {{0.5, 2}}},
+        Case{"ts_2_new_sound_pid", "ts", {{2}, {30, true, true, 0, 0x200}}, {{28.5, 3}}},
         // Two recordings whose clock ran on 100 s between them: the gap is
         // closed, as for any clock set anew.
         Case{"ts_clock_ran_on", "ts", {{10}, {10, true, true, 111.4}}, {{9.5, 2}}},

@@ -25,6 +25,7 @@ struct Stretch {
     double seconds;
     bool video = true;
     bool audio = true;
+    int sound = kAudio;  // the stream its sound is carried in
 };
 
 int64_t Us(double seconds) { return static_cast<int64_t>(std::llround(seconds * kPartUnit)); }
@@ -40,7 +41,7 @@ std::vector<ClockStamp> Stamps(const std::vector<Stretch>& stretches, double sou
         for (int i = 0; s.video && i * 0.04 < s.seconds - 1e-9; ++i)
             items.push_back({i * 0.04, {0, kVideo, Us(s.clock + i * 0.04), Us(0.04), true}});
         for (int i = 0; s.audio && i * 0.026 < s.seconds - 1e-9; ++i)
-            items.push_back({i * 0.026 - soundAhead, {0, kAudio, Us(s.clock + i * 0.026), Us(0.026)}});
+            items.push_back({i * 0.026 - soundAhead, {0, s.sound, Us(s.clock + i * 0.026), Us(0.026)}});
         std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& item : items) {
             item.second.byte = static_cast<int64_t>(out.size()) * 1000;
@@ -54,6 +55,7 @@ struct Case {
     const char* name;
     std::vector<Stretch> stretches;
     std::vector<double> parts;  // each part's seconds
+    double soundAhead = 0.3;    // how much earlier the sound lies in the file than the pictures of its time
 };
 
 TEST(PartTable, BreaksAreWhereTheStreamsClockStartsAgainTogether)
@@ -71,11 +73,18 @@ TEST(PartTable, BreaksAreWhereTheStreamsClockStartsAgainTogether)
         {"2 s and 30 s", {{1.4, 2}, {1.4, 30}}, {2, 30}},
         {"a clock that ran on 100 s between two parts", {{1.4, 10}, {111.4, 10}}, {10, 10}},
         {"a signal lost for 40 s in every stream", {{1.4, 10}, {51.4, 10}}, {10, 10}},
+        // A recording no longer than the time a stream may begin behind the
+        // clock, the next one carrying its sound in a stream of its own.
+        {"1.5 s, then sound in a new stream ahead of its pictures", {{1.4, 1.5}, {1.4, 8, true, true, 2}}, {1.5, 8}},
+        {"2 s, then sound in a new stream with its pictures", {{1.4, 2}, {1.4, 30, true, true, 2}}, {2, 30}, 0},
+        {"1 s, then sound in a new stream after its pictures", {{1.4, 1}, {1.4, 8, true, true, 2}}, {1, 8}, -0.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PartTable t = PartTable::FromStamps(Stamps(c.stretches));
-        ASSERT_EQ(t.Parts().size(), c.parts.size());
+        const PartTable t = PartTable::FromStamps(Stamps(c.stretches, c.soundAhead));
+        EXPECT_EQ(t.Parts().size(), c.parts.size());
+        if (t.Parts().size() != c.parts.size())
+            continue;
         double joined = 0;
         for (size_t i = 0; i < c.parts.size(); ++i) {
             const FilePart& p = t.Parts()[i];
