@@ -222,14 +222,19 @@ bool InputFile::FollowPart(size_t part)
 {
     if (!TablesPerPart(m_ctx.get()))
         return false;
-    const mvx::FilePart& p = m_breaks->Parts().Parts()[part];
+    const std::vector<mvx::FilePart>& parts = m_breaks->Parts().Parts();
+    const mvx::FilePart& p = parts[part];
+    // A part whose program tables name its streams anew is read by a
+    // context that starts with them, wherever reading comes from.
+    const bool ownTables =
+        p.tables != 0 && (Reading() == m_ctx.get() || (part > 0 && p.tables != parts[part - 1].tables));
     mvx::InputContextPtr ctx;
     if (mvx::av_open_input_file(ctx, m_path, m_ctx->iformat, 0, nullptr, nullptr, mvx::SourceKinds::Any,
                                 p.byte) < 0 ||
         avformat_find_stream_info(ctx.get(), nullptr) < 0)
         return false;
     int found[2] = {-1, -1};
-    bool differs = false;
+    bool differs = ownTables;
     for (int i = 0; i < 2; ++i) {
         const Source& source = m_sources[i];
         if (source.lane < 0)
@@ -254,6 +259,22 @@ bool InputFile::FollowPart(size_t part)
         if (m_sources[i].lane >= 0)
             Take(m_sources[i], found[i]);
     return true;
+}
+
+bool InputFile::FollowTablesAt(int64_t byte)
+{
+    const std::vector<mvx::FilePart>& parts = m_breaks->Parts().Parts();
+    // Every part after one read by tables of its own is read by such too.
+    if (byte < 0 || parts.empty() || parts.back().tables == 0)
+        return false;
+    for (size_t k = m_readPart; k + 1 < parts.size() && parts[k + 1].byte <= byte;) {
+        ++k;
+        if (parts[k].tables != parts[m_readPart].tables) {
+            m_readPart = k;
+            return FollowPart(k);
+        }
+    }
+    return false;
 }
 
 double InputFile::Duration() const
@@ -381,6 +402,10 @@ int InputFile::Read(AVPacket* packet)
             m_ahead.pop_front();
         } else if (const int rc = av_read_frame(Reading(), packet); rc < 0) {
             return rc == mvx::kMediaErrIo ? AVERROR_EOF : rc;
+        }
+        if (FollowTablesAt(packet->pos)) {
+            av_packet_unref(packet);
+            continue;
         }
         const bool taken = Assign(packet);
         if (m_breaks->Part() > m_readPart) {

@@ -72,6 +72,10 @@ private:
     // when its codecs differ from those of the context being read; true
     // when it now does.
     bool FollowPart(size_t part);
+    // Where a packet read at `byte` lies in a later part read by program
+    // tables of its own (FilePart::tables), that part is followed from its
+    // first byte; true when it now is, the packet being none of its.
+    bool FollowTablesAt(int64_t byte);
     // Reads ahead up to the video stream's first key picture (without
     // pictures: the sound's first packet), keeping what it reads for Read;
     // whether that picture is known to be shown by `target` (microseconds on

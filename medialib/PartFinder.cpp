@@ -1,8 +1,13 @@
 #include "medialib/PartFinder.h"
 
+#include "medialib/FileSource.h"
+#include "medialib/MediaOpen.h"
+#include "medialib/TsProgramTables.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -357,6 +362,129 @@ std::vector<ClockStamp> Joined(std::vector<Run>& runs)
     return stamps;
 }
 
+// Streams of a reader of its own are told apart from the input's by this
+// much added to their index (past those a part's stream mask holds).
+constexpr int kOwnReaderStreams = 64;
+
+// Whether `stretch` names for a packet number another kind of stream than
+// `ic` took it for (or, for one `ic` has not met, than the tables before
+// did, as kept in `first`): `ic` would read its packets as that.
+bool Misread(const AVFormatContext* ic, const TsTableStretch& stretch, std::vector<std::pair<int, TsStreamKind>>& first)
+{
+    bool misread = false;
+    for (const auto& [pid, kind] : stretch.kinds) {
+        TsStreamKind taken = kind;
+        bool known = false;
+        for (unsigned i = 0; i < ic->nb_streams && !known; ++i) {
+            const AVStream* st = ic->streams[i];
+            if (st->id != pid)
+                continue;
+            const AVMediaType type = st->codecpar->codec_type;
+            known = type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
+            taken = type == AVMEDIA_TYPE_VIDEO ? TsStreamKind::Video : TsStreamKind::Audio;
+        }
+        if (!known) {
+            auto f = std::find_if(first.begin(), first.end(), [&](const auto& x) { return x.first == pid; });
+            if (f == first.end())
+                first.push_back({pid, kind});
+            else
+                taken = f->second;
+        }
+        misread = misread || taken != kind;
+    }
+    return misread;
+}
+
+// The stamps of the file's bytes from `from` to `to` (-1: its end) as a
+// reader of their own reads them, starting with the tables there; false
+// when it cannot be opened.
+bool ReadOnItsOwn(AVFormatContext* ic, int64_t from, int64_t to, int64_t tables, std::vector<ClockStamp>& stamps)
+{
+    InputContextPtr own;
+    if (av_open_input_file(own, ic->url, ic->iformat, 0, nullptr, &ic->interrupt_callback, SourceKinds::RegularOnly,
+                           from) < 0 ||
+        avformat_find_stream_info(own.get(), nullptr) < 0)
+        return false;
+    Packet packet(av_packet_alloc());
+    if (!packet)
+        return false;
+    Run run;
+    {
+        const TellingOnly only(own.get());
+        run = ReadRun(own.get(), from, to, true, packet.get(), -1);
+    }
+    for (ClockStamp& s : run.stamps) {
+        s.stream += kOwnReaderStreams;
+        s.tables = tables;
+    }
+    stamps = std::move(run.stamps);
+    return !Interrupted(ic);
+}
+
+// Where a transport stream's own program tables give a packet number
+// another kind of stream than `ic` took it for (its sound where `ic` met
+// pictures), `ic` misreads the stretch: its stamps are read anew by a
+// reader that starts there, and every stamp from there on carries where
+// the tables it is read by begin, so that the parts are read the same way.
+void ReadByOwnTables(AVFormatContext* ic, std::vector<ClockStamp>& stamps)
+{
+    if (std::strcmp(ic->iformat->name, "mpegts") != 0 || !ic->url)
+        return;
+    std::vector<TsTableStretch> stretches;
+    {
+        const std::unique_ptr<FileSource> file =
+            FileSource::Open(ic->url, 0, &ic->interrupt_callback, SourceKinds::RegularOnly);
+        if (!file || !ReadTsTables(file->Io(), &ic->interrupt_callback, stretches))
+            return;
+    }
+    // Each stretch: whether it is read on its own, and by which tables its
+    // stamps are read. Once a stretch is read on its own, every one after it
+    // is read by a reader that started past the input's own tables.
+    std::vector<std::pair<int, TsStreamKind>> first;
+    std::vector<bool> own(stretches.size(), false);
+    std::vector<int64_t> tables(stretches.size(), 0);
+    bool any = false;
+    for (size_t k = 0; k < stretches.size(); ++k) {
+        own[k] = Misread(ic, stretches[k], first);
+        if (own[k] || (k > 0 && own[k - 1]))
+            tables[k] = stretches[k].byte;
+        else if (k > 0)
+            tables[k] = tables[k - 1];
+        any = any || own[k];
+    }
+    if (!any)
+        return;
+    // The stamps, each with its stretch, put in the stretches' order; those
+    // of a stretch read on its own come from its own reader.
+    std::vector<std::pair<size_t, ClockStamp>> keyed;
+    size_t k = 0;
+    for (const ClockStamp& s : stamps) {
+        if (s.byte >= 0) {
+            k = 0;
+            while (k + 1 < stretches.size() && stretches[k + 1].byte <= s.byte)
+                ++k;
+        }
+        if (own[k])
+            continue;
+        keyed.push_back({k, s});
+        keyed.back().second.tables = tables[k];
+    }
+    for (size_t j = 0; j < stretches.size(); ++j) {
+        if (!own[j])
+            continue;
+        std::vector<ClockStamp> read;
+        const int64_t to = j + 1 < stretches.size() ? stretches[j + 1].byte : -1;
+        if (!ReadOnItsOwn(ic, stretches[j].byte, to, tables[j], read))
+            return;  // the stamps stay as the input's own reader read them
+        for (const ClockStamp& s : read)
+            keyed.push_back({j, s});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    stamps.clear();
+    for (const auto& x : keyed)
+        stamps.push_back(x.second);
+}
+
 uint64_t TellingStreams(const AVFormatContext* ic)
 {
     uint64_t mask = 0;
@@ -443,12 +571,19 @@ PartTable FindParts(AVFormatContext* ic)
     bool plain = false;
     if (size > kSmallFile)
         runs = PlaceReader(ic, size, lead, packet.get()).Read(plain);
-    if (runs.empty() && !Interrupted(ic))
+    const bool through = runs.empty();
+    if (through && !Interrupted(ic))
         runs.push_back(ReadRun(ic, 0, -1, true, packet.get(), lead));
     SeekToByte(ic, 0);
     if (Interrupted(ic))
         return LibraryEstimate(ic, false);
-    const std::vector<ClockStamp> stamps = Joined(runs);
+    std::vector<ClockStamp> stamps = Joined(runs);
+    // A transport stream read through is checked for recordings that name
+    // their streams anew in their own tables.
+    if (through)
+        ReadByOwnTables(ic, stamps);
+    if (Interrupted(ic))
+        return LibraryEstimate(ic, false);
     if (stamps.empty())
         return LibraryEstimate(ic, false);
     PartTable table = PartTable::FromStamps(stamps);

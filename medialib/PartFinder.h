@@ -3,7 +3,11 @@
 // streams. A file whose clock runs on is told by reading its times at
 // places spread over it (the times must go on as its bytes do); a file
 // that fails that is read through, once, or only where it fails when its
-// times go on there at another pace than its bytes tell.
+// times go on there at another pace than its bytes tell. A transport
+// stream read through has its own program tables read too: a recording
+// whose tables give a packet number another kind of stream than the
+// context took it for (its sound where the first carried pictures) is read
+// by a reader of its own and makes parts of its own (FilePart::tables).
 //
 // Threads: the calls read the context they are given; one context is used
 // by one thread at a time (MediaOpen.h).

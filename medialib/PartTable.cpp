@@ -53,6 +53,8 @@ public:
 
     void Take(const ClockStamp& s)
     {
+        if (Empty())
+            m_tables = s.tables;
         Own* own = Find(s.stream);
         if (!own) {
             m_own.push_back({s.stream, s.time, s.time, s.picture, ClockStamp::kNoCodec, 0});
@@ -90,6 +92,9 @@ public:
     }
 
     int64_t Clock() const { return m_clock; }
+    int64_t Tables() const { return m_tables; }
+    // The part begins no later than `byte` in the file.
+    void BeginBy(int64_t byte) { m_byte = m_byte < 0 ? byte : std::min(m_byte, byte); }
     bool Has(int stream) const { return Find(stream) != nullptr; }
     // The codec the sound of `stream` was last told to be in
     // (ClockStamp::kNoCodec: not told, or not a sound stream of the part).
@@ -124,6 +129,7 @@ public:
         p.start = span.begin;
         p.length = span.end - span.begin;
         p.streams = m_streams;
+        p.tables = m_tables;
         return p;
     }
 
@@ -162,6 +168,7 @@ private:
     Span m_all, m_pictures;
     int64_t m_byte = -1;
     uint64_t m_streams = 0;
+    int64_t m_tables = 0;
 };
 
 // Whether the packets after stamps[at], which is out of line with `current`,
@@ -306,7 +313,21 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
         // stream's reader held it back until that stream's next bytes, past
         // a part without it (a picture of a part before one whose pictures
         // are in another stream).
-        if (!before.Empty() && !current.Has(s.stream) && s.byte >= 0 && s.byte < current.Byte() && before.Fits(s)) {
+        if (!current.Empty() && s.tables != current.Tables()) {
+            // A recording that names its streams anew in its own tables: a
+            // part of its own from where they begin, on the running clock
+            // where its times go on.
+            parts.push_back(current.Part());
+            onClock.push_back(current.Fits(s));
+            before = current;
+            current = Line();
+            current.Take(s);
+            current.BeginBy(s.tables);
+            continue;
+        }
+        // Packets read by other tables than the part before's are none of its.
+        const bool ofBefore = !before.Empty() && s.tables == before.Tables();
+        if (ofBefore && !current.Has(s.stream) && s.byte >= 0 && s.byte < current.Byte() && before.Fits(s)) {
             before.Take(s);
             parts.back() = before.Part();
             continue;
@@ -314,7 +335,7 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
         // A late packet of the part before one whose sound changed its
         // codec on the running clock, in that part's codec: its stream's
         // reader held it back until that stream's next bytes.
-        if (!before.Empty() && onClock.back() && s.codec != ClockStamp::kNoCodec && !current.Has(s.stream) &&
+        if (ofBefore && onClock.back() && s.codec != ClockStamp::kNoCodec && !current.Has(s.stream) &&
             before.CodecOf(s.stream) == s.codec && before.Fits(s)) {
             before.Take(s);
             parts.back() = before.Part();
@@ -332,7 +353,7 @@ PartTable PartTable::FromStamps(const std::vector<ClockStamp>& stamps)
             continue;
         }
         // A late packet of the part before.
-        if (before.HeldBack(s)) {
+        if (ofBefore && before.HeldBack(s)) {
             before.Take(s);
             parts.back() = before.Part();
             continue;

@@ -42,6 +42,10 @@ struct ClockStamp {
     // say): a broadcast may change its sound's codec on a running clock.
     int codec = kNoCodec;
     static constexpr int kNoCodec = 0;
+    // Where the program tables it was read by begin, when a transport
+    // stream's recording names its streams anew in them and was read by a
+    // reader of its own (0: the input's own tables). A change begins a part.
+    int64_t tables = 0;
     // The time it is shown at (pictures are decoded ahead of it), when known.
     int64_t shown = kNoShownTime;
     static constexpr int64_t kNoShownTime = INT64_MIN;
@@ -63,6 +67,10 @@ struct FilePart {
     int64_t length = 0;
     int64_t joined = 0;   // where it begins on the joined timeline, from the first part's start
     uint64_t streams = 0; // bit i: stream i has packets in it (streams past 63 are not told)
+    // Where the program tables it is read by begin (0: the input's own): a
+    // part whose tables differ from the part's before is read from its
+    // first byte by a reader of its own, and its streams are that reader's.
+    int64_t tables = 0;
     int64_t End() const { return start + length; }
     bool Holds(int stream) const { return stream >= 0 && stream < 64 && (streams >> stream) & 1u; }
 };

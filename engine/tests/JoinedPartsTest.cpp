@@ -233,6 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
         // packet number of its own.
         Case{"ts_1_5_new_sound_pid", "ts", {{1.5}, {8, true, true, 0, 0x200}}, {{0.5, 2}}},
         Case{"ts_2_new_sound_pid", "ts", {{2}, {30, true, true, 0, 0x200}}, {{28.5, 3}}},
+        // A recording of sound only carried on the packet number the others
+        // carry their pictures on, each recording's program table saying so.
+        Case{"ts_sound_on_pictures_pid_between", "ts", {{4}, {6, false, true, 0, 0x100}, {4}}, {{3.5, 2}, {9.5, 1}}},
         // Two recordings whose clock ran on 100 s between them: the gap is
         // closed, as for any clock set anew.
         Case{"ts_clock_ran_on", "ts", {{10}, {10, true, true, 111.4}}, {{9.5, 2}}},
@@ -249,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         // sampled at cannot tell how many parts lie between them.
         Case{"ts_100x1_5", "ts", {{1.5}}, {{140.5, 2}}, "160x120", 100},
         Case{"mpg_100x1_5", "mpg", {{1.5}}, {{140.5, 2}}, "160x120", 100},
-        Case{"ts_large_5_4_no_sound_6", "ts", {{5}, {4, true, false}, {6}}, {{4.5, 2}}, "1280x720"}),
+        Case{"ts_large_5_4_no_sound_6", "ts", {{5}, {4, true, false}, {6}}, {{4.5, 2}}, "1280x720"},
+        Case{"ts_large_sound_on_pictures_pid", "ts", {{5}, {4, false, true, 0, 0x100}, {6}}, {{8.5, 2}}, "1280x720"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -239,4 +239,45 @@ TEST(PartTable, SoundOfAnotherCodecOnTheRunningClockIsAPartInItsPlace)
     }
 }
 
+// A recording read by program tables of its own (its sound where the one
+// before carried pictures) is a part of its own from where its tables
+// begin, whether its clock starts again or runs on.
+TEST(PartTable, ARecordingReadByItsOwnTablesIsAPartFromWhereTheyBegin)
+{
+    const struct {
+        const char* name;
+        std::vector<Stretch> stretches;
+        std::vector<double> joined;  // where each part begins on the joined timeline
+    } cases[] = {
+        {"clocks that start again", {{1.4, 4}, {1.4, 6, false, true, 65}, {1.4, 4}}, {0, 4, 10}},
+        {"a clock that runs on", {{1.4, 4}, {5.4, 6, false, true, 65}, {11.4, 4}}, {0, 4, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ClockStamp> s;
+        std::vector<int64_t> tables = {0};
+        for (size_t k = 0; k < c.stretches.size(); ++k) {
+            std::vector<ClockStamp> part = Stamps({c.stretches[k]});
+            const int64_t from = s.empty() ? 0 : s.back().byte + 1000;
+            if (k > 0)
+                tables.push_back(from + 500);  // its tables lie a little before its first packet
+            for (ClockStamp& x : part) {
+                x.byte += from + 1000;
+                x.tables = tables.back();
+            }
+            s.insert(s.end(), part.begin(), part.end());
+        }
+        const PartTable t = PartTable::FromStamps(s);
+        ASSERT_EQ(t.Parts().size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(t.Parts()[i].joined / 1e6, c.joined[i], 0.05) << "part " << i;
+            EXPECT_EQ(t.Parts()[i].tables, tables[i]) << "part " << i;
+            if (i > 0) {
+                EXPECT_EQ(t.Parts()[i].byte, tables[i]) << "part " << i;
+            }
+        }
+        EXPECT_NEAR(t.Length() / 1e6, 14, 0.05);
+    }
+}
+
 } // namespace

@@ -229,5 +229,39 @@ TEST(JoinedPlayback, PlaysOnPastTheJoinsToTheJoinedEnd)
     });
 }
 
+TEST(JoinedPlayback, APartOfSoundOnThePicturesPacketNumberIsPlayedPast)
+{
+    // The middle recording carries only sound, on the packet number the
+    // others carry their pictures on, as its own tables say.
+    mvx::test::TempDir dir;
+    const std::string size = std::to_string(kJoinedWidth / 4) + "x" + std::to_string(kJoinedHeight / 4);
+    const std::string path = dir / "sound-on-pictures.ts";
+    ASSERT_TRUE(mvx::test::JoinFixtures("ts", path,
+                                        {{"-t", "2", "-s", size}, {"-t", "3", "-vn", "-apid", "256"}, {"-t", "4", "-s", size}}));
+    const double listed = ListedSeconds(path);
+    ASSERT_NEAR(listed, 9, 0.1);
+    PlayerRun run(kJoinedWidth / 4, kJoinedHeight / 4);
+    ASSERT_TRUE(run.Start(path));
+    ASSERT_TRUE(run.WaitUntil([] { return avp_get_cur_pos() > 0.1; }));
+    EXPECT_NEAR(Stream()->DurationUs() / 1e6, listed, 1e-6);
+    double last = 0;
+    ASSERT_TRUE(run.WaitUntil(
+        [&] {
+            last = avp_get_cur_pos();
+            return last >= listed - 0.3;
+        },
+        30000))
+        << "the position stood at " << last;
+    // A seek into that part and back out of it.
+    for (const double target : {3.5, 6.5}) {
+        SCOPED_TRACE(target);
+        const int before = Stream()->LatestSeek();
+        avp_set_cur_pos(target);
+        ASSERT_TRUE(run.WaitUntil([&] { return Stream()->LatestSeek() > before && avp_get_cur_pos() >= target - 0.5; }));
+    }
+    run.Stop();
+    EXPECT_EQ(run.RunResult(), 1);
+}
+
 } // namespace
 } // namespace mvx::player::test
