@@ -19,6 +19,10 @@ constexpr int64_t kEnter = 2 * mvx::kPartUnit;
 // Packets of one stream out of line together that tell the clock goes on
 // from them: more than the frames one damaged packet may hold.
 constexpr int kConfirmRun = 8;
+// A stream that steps back this far starts again on a new clock; a late
+// packet of a part lies no further than kLate past that part's end.
+constexpr int64_t kJoinStep = mvx::kPartUnit / 50;
+constexpr int64_t kLate = mvx::kPartUnit / 10;
 
 double Seconds(int64_t us) { return us / double(AV_TIME_BASE); }
 } // namespace
@@ -50,6 +54,31 @@ void ClockBreaks::Reset(size_t part)
     m_pictureEnd = m_end = INT64_MIN;
     m_ownInPart = false;
     m_settled = true;
+    m_met.assign(m_input->nb_streams, Met());
+}
+
+bool ClockBreaks::LateOfPartBefore(int stream, size_t part, int64_t own) const
+{
+    if (part == 0 || static_cast<size_t>(stream) >= m_met.size())
+        return false;
+    const Met& met = m_met[static_cast<size_t>(stream)];
+    if (met.own == INT64_MIN || met.part + 1 != part || (met.part == 0 && m_damagedFirst))
+        return false;
+    // Parts on one running clock put the packet in the same place either way.
+    if (m_parts.Shift(met.part) == m_parts.Shift(part))
+        return false;
+    return own >= met.own - kJoinStep && own <= m_parts.Parts()[met.part].End() + kLate;
+}
+
+void ClockBreaks::MoveBy(AVPacket* packet, AVRational base, int64_t shift)
+{
+    if (shift == 0)
+        return;
+    const int64_t moved = av_rescale_q(shift, AV_TIME_BASE_Q, base);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += moved;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += moved;
 }
 
 size_t ClockBreaks::PartAt(int64_t at) const
@@ -239,6 +268,16 @@ void ClockBreaks::Mend(AVPacket* packet)
         const int64_t time = av_rescale_q(own, base, AV_TIME_BASE_Q);
         const int64_t duration = packet->duration > 0 ? av_rescale_q(packet->duration, base, AV_TIME_BASE_Q) : 0;
         const int found = m_parts.Locate(packet->pos, time, m_part);
+        if (static_cast<size_t>(stream) >= m_met.size())
+            m_met.resize(static_cast<size_t>(stream) + 1);
+        if (found > 0 && LateOfPartBefore(stream, static_cast<size_t>(found), time)) {
+            // Its stream's reader held it back past the start of the next
+            // part: the packets around it stay where they are.
+            Met& met = m_met[static_cast<size_t>(stream)];
+            met.own = time;
+            MoveBy(packet, base, m_shifts[std::min(met.part, m_shifts.size() - 1)]);
+            return;
+        }
         if (found >= 0 && static_cast<size_t>(found) != m_part)
             ClearLine();
         // A shown time stands for the decoding time only where pictures are
@@ -274,6 +313,7 @@ void ClockBreaks::Mend(AVPacket* packet)
                 m_settled = true;
             }
         }
+        m_met[static_cast<size_t>(stream)] = {part, time};
         if (part == m_latest) {
             const bool picture = IsPicture(stream);
             const int64_t shown =
@@ -281,14 +321,7 @@ void ClockBreaks::Mend(AVPacket* packet)
             Reach(shown + duration, picture);
         }
     }
-    const int64_t shift = m_shifts[std::min(m_part, m_shifts.size() - 1)];
-    if (shift == 0)
-        return;
-    const int64_t moved = av_rescale_q(shift, AV_TIME_BASE_Q, base);
-    if (packet->pts != AV_NOPTS_VALUE)
-        packet->pts += moved;
-    if (packet->dts != AV_NOPTS_VALUE)
-        packet->dts += moved;
+    MoveBy(packet, base, m_shifts[std::min(m_part, m_shifts.size() - 1)]);
 }
 
 } // namespace mvx::engine

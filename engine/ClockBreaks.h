@@ -19,6 +19,11 @@
 // listed parts after it follow on from it in turn. A shorter leap ahead is a
 // gap every stream leaves, which the part keeps.
 //
+// A part's streams lie a little apart in the file: a packet whose bytes lie
+// in the next part already, but whose time goes on from its stream's latest
+// one in the part before (the stream has not been met in the new part
+// yet), is a late packet of the part before and keeps that part's place.
+//
 // A first part of less than a second that lies far from where the input
 // starts is a damaged time at the very start, taken for a part of its own:
 // its packets' times are taken away, and the joined timeline begins with
@@ -83,6 +88,11 @@ private:
     void Reach(int64_t end, bool picture);
     bool IsPicture(int stream) const;
     void LogDamage();
+    // Whether a packet of `stream` at `own` that the table puts in part
+    // `part` is a late packet of the part before.
+    bool LateOfPartBefore(int stream, size_t part, int64_t own) const;
+    // Adds `shift` (microseconds) to the packet's times.
+    static void MoveBy(AVPacket* packet, AVRational base, int64_t shift);
 
     struct Last {
         int64_t last = INT64_MIN;
@@ -92,6 +102,11 @@ private:
     const AVFormatContext* m_input;
     bool m_holdToLine = false;   // the input's format carries a time in each packet
     std::vector<Last> m_last;    // each stream's latest times in line
+    struct Met {
+        size_t part = 0;
+        int64_t own = INT64_MIN;  // INT64_MIN: not met yet
+    };
+    std::vector<Met> m_met;      // each stream's latest timed packet placed, and its part
     int64_t m_clock = INT64_MIN;  // the latest time in line of any stream
     int64_t m_pending = INT64_MIN;  // a time out of line waiting for the next packets
     int m_pendingStream = -1;

@@ -20,6 +20,7 @@ using namespace mvx::test;
 namespace {
 
 constexpr double kLengthTolerance = 0.1;
+constexpr double kMarkTolerance = 0.04;
 
 double Listed(const std::string& path)
 {
@@ -46,12 +47,9 @@ TEST(ClockSetAnew, EveryStretchIsListedAndConvertedInItsPlace)
         const char* name;
         const char* option;
         const char* every;
-        // Where the marks may land: with a join every 0.08 s the pictures
-        // and sound of each part meet at its join within a few frames.
-        double markTolerance;
     } cases[] = {
-        {"restart_0_08", "-restart", "0.08", 0.15},
-        {"alternate_0_5", "-alternate", "0.5", 0.04},
+        {"restart_0_08", "-restart", "0.08"},
+        {"alternate_0_5", "-alternate", "0.5"},
     };
     // Over the size read through at once: the places sampled must tell
     // that the clock does not go on.
@@ -68,8 +66,8 @@ TEST(ClockSetAnew, EveryStretchIsListedAndConvertedInItsPlace)
         ASSERT_TRUE(m.opened);
         EXPECT_NEAR(m.video.Length(), kSeconds, kLengthTolerance);
         EXPECT_NEAR(m.audio.Length(), kSeconds, kLengthTolerance);
-        ExpectMarksAt(m.flashes, WholeSeconds(0, kSeconds), c.markTolerance, "flash");
-        ExpectMarksAt(m.bursts, WholeSeconds(0, kSeconds), c.markTolerance, "burst");
+        ExpectMarksAt(m.flashes, WholeSeconds(0, kSeconds), kMarkTolerance, "flash");
+        ExpectMarksAt(m.bursts, WholeSeconds(0, kSeconds), kMarkTolerance, "burst");
     }
 }
 
@@ -92,7 +90,7 @@ TEST(ElementaryStream, IsListedAsLongAsItsPicturesAndAStartPointWorks)
         ASSERT_TRUE(m.opened);
         ASSERT_TRUE(m.video.present);
         EXPECT_NEAR(m.video.Length(), whole - start, kLengthTolerance);
-        ExpectMarksAt(m.flashes, WholeSeconds(start, whole), 0.04, "flash");
+        ExpectMarksAt(m.flashes, WholeSeconds(start, whole), kMarkTolerance, "flash");
     }
 }
 
