@@ -136,8 +136,11 @@ bool StreamDecoder::Receive(const FrameSink& sink, bool atEnd)
                 length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
             // Pictures decoded right after a seek may come without a time:
             // each follows the one before. Only a picture with nothing
-            // before it has no place on the timeline.
-            if (ts == AV_NOPTS_VALUE)
+            // before it has no place on the timeline. So does one without
+            // a time right after one that carried its own (its packet's
+            // time was damaged, or left out): the decoder's guess for it
+            // comes from the packets after it, a slot late.
+            if (ts == AV_NOPTS_VALUE || (!timed && m_heldTimed && m_held->buf[0] && m_nextPicture != AV_NOPTS_VALUE))
                 ts = m_nextPicture;
 
             if (ts == AV_NOPTS_VALUE) {

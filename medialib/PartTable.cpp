@@ -96,6 +96,10 @@ public:
     // The part begins no later than `byte` in the file.
     void BeginBy(int64_t byte) { m_byte = m_byte < 0 ? byte : std::min(m_byte, byte); }
     bool Has(int stream) const { return Find(stream) != nullptr; }
+    bool HasOtherThan(int stream) const
+    {
+        return std::any_of(m_own.begin(), m_own.end(), [stream](const Own& o) { return o.stream != stream; });
+    }
     // The codec the sound of `stream` was last told to be in
     // (ClockStamp::kNoCodec: not told, or not a sound stream of the part).
     int CodecOf(int stream) const
@@ -191,7 +195,11 @@ bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
         return nullptr;
     };
     votes.push_back({stamps[at].stream, true});
+    const auto alone = [&votes](int stream) {
+        return std::all_of(votes.begin(), votes.end(), [&](const Vote& o) { return !o.fresh || o.stream == stream; });
+    };
     const size_t end = std::min(stamps.size(), at + 1 + kConfirmPackets);
+    bool left = false;
     for (size_t i = at + 1; i < end; ++i) {
         const ClockStamp& s = stamps[i];
         Vote* v = voteOf(s.stream);
@@ -200,8 +208,15 @@ bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
         const bool wasFresh = v && v->fresh;
         // A stream that has run on the new clock and leaves it: a clock set
         // anew once more, past which the packets tell nothing of this one.
-        if (wasFresh && fresh.Count(s.stream) > 1 && !fresh.Fits(s))
+        // Back on the old clock, where no other stream went over, the new
+        // one was a damaged time that a packet without a time of its own
+        // counted on from (the media library guesses such times).
+        if (wasFresh && fresh.Count(s.stream) > 1 && !fresh.Fits(s)) {
+            if (alone(s.stream) && current.Fits(s))
+                return false;
+            left = true;
             break;
+        }
         bool isFresh;
         if (wasFresh && fresh.Fits(s))
             isFresh = true;
@@ -219,6 +234,11 @@ bool ClockGoesOn(const std::vector<ClockStamp>& stamps, size_t at, Line current)
         else
             votes.push_back({s.stream, isFresh});
     }
+    // A new clock that only its own stream shows, up to the file's end,
+    // where the part has other streams, is a damaged time as well.
+    if (!left && end < at + 1 + kConfirmPackets && alone(stamps[at].stream) &&
+        current.HasOtherThan(stamps[at].stream))
+        return false;
     bool any = false;
     for (const Vote& v : votes) {
         if (!v.fresh)

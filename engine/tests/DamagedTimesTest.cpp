@@ -99,11 +99,6 @@ TEST(DamagedTimes, ManyDamagedTimesInventNothing)
             ASSERT_TRUE(m.opened);
             EXPECT_LE(m.video.Length(), kSeconds + kLengthTolerance);
             EXPECT_LE(m.audio.Length(), kSeconds + kLengthTolerance);
-            // A program stream with every third time damaged still drifts
-            // by a few pictures after a minute or so: its marks are not held
-            // to the tolerance yet.
-            if (every == 3 && std::string(kind) == "mpg")
-                continue;
             ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
             ExpectMarksAt(m.bursts, EverySecond(kSeconds), kMarkTolerance, "burst");
         }

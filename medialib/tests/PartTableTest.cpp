@@ -153,14 +153,29 @@ TEST(PartTable, AClockSetAnewOftenMakesAPartOfEveryStretch)
 
 TEST(PartTable, DamagedTimesAreNoBreak)
 {
-    for (const int every : {100, 8}) {
-        SCOPED_TRACE("every " + std::to_string(every) + "th time damaged");
+    const struct {
+        int every;
+        // The next packet of the damaged one's stream carries no time of
+        // its own: the media library counts on from the damaged one.
+        bool countedOn;
+    } cases[] = {{100, false}, {8, false}, {9, true}, {5, true}};
+    for (const auto& c : cases) {
+        const int every = c.every;
+        SCOPED_TRACE("every " + std::to_string(every) + "th time damaged" + (c.countedOn ? ", counted on" : ""));
         std::vector<ClockStamp> s = Stamps({{1.4, 60}});
         std::mt19937_64 random(every);
         std::vector<ClockStamp> damaged;
         for (size_t i = every; i < s.size(); i += every) {
             s[i].time = static_cast<int64_t>(random() % (uint64_t(1) << 33)) * kPartUnit / 90000;
             damaged.push_back(s[i]);
+            if (!c.countedOn)
+                continue;
+            for (size_t j = i + 1; j < s.size() && j < i + every; ++j)
+                if (s[j].stream == s[i].stream) {
+                    s[j].time = s[i].time + s[i].duration;
+                    damaged.push_back(s[j]);
+                    break;
+                }
         }
         const PartTable t = PartTable::FromStamps(s);
         ASSERT_EQ(t.Parts().size(), 1u);
