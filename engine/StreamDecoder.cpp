@@ -125,6 +125,7 @@ bool StreamDecoder::Receive(const FrameSink& sink, bool atEnd)
             continue;
         }
         const bool timed = frame->pts != AV_NOPTS_VALUE;
+        m_timesSeen = m_timesSeen || timed;
         int64_t ts = frame->best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE)
             ts = av_rescale_q(ts - m_timing.streamStart, m_timing.streamTimeBase, m_timing.sourceTimeBase) + offset;
@@ -136,11 +137,16 @@ bool StreamDecoder::Receive(const FrameSink& sink, bool atEnd)
                 length = av_rescale_q(1, av_inv_q(m_decoder->framerate), m_timing.sourceTimeBase);
             // Pictures decoded right after a seek may come without a time:
             // each follows the one before. Only a picture with nothing
-            // before it has no place on the timeline. So does one without
-            // a time right after one that carried its own (its packet's
-            // time was damaged, or left out): the decoder's guess for it
-            // comes from the packets after it, a slot late.
-            if (ts == AV_NOPTS_VALUE || (!timed && m_heldTimed && m_held->buf[0] && m_nextPicture != AV_NOPTS_VALUE))
+            // before it has no place on the timeline. In a stream whose
+            // pictures carry times, one without (its packet's time was
+            // damaged, or left out) follows the one before as well unless
+            // the decoder's guess leaves a hole of a picture or more: that
+            // guess comes from the packets after it, and lands a slot late
+            // where one of them carries the time of the picture after.
+            if (!timed && m_timesSeen && m_nextPicture != AV_NOPTS_VALUE &&
+                (ts == AV_NOPTS_VALUE || ts < m_nextPicture + length * 3 / 2))
+                ts = m_nextPicture;
+            if (ts == AV_NOPTS_VALUE)
                 ts = m_nextPicture;
 
             if (ts == AV_NOPTS_VALUE) {

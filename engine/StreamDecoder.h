@@ -68,6 +68,7 @@ private:
     bool m_heldTimed = false;
     int64_t m_heldFrom = AV_NOPTS_VALUE;
     int64_t m_lastEnd = AV_NOPTS_VALUE;
+    bool m_timesSeen = false;  // a picture came with a time of its own
 };
 
 } // namespace mvx::engine
