@@ -13,6 +13,9 @@ SoundTimeline::Placement SoundTimeline::Place(int64_t pts, int64_t samples, int6
     Placement p;
     if (pts != AV_NOPTS_VALUE)
         pts += m_offset;
+    else if (!m_placed && m_heard != AV_NOPTS_VALUE)
+        pts = m_heard;  // before the origin: it follows the frame heard before it
+    const int64_t heard = pts;
     if (m_next == AV_NOPTS_VALUE)
         m_next = pts != AV_NOPTS_VALUE ? pts : 0;
     int64_t gap = pts == AV_NOPTS_VALUE ? 0 : pts - m_next;
@@ -33,6 +36,7 @@ SoundTimeline::Placement SoundTimeline::Place(int64_t pts, int64_t samples, int6
     p.pts = m_next + p.silence;
     m_next = p.pts + samples - p.drop;
     m_placed = m_placed || p.drop < samples;
+    m_heard = (heard != AV_NOPTS_VALUE ? heard : p.pts) + samples;
     return p;
 }
 

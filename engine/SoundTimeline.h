@@ -5,7 +5,7 @@
 // samples count on, so clean sources pass untouched.
 //
 // Sound before the origin (the start point) is left out, however long
-// before it lies. A hole is filled however long it is where the file's
+// before it lies; so is a frame without a time that follows it. A hole is filled however long it is where the file's
 // other streams run across it. Only a jump that lands more than `maxGap`
 // past everything the file vouches for, or steps that far back once sound
 // has reached the origin, is taken as a fault of the source's clock: the
@@ -51,6 +51,7 @@ private:
     int64_t m_offset = 0;  // added to every time after a discontinuity
     bool m_discontinuity = false;
     bool m_placed = false;  // some sound has been placed
+    int64_t m_heard = INT64_MIN;  // where the latest frame ends, placed or left out (INT64_MIN: none yet)
 };
 
 } // namespace mvx::engine

@@ -21,6 +21,7 @@ using namespace mvx::test;
 namespace {
 
 constexpr double kMarkTolerance = 0.04;
+constexpr double kSlotTolerance = 0.02;
 // Codec frames and their padding at either end of a track.
 constexpr double kLengthTolerance = 0.1;
 // A run that does not end this long after a stop was asked for hangs.
@@ -102,6 +103,24 @@ TEST(DamagedTimes, ManyDamagedTimesInventNothing)
             ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
             ExpectMarksAt(m.bursts, EverySecond(kSeconds), kMarkTolerance, "burst");
         }
+}
+
+TEST(DamagedTimes, AStartPointAmongDamagedTimesKeepsTheMarks)
+{
+    // Every third time damaged: at 333 s two pictures in a row lose their
+    // times just before a packet without one, and the sound read from the
+    // key picture before the start point has damaged frames of its own.
+    const std::string input = ScratchDir() + "/damaged-start.mpg";
+    ASSERT_TRUE(MakeFixture("mpg", input, {"-t", "335", "-s", "160x120", "-marks", "-damage", "3"}));
+    const std::string target = ScratchDir() + "/damaged-start.mp4";
+    const KovexResult r = RunKovex({"-@", "-y", "-ss", "330", "-t", "5", "-i", input, target});
+    ASSERT_EQ(r.exitCode, 0) << r.ErrText();
+    const SyncMarks m = MeasureSync(target);
+    ASSERT_TRUE(m.opened);
+    // The pictures lie on a grid of 25 a second: one off its slot is a
+    // whole slot off.
+    ExpectMarksAt(m.flashes, {1, 2, 3, 4}, kSlotTolerance, "flash");
+    ExpectMarksAt(m.bursts, {0, 1, 2, 3, 4}, kMarkTolerance, "burst");
 }
 
 TEST(DamagedTimes, APictureWhosePacketCarriesNoTimeKeepsItsSlot)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
 using namespace mvx::engine;
 
 namespace {
@@ -49,23 +53,30 @@ TEST(SoundTimeline, ALongStepBackCountsOn)
 
 // Reading from a key picture far before the start point brings the sound
 // from there: it is left out up to the start point, not taken for a clock
-// that steps back (which counted it on from the start point).
+// that steps back (which counted it on from the start point). A frame there
+// without a time (a damaged one) follows the frame before it, so it is left
+// out too rather than put at the start point.
 TEST(SoundTimeline, SoundFarBeforeTheStartPointIsLeftOut)
 {
     constexpr int64_t kStart = 40 * kRate + kFrame / 2;
-    SoundTimeline sound(kStart, kRate / 50, kMaxGap);
-    for (int64_t pts = 0; pts + kFrame <= kStart; pts += kFrame) {
-        const SoundTimeline::Placement p = sound.Place(pts, kFrame, pts + kFrame);
-        ASSERT_EQ(p.drop, kFrame) << pts;
-        ASSERT_FALSE(sound.Discontinuity()) << pts;
+    for (const int untimedEvery : {0, 3}) {
+        SCOPED_TRACE(untimedEvery ? "every third frame before the start without a time" : "every frame timed");
+        SoundTimeline sound(kStart, kRate / 50, kMaxGap);
+        int n = 0;
+        for (int64_t pts = 0; pts + kFrame <= kStart; pts += kFrame) {
+            const bool untimed = untimedEvery && ++n % untimedEvery == 0;
+            const SoundTimeline::Placement p = sound.Place(untimed ? AV_NOPTS_VALUE : pts, kFrame, pts + kFrame);
+            ASSERT_EQ(p.drop, kFrame) << pts;
+            ASSERT_FALSE(sound.Discontinuity()) << pts;
+        }
+        const SoundTimeline::Placement first = sound.Place(40 * kRate, kFrame, 41 * kRate);
+        EXPECT_EQ(first.drop, kFrame / 2);
+        EXPECT_EQ(first.pts, kStart);
+        const SoundTimeline::Placement next = sound.Place(40 * kRate + kFrame, kFrame, 41 * kRate);
+        EXPECT_EQ(next.drop, 0);
+        EXPECT_EQ(next.pts, 40 * kRate + kFrame);
+        EXPECT_FALSE(sound.Discontinuity());
     }
-    const SoundTimeline::Placement first = sound.Place(40 * kRate, kFrame, 41 * kRate);
-    EXPECT_EQ(first.drop, kFrame / 2);
-    EXPECT_EQ(first.pts, kStart);
-    const SoundTimeline::Placement next = sound.Place(40 * kRate + kFrame, kFrame, 41 * kRate);
-    EXPECT_EQ(next.drop, 0);
-    EXPECT_EQ(next.pts, 40 * kRate + kFrame);
-    EXPECT_FALSE(sound.Discontinuity());
 }
 
 } // namespace
