@@ -6,6 +6,7 @@
 // first progress line, and a conversion from a start point in the last
 // part. Prints the lengths listed and each ratio joined/plain (goal: at most
 // 2 for the engine's figures; listing reads the joined file at most once).
+#include "bench/support/TimedRun.h"
 #include "frame/GetAVFileInfo.h"
 #include "medialib/FormatRegistry.h"
 
@@ -22,15 +23,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
+
+using mvx::bench::TimedRun;
 
 constexpr int kRounds = 3;
 
@@ -52,51 +47,9 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// Runs `args`; with `untilProgress`, stops it at its first progress line.
-// The seconds it took, negative when it could not run.
-double Run(std::vector<std::string> args, bool untilProgress)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (!started) {
-        close(out[0]);
-        return -1;
-    }
-    std::string seen;
-    char buf[4096];
-    double took = -1;
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
-        seen.append(buf, static_cast<size_t>(n));
-        if (untilProgress && seen.find("|Time>>> ") != std::string::npos) {
-            took = Since(t0);
-            kill(pid, SIGTERM);
-            break;
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return untilProgress ? took : (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Since(t0) : -1);
-}
-
 bool Generate(const std::string& out, int seconds, const char* size)
 {
-    return Run({MVX_FIXTURE_TOOL, "ts", out, "-t", std::to_string(seconds), "-s", size, "-marks"}, false) >= 0;
+    return TimedRun({MVX_FIXTURE_TOOL, "ts", out, "-t", std::to_string(seconds), "-s", size, "-marks"}, false) >= 0;
 }
 
 double Probe(const std::string& path, double* listed = nullptr)
@@ -121,9 +74,9 @@ Figures Measure(const std::string& input, const std::string& target, int seconds
 {
     Figures f;
     f.list = Probe(input);
-    f.firstProgress = Run({MVX_KOVEX, "-@", "-y", "-t", "0.00", "-i", input, target}, true);
+    f.firstProgress = TimedRun({MVX_KOVEX, "-@", "-y", "-t", "0.00", "-i", input, target}, true);
     const std::string late = std::to_string(seconds - back);
-    f.lateStart = Run({MVX_KOVEX, "-@", "-y", "-ss", late, "-t", "5", "-i", input, target}, false);
+    f.lateStart = TimedRun({MVX_KOVEX, "-@", "-y", "-ss", late, "-t", "5", "-i", input, target}, false);
     return f;
 }
 
