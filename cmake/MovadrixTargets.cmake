@@ -48,15 +48,17 @@ function(mvx_tests name)
   endif()
   set(env MVX_BUNDLE_DIR=${MVX_BUNDLE_DIR} MVX_BUILD_DIR=${CMAKE_BINARY_DIR} MVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     NO_AT_BRIDGE=1 SDL_AUDIODRIVER=dummy ${MVX_SANITIZER_ENV})
+  math(EXPR timeout "900 * ${MVX_TEST_TIME_SCALE}")
+  math(EXPR separate_timeout "1800 * ${MVX_TEST_TIME_SCALE}")
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${env}"
-    TIMEOUT 900)
+    TIMEOUT ${timeout})
   foreach(suite ${ARG_SEPARATE})
     add_test(NAME ${name}_${suite} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>
       --gtest_filter=${suite}.*)
     set_tests_properties(${name}_${suite} PROPERTIES
       ENVIRONMENT "${env}"
-      TIMEOUT 1800)
+      TIMEOUT ${separate_timeout})
   endforeach()
 endfunction()
 
