@@ -7,7 +7,6 @@
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/SyncProbe.h"
-#include "frame/GetAVFileInfo.h"
 #include "tests/fixtures/FixtureGen.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +20,6 @@ namespace {
 
 constexpr double kLengthTolerance = 0.1;
 constexpr double kMarkTolerance = 0.04;
-
-double Listed(const std::string& path)
-{
-    _QVOFileInfo info;
-    if (!mvx::ProbeInProcess(path, info))
-        return -1;
-    return info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
-}
 
 // The generator's marks, at every whole second from the first on, counted
 // from `from`.
@@ -58,7 +49,7 @@ TEST(ClockSetAnew, EveryStretchIsListedAndConvertedInItsPlace)
         SCOPED_TRACE(c.name);
         const std::string input = ScratchDir() + "/" + c.name + ".ts";
         ASSERT_TRUE(MakeFixture("ts", input, {"-t", "60", "-s", "160x120", "-marks", c.option, c.every}));
-        EXPECT_NEAR(Listed(input), kSeconds, kLengthTolerance);
+        EXPECT_NEAR(ListedSeconds(input), kSeconds, kLengthTolerance);
         const std::string target = ScratchDir() + "/" + c.name + ".mp4";
         const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
@@ -79,7 +70,7 @@ TEST(ElementaryStream, IsListedAsLongAsItsPicturesAndAStartPointWorks)
     const std::string input = ScratchDir() + "/pictures.m1v";
     ASSERT_TRUE(MakeFixture("m1v", input, {"-t", "5.43", "-r", "30", "-s", "160x120", "-marks"}));
     const double whole = 163 / 30.0;
-    EXPECT_NEAR(Listed(input), whole, kLengthTolerance);
+    EXPECT_NEAR(ListedSeconds(input), whole, kLengthTolerance);
     for (const double start : {0.0, 2.0}) {
         SCOPED_TRACE("from " + std::to_string(start));
         const std::string target = ScratchDir() + "/pictures.mp4";

@@ -1,5 +1,6 @@
 #include "engine/tests/EngineFixtures.h"
 
+#include "frame/GetAVFileInfo.h"
 #include "tests/fixtures/FixtureGen.h"
 #include "tests/support/TestEnv.h"
 
@@ -40,6 +41,14 @@ std::string ScratchDir()
     const std::string path = Folder() / ("out" + std::to_string(counter++));
     mkdir(path.c_str(), 0755);
     return path;
+}
+
+double ListedSeconds(const std::string& path)
+{
+    _QVOFileInfo info;
+    if (!mvx::ProbeInProcess(path, info))
+        return -1;
+    return info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
 }
 
 } // namespace mvx::test

@@ -15,4 +15,8 @@ std::string EngineInput(const std::string& kind);
 // A fresh folder for outputs, removed at the end of the program.
 std::string ScratchDir();
 
+// The length in seconds the queue lists for `path` (its probe), or -1 when
+// the probe cannot open it.
+double ListedSeconds(const std::string& path);
+
 } // namespace mvx::test

@@ -4,8 +4,15 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -51,6 +58,54 @@ std::string ProbeFailure(const std::string& input, const std::string& output, in
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the probe ended with status " + std::to_string(status);
     return {};
+}
+
+uint64_t Pick(std::mt19937& rng, uint64_t n) { return n ? std::uniform_int_distribution<uint64_t>(0, n - 1)(rng) : 0; }
+
+namespace {
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+} // namespace
+
+void RunMutations(const std::string& dir, int seed, int count,
+                  const std::function<void(const std::string& folder)>& makeFolder,
+                  const std::function<MutationOutcome(int i, std::mt19937& rng, const std::string& folder)>& run)
+{
+    seed = EnvInt("MVX_MUTATION_SEED", seed);
+    count = EnvInt("MVX_MUTATIONS", count);
+    const int workers = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    std::mutex lock;
+    std::vector<std::string> failures;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            const std::string folder = dir + "/worker" + std::to_string(w);
+            makeFolder(folder);
+            for (int i = w; i < count; i += workers) {
+                std::mt19937 rng(uint32_t(seed) * 1000003u + uint32_t(i));
+                const MutationOutcome outcome = run(i, rng, folder);
+                if (!outcome.failure.empty()) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    failures.push_back("mutation " + std::to_string(i) + " (" + outcome.what +
+                                       "): " + outcome.failure);
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    std::sort(failures.begin(), failures.end());
+    std::string report;
+    for (size_t i = 0; i < failures.size() && i < 20; ++i)
+        report += failures[i] + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << count << " runs (seed " << seed
+                                  << ") went wrong:\n"
+                                  << report;
 }
 
 } // namespace mvx::test

@@ -6,7 +6,6 @@
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
 #include "engine/tests/SyncProbe.h"
-#include "frame/GetAVFileInfo.h"
 #include "tests/fixtures/FixtureGen.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +20,6 @@ namespace {
 
 constexpr double kSeconds = 60;
 constexpr double kMarkTolerance = 0.1;
-
-double Listed(const std::string& path)
-{
-    _QVOFileInfo info;
-    if (!mvx::ProbeInProcess(path, info))
-        return -1;
-    return info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
-}
 
 std::string Seconds(const std::vector<double>& marks)
 {
@@ -61,7 +52,7 @@ TEST(OneClock, AStreamMissingForAWhileIsAHoleInIt)
         SCOPED_TRACE(std::string(c.name) + " missing from 10 to 50 s");
         const std::string input = ScratchDir() + "/missing-" + c.name + ".ts";
         ASSERT_TRUE(MakeFixture("ts", input, {"-t", "60", "-s", "160x120", "-marks", c.option, "10:40"}));
-        EXPECT_NEAR(Listed(input), kSeconds, 0.1);
+        EXPECT_NEAR(ListedSeconds(input), kSeconds, 0.1);
         const std::string target = ScratchDir() + "/missing.mp4";
         const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();
@@ -84,7 +75,7 @@ TEST(OneClock, DamagedTimesAreNoJoin)
         const std::string input = ScratchDir() + "/damaged.ts";
         ASSERT_TRUE(MakeFixture("ts", input,
                                 {"-t", "60", "-s", "160x120", "-marks", "-damage", std::to_string(every)}));
-        const double listed = Listed(input);
+        const double listed = ListedSeconds(input);
         EXPECT_NEAR(listed, kSeconds, kSeconds * 0.02);
         const std::string target = ScratchDir() + "/damaged.mp4";
         const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});

@@ -18,14 +18,11 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace mvx::test;
@@ -34,22 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Guards against hangs only: a clean run takes a second, a sanitizer
-// build's a few more, on a busy machine many more.
-constexpr int kGuardMs = 180000;
 constexpr int kFirstLineMs = 60000;
-// A clean run's peak is below 100 MB (a sanitizer build's a few times that).
-constexpr long kMemoryLimitKb = 1024 * 1024;
 // Every this many runs, a stop is asked for once the run reports progress.
 constexpr int kStopEvery = 4;
-
-int EnvInt(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
-
-uint64_t Pick(std::mt19937& rng, uint64_t n) { return n ? std::uniform_int_distribution<uint64_t>(0, n - 1)(rng) : 0; }
 
 std::vector<uint8_t> Load(const std::string& path)
 {
@@ -119,8 +103,6 @@ struct Seed {
 
 TEST(StreamMutations, EveryRunEndsWithATargetOrAClearError)
 {
-    const int seed = EnvInt("MVX_MUTATION_SEED", 50);
-    const int mutations = EnvInt("MVX_MUTATIONS", 300);
     TempDir dir;
     std::vector<Seed> seeds;
     for (const char* kind : {"ts", "mpg"}) {
@@ -134,57 +116,36 @@ TEST(StreamMutations, EveryRunEndsWithATargetOrAClearError)
         seeds.push_back({kind, Load(joined)});
     }
 
-    const int workers = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
-    std::mutex lock;
-    std::vector<std::string> failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const std::string folder = dir / ("worker" + std::to_string(w));
-            fs::create_directories(folder);
-            for (int i = w; i < mutations; i += workers) {
-                std::mt19937 rng(uint32_t(seed) * 1000003u + uint32_t(i));
-                const Seed& from = seeds[size_t(i) % seeds.size()];
-                std::vector<uint8_t> bytes = from.bytes;
-                const std::string what = std::string(i % 2 ? "joined " : "plain ") + from.name + ": " +
-                                         Mutate(bytes, rng, (i / int(seeds.size())) % kKinds);
-                const std::string input = folder + "/in." + from.name;
-                const std::string target = folder + "/out.mp4";
-                fs::remove(target);
-                std::string failure;
-                if (!Save(input, bytes)) {
-                    failure = "the mutant could not be written";
-                } else {
-                    KovexProcess p;
-                    if (!p.Start({"-@", "-y", "-t", "0.00", "-i", input, "-s", "176x144", "-r", "25", target})) {
-                        failure = "the engine did not start";
-                    } else {
-                        if (i % kStopEvery == 0 && p.WaitForOutLine("|Time>>> ", kFirstLineMs))
-                            p.Signal(SIGTERM);
-                        const bool ended = p.WaitForEnd(kGuardMs);
-                        if (!ended)
-                            p.Signal(SIGKILL);
-                        failure = JudgeRun(p.Wait(), ended, target, kMemoryLimitKb);
-                    }
-                }
-                if (failure.empty())
-                    failure = ProbeFailure(input, folder + "/probe.txt", kGuardMs);
-                if (!failure.empty()) {
-                    std::lock_guard<std::mutex> guard(lock);
-                    failures.push_back("mutation " + std::to_string(i) + " (" + what + "): " + failure);
-                }
+    RunMutations(
+        dir.Path(), 50, 300, [](const std::string& folder) { fs::create_directories(folder); },
+        [&](int i, std::mt19937& rng, const std::string& folder) {
+            const Seed& from = seeds[size_t(i) % seeds.size()];
+            std::vector<uint8_t> bytes = from.bytes;
+            MutationOutcome outcome;
+            outcome.what = std::string(i % 2 ? "joined " : "plain ") + from.name + ": " +
+                           Mutate(bytes, rng, (i / int(seeds.size())) % kKinds);
+            const std::string input = folder + "/in." + from.name;
+            const std::string target = folder + "/out.mp4";
+            fs::remove(target);
+            if (!Save(input, bytes)) {
+                outcome.failure = "the mutant could not be written";
+                return outcome;
             }
+            KovexProcess p;
+            if (!p.Start({"-@", "-y", "-t", "0.00", "-i", input, "-s", "176x144", "-r", "25", target})) {
+                outcome.failure = "the engine did not start";
+                return outcome;
+            }
+            if (i % kStopEvery == 0 && p.WaitForOutLine("|Time>>> ", kFirstLineMs))
+                p.Signal(SIGTERM);
+            const bool ended = p.WaitForEnd(kMutationGuardMs);
+            if (!ended)
+                p.Signal(SIGKILL);
+            outcome.failure = JudgeRun(p.Wait(), ended, target, kMutationMemoryLimitKb);
+            if (outcome.failure.empty())
+                outcome.failure = ProbeFailure(input, folder + "/probe.txt", kMutationGuardMs);
+            return outcome;
         });
-    }
-    for (std::thread& t : threads)
-        t.join();
-    std::sort(failures.begin(), failures.end());
-    std::string report;
-    for (size_t i = 0; i < failures.size() && i < 20; ++i)
-        report += failures[i] + "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << mutations << " runs (seed " << seed
-                                  << ") went wrong:\n"
-                                  << report;
 }
 
 } // namespace

@@ -24,12 +24,9 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -41,24 +38,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kSector = 2048;
-// A guard against hangs only: a clean run takes a second or two, a
-// sanitizer build's a few more, on a busy machine many more.
-constexpr int kGuardMs = 180000;
-// A clean run's peak is below 100 MB (a sanitizer build's a few times that).
-constexpr long kMemoryLimitKb = 1024 * 1024;
-
-int EnvInt(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
 
 // The clean title set's files, mutated copies of which each run gets.
 struct Pristine {
     std::vector<uint8_t> ifo, vob;
 };
-
-uint64_t Pick(std::mt19937& rng, uint64_t n) { return n ? std::uniform_int_distribution<uint64_t>(0, n - 1)(rng) : 0; }
 
 constexpr int kKinds = 12;
 // The kinds that damage the IFO file (the others damage the VOB file).
@@ -182,8 +166,6 @@ std::string Mutate(TitleSetEditor& edit, std::mt19937& rng, int kind)
 
 TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
 {
-    const int seed = EnvInt("MVX_MUTATION_SEED", 33);
-    const int mutations = EnvInt("MVX_MUTATIONS", 240);
     TempDir dir;
     DvdTitleSet set;
     ASSERT_TRUE(MakeSmallDvdTitleSet(dir.Path(), set));
@@ -191,70 +173,51 @@ TEST(TitleSetMutations, EveryRunEndsWithATargetOrAClearError)
     ASSERT_TRUE(clean.Loaded());
     const Pristine pristine{clean.Ifo(), clean.Vob()};
 
-    const int workers = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
-    std::mutex lock;
-    std::vector<std::string> failures;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            const std::string folder = dir / ("worker" + std::to_string(w));
-            fs::copy(set.folder, folder, fs::copy_options::recursive);
-            for (int i = w; i < mutations; i += workers) {
-                std::mt19937 rng(uint32_t(seed) * 1000003u + uint32_t(i));
-                TitleSetEditor edit(folder);
+    RunMutations(
+        dir.Path(), 33, 240,
+        [&set](const std::string& folder) { fs::copy(set.folder, folder, fs::copy_options::recursive); },
+        [&pristine](int i, std::mt19937& rng, const std::string& folder) {
+            TitleSetEditor edit(folder);
+            edit.Ifo() = pristine.ifo;
+            edit.Vob() = pristine.vob;
+            MutationOutcome outcome;
+            std::string& what = outcome.what;
+            what = Mutate(edit, rng, i % kKinds);
+            const Backup kind = Backup(Pick(rng, 3));
+            std::vector<uint8_t> backup = kind == Backup::SameDamage ? edit.Ifo() : pristine.ifo;
+            if (kind == Backup::OwnDamage) {
+                // Damage of its own, and in half of these runs an IFO
+                // file the library refuses, so that it reads the backup.
+                const std::vector<uint8_t> ifo = edit.Ifo(), vob = edit.Vob();
                 edit.Ifo() = pristine.ifo;
-                edit.Vob() = pristine.vob;
-                std::string what = Mutate(edit, rng, i % kKinds);
-                const Backup kind = Backup(Pick(rng, 3));
-                std::vector<uint8_t> backup = kind == Backup::SameDamage ? edit.Ifo() : pristine.ifo;
-                if (kind == Backup::OwnDamage) {
-                    // Damage of its own, and in half of these runs an IFO
-                    // file the library refuses, so that it reads the backup.
-                    const std::vector<uint8_t> ifo = edit.Ifo(), vob = edit.Vob();
-                    edit.Ifo() = pristine.ifo;
-                    what += "; backup: " + Mutate(edit, rng, kIfoKinds[Pick(rng, std::size(kIfoKinds))]);
-                    backup = edit.Ifo();
-                    edit.Ifo() = ifo;
-                    edit.Vob() = vob;
-                    if (Pick(rng, 2) == 0) {
-                        edit.Write32(kVobuMapPointer, 0);
-                        what += "; IFO without a VOBU map";
-                    }
-                } else if (kind == Backup::SameDamage) {
-                    what += ", backup too";
+                what += "; backup: " + Mutate(edit, rng, kIfoKinds[Pick(rng, std::size(kIfoKinds))]);
+                backup = edit.Ifo();
+                edit.Ifo() = ifo;
+                edit.Vob() = vob;
+                if (Pick(rng, 2) == 0) {
+                    edit.Write32(kVobuMapPointer, 0);
+                    what += "; IFO without a VOBU map";
                 }
-                edit.Save();
-                edit.SaveBackup(backup);
-                const std::string target = folder + "/out.mp4";
-                fs::remove(target);
-                KovexProcess p;
-                std::string failure;
-                if (!p.Start({"-@", "-y", "-t", "0.00", "-i", edit.IfoPath(), "-s", "176x144", "-r", "25", target})) {
-                    failure = "the engine did not start";
-                } else {
-                    const bool ended = p.WaitForEnd(kGuardMs);
-                    if (!ended)
-                        p.Signal(SIGKILL);
-                    failure = JudgeRun(p.Wait(), ended, target, kMemoryLimitKb);
-                }
-                if (failure.empty())
-                    failure = ProbeFailure(edit.IfoPath(), folder + "/probe.txt", kGuardMs);
-                if (!failure.empty()) {
-                    std::lock_guard<std::mutex> guard(lock);
-                    failures.push_back("mutation " + std::to_string(i) + " (" + what + "): " + failure);
-                }
+            } else if (kind == Backup::SameDamage) {
+                what += ", backup too";
             }
+            edit.Save();
+            edit.SaveBackup(backup);
+            const std::string target = folder + "/out.mp4";
+            fs::remove(target);
+            KovexProcess p;
+            if (!p.Start({"-@", "-y", "-t", "0.00", "-i", edit.IfoPath(), "-s", "176x144", "-r", "25", target})) {
+                outcome.failure = "the engine did not start";
+                return outcome;
+            }
+            const bool ended = p.WaitForEnd(kMutationGuardMs);
+            if (!ended)
+                p.Signal(SIGKILL);
+            outcome.failure = JudgeRun(p.Wait(), ended, target, kMutationMemoryLimitKb);
+            if (outcome.failure.empty())
+                outcome.failure = ProbeFailure(edit.IfoPath(), folder + "/probe.txt", kMutationGuardMs);
+            return outcome;
         });
-    }
-    for (std::thread& t : threads)
-        t.join();
-    std::sort(failures.begin(), failures.end());
-    std::string report;
-    for (size_t i = 0; i < failures.size() && i < 20; ++i)
-        report += failures[i] + "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << mutations << " runs (seed " << seed
-                                  << ") went wrong:\n"
-                                  << report;
 }
 
 } // namespace
