@@ -40,6 +40,8 @@ struct Changing {
     // Each part's own generator options.
     std::vector<std::vector<std::string>> parts;
     int partSeconds = 3;
+    // Large pictures make a file that is sampled at places, not read through.
+    const char* size = "160x120";
 };
 
 void PrintTo(const Changing& c, std::ostream* os) { *os << c.name; }
@@ -50,7 +52,7 @@ std::string MakeSource(const Changing& c)
     const std::string path = ScratchDir() + "/" + c.name + "." + c.kind;
     std::vector<std::vector<std::string>> parts;
     for (size_t i = 0; i < c.parts.size(); ++i) {
-        parts.push_back({"-t", std::to_string(c.partSeconds), "-s", "160x120", "-marks"});
+        parts.push_back({"-t", std::to_string(c.partSeconds), "-s", c.size, "-marks"});
         if (c.oneClock)
             parts.back().insert(parts.back().end(), {"-clock", std::to_string(kFirstClock + i * c.partSeconds)});
         parts.back().insert(parts.back().end(), c.parts[i].begin(), c.parts[i].end());
@@ -110,11 +112,11 @@ const std::vector<std::string> k44 = {"-ar", "44100"};
 const std::vector<std::string> kMp2 = {};
 const std::vector<std::string> kAc3 = {"-acodec", "ac3"};
 
-// Twelve parts whose sound is MP2 and AC-3 by turns.
-std::vector<std::vector<std::string>> Alternating()
+// Parts whose sound is MP2 and AC-3 by turns.
+std::vector<std::vector<std::string>> Alternating(int count = 12)
 {
     std::vector<std::vector<std::string>> parts;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < count; ++i)
         parts.push_back(i % 2 ? kAc3 : kMp2);
     return parts;
 }
@@ -130,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Changing{"codec_one_clock_ts", "ts", true, {kMp2, kAc3, kMp2}, 2},
                       Changing{"codec_one_clock_mpg", "mpg", true, {kMp2, kAc3, kMp2}, 2},
                       Changing{"codec_by_turns_ts", "ts", true, Alternating(), 2},
-                      Changing{"codec_by_turns_mpg", "mpg", true, Alternating(), 2}),
+                      Changing{"codec_by_turns_mpg", "mpg", true, Alternating(), 2},
+                      Changing{"codec_by_turns_large_ts", "ts", true, Alternating(), 2, "640x360"},
+                      Changing{"codec_by_turns_large_mpg", "mpg", true, Alternating(30), 2, "640x360"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
