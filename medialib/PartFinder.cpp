@@ -311,6 +311,10 @@ private:
     {
         if (a.stamps.empty() || b.stamps.empty())
             return false;
+        // Sound that has changed its codec between the places may have
+        // changed it back and forth on the clock that runs on between them.
+        if (SoundCodecs(a) != SoundCodecs(b) && SoundCodecs(a) != 0 && SoundCodecs(b) != 0)
+            return false;
         std::vector<std::pair<int, int64_t>> last;  // each stream's latest time
         for (const Run* run : {&a, &b})
             for (const ClockStamp& s : run->stamps) {
@@ -324,6 +328,16 @@ private:
                 l->second = std::max(l->second, s.time);
             }
         return true;
+    }
+
+    // The sound codecs a run's packets name, one bit each.
+    static uint64_t SoundCodecs(const Run& run)
+    {
+        uint64_t codecs = 0;
+        for (const ClockStamp& s : run.stamps)
+            if (s.codec != ClockStamp::kNoCodec && s.codec < 64)
+                codecs |= uint64_t{1} << s.codec;
+        return codecs;
     }
 
     // Whether the lead stream's times go on from run `a` to run `b` as far
