@@ -8,6 +8,7 @@
 #include "engine/VideoEncoderOpener.h"
 #include "medialib/DisplayTurn.h"
 
+#include <cmath>
 #include <vector>
 
 extern "C" {
@@ -38,6 +39,32 @@ constexpr double kSlowestShown = 1;
 // the fine steps of a clock, not from the pictures.
 constexpr double kFastestUsual = 60;
 constexpr AVRational kUsualRate{25, 1};
+// How far a rate guessed from the pictures' times may stray from the one the
+// stream declares and still be taken for it.
+constexpr double kEstimateSlack = 0.05;
+
+// The rate an MPEG-1 or MPEG-2 video stream's sequence header declares (with
+// its extension's factor), {0, 0} where the stream has none to read.
+AVRational DeclaredRate(const AVCodecParameters* par)
+{
+    static const AVRational kCodes[] = {{0, 0},  {24000, 1001}, {24, 1}, {25, 1},     {30000, 1001},
+                                        {30, 1}, {50, 1},       {60000, 1001}, {60, 1}};
+    if (par->codec_id != AV_CODEC_ID_MPEG1VIDEO && par->codec_id != AV_CODEC_ID_MPEG2VIDEO)
+        return {0, 0};
+    const uint8_t* d = par->extradata;
+    const int size = par->extradata_size;
+    AVRational rate{0, 0};
+    for (int i = 0; d && i + 8 < size; ++i) {
+        if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1)
+            continue;
+        const int code = d[i + 7] & 0x0F;
+        if (d[i + 3] == 0xB3 && rate.num == 0 && code < 9)
+            rate = kCodes[code];
+        else if (d[i + 3] == 0xB5 && (d[i + 4] >> 4) == 1 && i + 9 < size && rate.num > 0)
+            return av_mul_q(rate, AVRational{((d[i + 9] >> 5) & 3) + 1, (d[i + 9] & 0x1F) + 1});
+    }
+    return rate;
+}
 
 // The source's frame rate: the nominal rate, which every picture's time
 // falls on. The average counts holes and irregular frames in, so it stands
@@ -55,6 +82,12 @@ AVRational SourceRate(const AVStream* st)
         rate = nominal;
     else if (Plausible(average))
         rate = average;
+    // A nominal rate a little off the declared one was guessed from times
+    // that damage has moved: written at it, a picture would be shown twice
+    // every few seconds.
+    const AVRational declared = DeclaredRate(st->codecpar);
+    if (Plausible(declared) && std::abs(av_q2d(rate) / av_q2d(declared) - 1) < kEstimateSlack)
+        rate = declared;
     return av_q2d(rate) >= kSlowestShown ? rate : kUsualRate;
 }
 

@@ -6,6 +6,7 @@
 // no time at all keeps its own slot.
 #include "engine/tests/EngineFixtures.h"
 #include "engine/tests/KovexProcess.h"
+#include "engine/tests/MediaProbe.h"
 #include "engine/tests/SyncProbe.h"
 #include "tests/fixtures/FixtureGen.h"
 
@@ -21,6 +22,8 @@ using namespace mvx::test;
 namespace {
 
 constexpr double kMarkTolerance = 0.04;
+// The generator's picture rate.
+constexpr double kRate = 25;
 constexpr double kSlotTolerance = 0.02;
 // Codec frames and their padding at either end of a track.
 constexpr double kLengthTolerance = 0.1;
@@ -100,6 +103,13 @@ TEST(DamagedTimes, ManyDamagedTimesInventNothing)
             ASSERT_TRUE(m.opened);
             EXPECT_LE(m.video.Length(), kSeconds + kLengthTolerance);
             EXPECT_LE(m.audio.Length(), kSeconds + kLengthTolerance);
+            // The rate the pictures are written at is the one the source
+            // declares, not one guessed from its damaged times: a guess a
+            // little off shows a picture twice every few seconds.
+            const ProbedMedia probed = ProbeMedia(target);
+            ASSERT_NE(probed.Find("video"), nullptr);
+            EXPECT_NEAR(probed.Find("video")->frameRate, kRate, 0.01);
+            EXPECT_NEAR(probed.Find("video")->packets, kSeconds * kRate, 1);
             ExpectMarksAt(m.flashes, EverySecond(kSeconds), kMarkTolerance, "flash");
             ExpectMarksAt(m.bursts, EverySecond(kSeconds), kMarkTolerance, "burst");
         }
