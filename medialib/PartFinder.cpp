@@ -518,6 +518,15 @@ PartTable LibraryEstimate(const AVFormatContext* ic, bool checkTimes)
 // Sets the length of the context and of its telling streams.
 void SetLength(AVFormatContext* ic, int64_t length)
 {
+    // A bit rate the library told from the file's size over the length it
+    // guessed is told again from the length found: damaged times can make
+    // that guess hours long, and a target sized by the rate far too poor.
+    const int64_t size = ic->pb ? avio_size(ic->pb) : -1;
+    if (size > 0 && ic->duration > 0 && length > 0 && ic->bit_rate > 0) {
+        const double told = double(size) * 8 * AV_TIME_BASE / double(ic->duration);
+        if (std::abs(double(ic->bit_rate) - told) <= 0.01 * told)
+            ic->bit_rate = static_cast<int64_t>(double(size) * 8 * AV_TIME_BASE / double(length));
+    }
     ic->duration = length;
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         AVStream* st = ic->streams[i];

@@ -23,6 +23,7 @@ struct Found {
     int64_t bytesRead = 0;  // by the finder
     int64_t size = 0;
     int64_t contextLength = 0;
+    int64_t contextBitRate = 0;
 };
 
 bool Find(const std::string& path, Found& found)
@@ -35,6 +36,7 @@ bool Find(const std::string& path, Found& found)
     found.bytesRead = ic->pb->bytes_read - before;
     found.size = avio_size(ic->pb);
     found.contextLength = ic->duration;
+    found.contextBitRate = ic->bit_rate;
     return true;
 }
 
@@ -111,6 +113,21 @@ TEST(PartFinder, AVideoElementaryStreamIsAsLongAsItsPictures)
     ASSERT_TRUE(Find(es, f));
     EXPECT_NEAR(f.contextLength / 1e6, 163 / 30.0, 0.05);
     EXPECT_NEAR(f.table.Length() / 1e6, 163 / 30.0, 0.05);
+}
+
+TEST(PartFinder, ABitRateToldFromDamagedTimesIsToldAgainFromTheLength)
+{
+    // Damaged times make the library take the file for hours long and its
+    // bit rate for a small share of what it is; a conversion sized by that
+    // rate comes out far poorer than the source.
+    test::TempDir dir;
+    const std::string damaged = dir / "damaged.ts";
+    ASSERT_TRUE(test::MakeFixture("ts", damaged, {"-t", "60", "-s", "160x120", "-damage", "3"}));
+    Found f;
+    ASSERT_TRUE(Find(damaged, f));
+    ASSERT_NEAR(f.table.Length() / 1e6, 60, 0.1);
+    const double fromLength = f.size * 8.0 / 60;
+    EXPECT_NEAR(f.contextBitRate, fromLength, 0.02 * fromLength);
 }
 
 } // namespace
