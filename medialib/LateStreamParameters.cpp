@@ -60,6 +60,10 @@ CodecContextPtr OpenFor(const AVCodecParameters* par)
 void TakeFrom(AVStream* st, const AVCodecContext* decoder, const AVFrame* frame)
 {
     AVCodecParameters* par = st->codecpar;
+    // The rate the stream's own headers tell (an MPEG sound frame's, a
+    // sequence header's), which the list shows.
+    if (par->bit_rate <= 0 && decoder->bit_rate > 0)
+        par->bit_rate = decoder->bit_rate;
     if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
         par->sample_rate = frame->sample_rate;
         av_channel_layout_uninit(&par->ch_layout);
@@ -124,6 +128,24 @@ bool LacksParameters(const AVStream* st)
     return false;
 }
 
+namespace {
+
+// Sound whose every frame tells its bit rate, found without one: the
+// library met its first frames too late to read them.
+bool LacksBitRate(const AVStream* st)
+{
+    const AVCodecParameters* par = st->codecpar;
+    const AVCodecID id = par->codec_id;
+    return par->codec_type == AVMEDIA_TYPE_AUDIO && par->bit_rate <= 0 &&
+           (id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3 || id == AV_CODEC_ID_AC3);
+}
+
+// Whether `st`'s first frame is to be decoded for what the file's start
+// did not tell of it.
+bool Wanted(const AVStream* st) { return LacksParameters(st) || LacksBitRate(st); }
+
+} // namespace
+
 void FindLateStreamParameters(AVFormatContext* ic)
 {
     if (!ProgramOrTransportStream(ic) || !ic->pb)
@@ -131,7 +153,7 @@ void FindLateStreamParameters(AVFormatContext* ic)
     int waiting = 0;
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         const AVStream* st = ic->streams[i];
-        waiting += LacksParameters(st) && st->discard < AVDISCARD_ALL && FindLavcDecoder(st->codecpar->codec_id);
+        waiting += Wanted(st) && st->discard < AVDISCARD_ALL && FindLavcDecoder(st->codecpar->codec_id);
     }
     const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     const std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
@@ -143,7 +165,7 @@ void FindLateStreamParameters(AVFormatContext* ic)
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         AVStream* st = ic->streams[i];
         kept.push_back(st->discard);
-        if (!LacksParameters(st))
+        if (!Wanted(st))
             st->discard = AVDISCARD_ALL;
     }
     if (avformat_seek_file(ic, -1, INT64_MIN, 0, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0) {
@@ -159,7 +181,7 @@ void FindLateStreamParameters(AVFormatContext* ic)
                     pending.resize(ic->nb_streams);
                 AVStream* st = ic->streams[index];
                 Pending& p = pending[static_cast<size_t>(index)];
-                if (!p.found && LacksParameters(st) && Decode(st, p, packet.get(), frame.get())) {
+                if (!p.found && Wanted(st) && Decode(st, p, packet.get(), frame.get())) {
                     p.found = true;
                     p.decoder.reset();
                     waiting -= static_cast<size_t>(index) < atStart && kept[static_cast<size_t>(index)] < AVDISCARD_ALL;

@@ -67,6 +67,7 @@ TEST_P(LateStream, IsListedAndConvertedInItsPlace)
     EXPECT_EQ(info.audioStreams[0].codec, "mp2");
     EXPECT_EQ(info.audioStreams[0].sampleRate, 44100);
     EXPECT_EQ(info.audioStreams[0].channels, 2);
+    EXPECT_GT(info.audioStreams[0].bitRate, 0) << "the bit rate the sound's own frames tell";
     ASSERT_EQ(info.videoStreams.size(), 1u);
     EXPECT_EQ(info.videoStreams[0].width, 160);
     EXPECT_EQ(info.videoStreams[0].height, 120);
