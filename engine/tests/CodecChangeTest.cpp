@@ -55,7 +55,7 @@ TEST_P(CodecChange, TheMiddlePartIsConvertedInStep)
     const double whole = 3.0 * kPartSeconds;
     _QVOFileInfo info;
     ASSERT_TRUE(mvx::ProbeInProcess(input, info));
-    const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
+    const double listed = ListedSeconds(info);
     EXPECT_NEAR(listed, whole, kLengthTolerance);
 
     // The whole file, and a start point in the middle part, read from there

@@ -48,6 +48,11 @@ double ListedSeconds(const std::string& path)
     _QVOFileInfo info;
     if (!mvx::ProbeInProcess(path, info))
         return -1;
+    return ListedSeconds(info);
+}
+
+double ListedSeconds(const _QVOFileInfo& info)
+{
     return info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct _QVOFileInfo;
+
 namespace mvx::test {
 
 // Path of a 3-second 320x240 25 fps clip of `kind` ("avi", "mp4", "mpg",
@@ -18,5 +20,7 @@ std::string ScratchDir();
 // The length in seconds the queue lists for `path` (its probe), or -1 when
 // the probe cannot open it.
 double ListedSeconds(const std::string& path);
+// The length a probe record lists, in seconds.
+double ListedSeconds(const _QVOFileInfo& info);
 
 } // namespace mvx::test

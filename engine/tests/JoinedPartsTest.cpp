@@ -148,7 +148,7 @@ TEST_P(JoinedParts, TheListedLengthIsConvertedInStep)
     const double whole = Whole(c);
     _QVOFileInfo info;
     ASSERT_TRUE(mvx::ProbeInProcess(input, info));
-    const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
+    const double listed = ListedSeconds(info);
     EXPECT_NEAR(listed, whole, kLengthTolerance);
 
     std::vector<Start> starts = {{0, 0}};
@@ -191,7 +191,7 @@ TEST(JoinedPartsUnlisted, AJoinTheListMissesIsFollowedOnFromThePartBefore)
         const double whole = Whole(c);
         _QVOFileInfo info;
         ASSERT_TRUE(mvx::ProbeInProcess(input, info));
-        const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
+        const double listed = ListedSeconds(info);
         const std::string target = ScratchDir() + "/unlisted.mp4";
         const KovexResult r = RunKovex({"-@", "-y", "-t", "0.00", "-i", input, target});
         ASSERT_EQ(r.exitCode, 0) << r.ErrText();

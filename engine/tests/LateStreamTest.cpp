@@ -61,7 +61,7 @@ TEST_P(LateStream, IsListedAndConvertedInItsPlace)
 
     _QVOFileInfo info;
     ASSERT_TRUE(mvx::ProbeInProcess(input, info));
-    const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
+    const double listed = ListedSeconds(info);
     EXPECT_NEAR(listed, c.seconds, kLengthTolerance);
     ASSERT_EQ(info.audioStreams.size(), 1u);
     EXPECT_EQ(info.audioStreams[0].codec, "mp2");

@@ -70,7 +70,7 @@ TEST_P(StreamChange, EveryPartKeepsItsLengthAndItsMarks)
     const double seconds = double(c.partSeconds) * c.parts.size();
     _QVOFileInfo info;
     ASSERT_TRUE(mvx::ProbeInProcess(input, info));
-    const double listed = info.hours * 3600.0 + info.minutes * 60.0 + info.seconds + info.microseconds / 1e6;
+    const double listed = ListedSeconds(info);
     EXPECT_NEAR(listed, seconds, kLengthTolerance);
     // The whole file through the plain sound conversion, and a part of it
     // through the trimming filters.
