@@ -336,14 +336,15 @@ void VideoState::ShowPicture(Picture& picture, int64_t nowUs, int64_t dueUs)
             m_pausedAt = nowUs;
         }
     }
+    if (const AVFrame* f = picture.frame.get()) {
+        if (m_links.surface)
+            m_links.surface->Show(std::move(picture.image));
+        m_links.kept->Keep(f, picture.aspect, picture.turn);
+    }
+    // Told last: who sees the seek's picture counted as shown finds it on
+    // the surface and kept for a snapshot.
     if (picture.afterSeek)
         m_clockSeek = picture.seek;
-    const AVFrame* f = picture.frame.get();
-    if (!f)
-        return;
-    if (m_links.surface)
-        m_links.surface->Show(std::move(picture.image));
-    m_links.kept->Keep(f, picture.aspect, picture.turn);
 }
 
 } // namespace mvx::player
