@@ -27,8 +27,6 @@ const int kSliderHeight = 16;
 const int kGap = 6;
 // From a text button's label to its edge, the border included.
 const int kLabelRoom = 9;
-// How long a user-paused preview plays to show the picture of a new place.
-const int kShowPictureMs = 200;
 
 wxString Str(unsigned id) { return g_language.GetString(id); }
 } // namespace
@@ -49,7 +47,6 @@ wxBEGIN_EVENT_TABLE(CTrimPanel, CSkinPanel)
     EVT_UPDATE_UI(ID_TRIM_SET_END, CTrimPanel::OnUpdateSetEnd)
     EVT_UPDATE_UI(ID_TRIM_PREV, CTrimPanel::OnUpdatePrev)
     EVT_UPDATE_UI(ID_TRIM_NEXT, CTrimPanel::OnUpdateNext)
-    EVT_TIMER(ID_TRIM_SHOW_TIMER, CTrimPanel::OnShowTimer)
     EVT_COMMAND_SCROLL_THUMBTRACK(ID_TRIM_SLIDER, CTrimPanel::OnSlider)
     EVT_COMMAND_SCROLL_THUMBRELEASE(ID_TRIM_SLIDER, CTrimPanel::OnSlider)
     EVT_SIZE(CTrimPanel::OnSize)
@@ -57,7 +54,7 @@ wxBEGIN_EVENT_TABLE(CTrimPanel, CSkinPanel)
 wxEND_EVENT_TABLE()
 
 CTrimPanel::CTrimPanel(MediaItemData* item, wxWindow* parent, int id)
-    : CSkinPanel(parent, id), m_item(item), m_showTimer(this, ID_TRIM_SHOW_TIMER)
+    : CSkinPanel(parent, id), m_item(item)
 {
     Bind(wxEVT_PREVIEW_STOP, &CTrimPanel::OnPreviewStop, this);
     Bind(wxEVT_PREVIEW_POSITION, &CTrimPanel::OnPreviewPosition, this);
@@ -80,7 +77,6 @@ CTrimPanel::CTrimPanel(MediaItemData* item, wxWindow* parent, int id)
 
 CTrimPanel::~CTrimPanel()
 {
-    m_showTimer.Stop();
     StopPreview();
 }
 
@@ -290,7 +286,6 @@ void CTrimPanel::OnMove(wxMoveEvent& event)
 void CTrimPanel::OnBnClickedPlay(wxCommandEvent&)
 {
     if (IsPlaying()) {
-        m_showTimer.Stop();
         m_run->EndUserPause();
         return;
     }
@@ -322,7 +317,6 @@ void CTrimPanel::OnPreviewPosition(wxThreadEvent& event)
 void CTrimPanel::StopPreview()
 {
     // A stop stops, whatever state the preview is in.
-    m_showTimer.Stop();
     if (!m_run || !m_run->IsPlaying())
         return;
     m_run->Stop();
@@ -336,24 +330,7 @@ void CTrimPanel::OnBnClickedStop(wxCommandEvent&)
 
 void CTrimPanel::OnBnClickedPause(wxCommandEvent&)
 {
-    m_showTimer.Stop();
     m_run->TogglePause();
-}
-
-void CTrimPanel::ShowSliderPlace()
-{
-    // Paused by the user, the player plays a moment from the new place so
-    // its picture shows, then pauses again.
-    if (m_run->IsUserPaused()) {
-        m_run->SetPlayerPaused(false);
-        m_showTimer.StartOnce(kShowPictureMs);
-    }
-}
-
-void CTrimPanel::OnShowTimer(wxTimerEvent&)
-{
-    if (m_run->IsUserPaused())
-        m_run->SetPlayerPaused(true);
 }
 
 void CTrimPanel::OnSlider(wxScrollEvent& event)
@@ -365,9 +342,10 @@ void CTrimPanel::OnSlider(wxScrollEvent& event)
     }
     if (!IsPlaying())
         return;
+    // Paused, the player stays paused and shows the picture of the new
+    // place: the picture a begin or an end is set on is the one shown.
     m_timeText = Utils::ToTimeEx(m_slider->GetValue());
     m_run->SliderRelease(m_slider->GetValue());
-    ShowSliderPlace();
 }
 
 void CTrimPanel::StepSlider(int step)
@@ -378,7 +356,6 @@ void CTrimPanel::StepSlider(int step)
     m_slider->SetValue(value);
     m_timeText = Utils::ToTimeEx(value);
     avp_set_cur_pos(value);
-    ShowSliderPlace();
     Refresh();
 }
 

@@ -3,7 +3,8 @@
 // the chosen begin and end (whole seconds) on the slider, each marker where
 // the knob stands at its value. The slider counts
 // whole seconds up to the item's real length rounded up, so the last
-// fraction of a second can be kept.
+// fraction of a second can be kept. Paused, a move of the slider or a step
+// shows the picture of the new place and stays paused.
 //
 // Threads: every member is touched on the GUI thread only; the player
 // thread hands the picture, stop requests and positions over as events of
@@ -15,7 +16,6 @@
 #include "ui/KnobSlider.h"
 
 #include <wx/bitmap.h>
-#include <wx/timer.h>
 
 #include <memory>
 
@@ -34,7 +34,6 @@ enum {
     ID_TRIM_PREV = 1098,
     ID_TRIM_NEXT = 1099,
     ID_TRIM_PLAY = 1100,
-    ID_TRIM_SHOW_TIMER = 1101,
 };
 
 class CTrimPanel : public CSkinPanel {
@@ -100,10 +99,6 @@ public:
 private:
     void OnPreviewStop(wxThreadEvent& event);
     void OnPreviewPosition(wxThreadEvent& event);
-    void OnShowTimer(wxTimerEvent& event);
-    // Moves the player to the slider's second; a preview paused by the user
-    // plays for a moment so the picture of that place shows, then pauses.
-    void ShowSliderPlace();
     void StepSlider(int step);
     wxSize TimeTextSize() const;
     static wxSize TextButtonSize(wxButton* button);
@@ -125,7 +120,6 @@ private:
     wxBitmap m_beginMarker;
     wxBitmap m_endMarker;
     wxString m_timeText;
-    wxTimer m_showTimer;
     std::unique_ptr<PreviewRun> m_run;  // made with the video panel
     int m_buttonSpacing = 0;
     int m_sliderSpace = 0;

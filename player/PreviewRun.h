@@ -71,13 +71,12 @@ public:
     void SliderTrack();
     void SliderRelease(double seconds);
     bool IsSliderHeld() const { return m_sliderPaused; }
-    // Plays a user-paused preview until the next SetPlayerPaused(true), so
-    // the picture of a new place can show.
-    void SetPlayerPaused(bool paused);
     // The player's own pause, whoever asked for it.
     bool IsPlayerPaused() const { return m_paused.load(); }
 
 private:
+    // Hands a change of the player's pause on (the player's is a toggle).
+    void SetPlayerPaused(bool paused);
     struct Shared;
     static void Body(const std::shared_ptr<Shared>& shared);
     static void Refreshed(void* shared);

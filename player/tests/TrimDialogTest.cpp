@@ -358,7 +358,21 @@ TEST_F(TrimTest, AJoinedRecordingShowsEveryPartOnTheSlider)
     // The slider runs over every part, and a place on it shows the picture
     // of that time on the joined timeline: the preview read each part by
     // its own clock, so the picture stayed in another part than the one
-    // trimmed.
+    // trimmed. Paused, a move or a step shows the picture of its place and
+    // holds it, so the picture a begin or an end is set on is the one seen.
+    const auto landsOn = [this](CTrimPanel* panel, int before, int at) {
+        mvx::player::VideoState* stream = mvx::player::CurrentStream();
+        ASSERT_NE(stream, nullptr);
+        ASSERT_TRUE(PumpEventsUntil(
+            [&] { return stream->ClockSeek() > before && stream->ClockSeek() == stream->LatestSeek(); }, 20000));
+        EXPECT_TRUE(stream->Paused()) << "the player played on from the place sought";
+        EXPECT_EQ(panel->GetTimeText(), wxString::Format(wxT("00:00:%02d"), at));
+        const int shown = mvx::player::test::ShownPictureIndex();
+        EXPECT_NEAR(shown, mvx::player::test::JoinedPictureAt(at), 1);
+        // Refreshes go on while paused; the picture stays.
+        ASSERT_TRUE(WaitPictures(panel->GetVideoPanel(), 5));
+        EXPECT_EQ(mvx::player::test::ShownPictureIndex(), shown) << "the picture moved on while paused";
+    };
     for (const char* kind : {"ts", "mpg"}) {
         SCOPED_TRACE(kind);
         const std::string& path = mvx::player::test::JoinedClip(kind);
@@ -382,14 +396,18 @@ TEST_F(TrimTest, AJoinedRecordingShowsEveryPartOnTheSlider)
             ASSERT_NE(stream, nullptr);
             const int before = stream->LatestSeek();
             Seek(panel, at);
-            ASSERT_TRUE(PumpEventsUntil(
-                [&] { return stream->ClockSeek() > before && stream->ClockSeek() == stream->LatestSeek(); }, 20000));
-            EXPECT_EQ(panel->GetTimeText(), wxString::Format(wxT("00:00:%02d"), at));
-            EXPECT_NEAR(mvx::player::test::ShownPictureIndex(), mvx::player::test::JoinedPictureAt(at), 1);
+            landsOn(panel, before, at);
             Click(panel, at == 8 ? ID_TRIM_SET_END : ID_TRIM_SET_BEGIN);
         }
         EXPECT_EQ(panel->GetBegin(), 4);
         EXPECT_EQ(panel->GetEnd(), 8);
+        // Steps back: to the start of the second part, and into the first.
+        for (const int at : {3, 2, 1}) {
+            SCOPED_TRACE(at);
+            const int before = mvx::player::CurrentStream()->LatestSeek();
+            Click(panel, ID_TRIM_PREV);
+            landsOn(panel, before, at);
+        }
         Click(panel, ID_TRIM_STOP);
         dlg->Destroy();
         DispatchPending();
