@@ -7,6 +7,7 @@
 #include "medialib/IfoInput.h"
 #include "medialib/KeptStreamParameters.h"
 #include "medialib/LateStreamParameters.h"
+#include "medialib/LaterPartStreams.h"
 #include "medialib/PartFinder.h"
 #include "medialib/MediaErrors.h"
 #include "medialib/TitleSetRates.h"
@@ -138,6 +139,11 @@ bool InputFile::Open(const std::string& path, std::string& error)
     // A stream that starts late, or only in a later part, is read on until
     // its parameters are known, and is converted where it is.
     mvx::FindLateStreamParameters(raw);
+    // Pictures or sound that only a later recording, read by program tables
+    // of its own, carries get a stream standing for them here, which that
+    // part's own reader fills.
+    m_standInsFrom = static_cast<int>(raw->nb_streams);
+    m_standInsTo = m_standInsFrom + mvx::AddLaterPartStreams(raw, m_breaks->Parts());
     m_video = ChooseStream(raw, AVMEDIA_TYPE_VIDEO, video);
     m_audio = ChooseStream(raw, AVMEDIA_TYPE_AUDIO, audio);
     if (m_video >= 0 && !Usable(raw->streams[m_video])) {
@@ -169,6 +175,11 @@ bool InputFile::Open(const std::string& path, std::string& error)
         if (source.lane >= 0)
             Take(source, source.lane);
     return true;
+}
+
+bool InputFile::StandsIn(const Source& source) const
+{
+    return Reading() == m_ctx.get() && source.stream >= m_standInsFrom && source.stream < m_standInsTo;
 }
 
 void InputFile::Take(Source& source, int stream)
@@ -366,8 +377,10 @@ bool InputFile::SeekInPart(size_t part, int64_t own)
 bool InputFile::KeyPictureBy(int64_t target)
 {
     AVFormatContext* ctx = Reading();
-    // Without pictures, any packet of the sound tells.
-    const int lead = m_video >= 0 ? m_sources[0].stream : m_sources[1].stream;
+    // Without pictures, any packet of the sound tells; so it does in a part
+    // read before the first one that carries the pictures.
+    const bool pictures = m_video >= 0 && !StandsIn(m_sources[0]);
+    const int lead = pictures ? m_sources[0].stream : m_sources[1].stream;
     if (lead < 0)
         return true;
     const AVStream* st = ctx->streams[lead];
@@ -378,7 +391,7 @@ bool InputFile::KeyPictureBy(int64_t target)
         PacketPtr packet = MakePacket();
         if (!packet || av_read_frame(ctx, packet.get()) < 0)
             return true;
-        const bool key = packet->stream_index == lead && (m_video < 0 || (packet->flags & AV_PKT_FLAG_KEY));
+        const bool key = packet->stream_index == lead && (!pictures || (packet->flags & AV_PKT_FLAG_KEY));
         // Without pictures shown out of their order, the decoding time is the shown time.
         const int64_t shown = packet->pts != AV_NOPTS_VALUE || st->codecpar->video_delay > 0 ? packet->pts : packet->dts;
         bytes += packet->size;

@@ -66,6 +66,9 @@ private:
     AVFormatContext* Reading() const { return m_partCtx ? m_partCtx.get() : m_ctx.get(); }
     Source* SourceFor(AVMediaType kind) { return kind == AVMEDIA_TYPE_VIDEO ? &m_sources[0] : &m_sources[1]; }
     void Take(Source& source, int stream);
+    // Whether the source's stream is one the input's own reader gives no
+    // packets of: it stands for a stream of a later part (LaterPartStreams.h).
+    bool StandsIn(const Source& source) const;
     // Hands the packet on as its lane's, or false when no lane takes it.
     bool Assign(AVPacket* packet);
     // Reads part `part` of a transport stream through a context of its own
@@ -91,6 +94,9 @@ private:
     int m_unusableVideo = -1;
     std::string m_unusableReason;
     std::string m_path;
+    // The streams added to stand for those of a later part: [from, to).
+    int m_standInsFrom = 0;
+    int m_standInsTo = 0;
     mvx::InputContextPtr m_partCtx;
     Source m_sources[2];  // pictures, sound
     size_t m_readPart = 0;  // the latest part met while reading

@@ -7,6 +7,7 @@
 #include "medialib/IfoInput.h"
 #include "medialib/KeptStreamParameters.h"
 #include "medialib/LateStreamParameters.h"
+#include "medialib/LaterPartStreams.h"
 #include "medialib/PartFinder.h"
 #include "medialib/MediaOpen.h"
 #include "medialib/TitleSetRates.h"
@@ -150,17 +151,22 @@ bool mvx::ProbeInProcess(const std::string& path, _QVOFileInfo& info, const std:
     // A program or transport stream joined from recordings is listed with
     // the length of all its parts.
     const unsigned streams = ic->nb_streams;
+    mvx::PartTable parts;
     {
         // The streams are listed with the settings they start with.
         const mvx::KeptStreamParameters kept(ic.get());
-        mvx::FindParts(ic.get());
+        parts = mvx::FindParts(ic.get());
     }
     if (stop && *stop)
         return false;
     // A stream that starts late, or only in a later part, is read on until
     // its settings are known. Of the streams met past those found above,
-    // the sound and picture streams whose settings are known are listed.
+    // the sound and picture streams whose settings are known are listed,
+    // as are those only a later part read by its own tables carries.
     mvx::FindLateStreamParameters(ic.get());
+    if (stop && *stop)
+        return false;
+    mvx::AddLaterPartStreams(ic.get(), parts);
     if (stop && *stop)
         return false;
 

@@ -150,6 +150,9 @@ TEST_P(JoinedParts, TheListedLengthIsConvertedInStep)
     ASSERT_TRUE(mvx::ProbeInProcess(input, info));
     const double listed = ListedSeconds(info);
     EXPECT_NEAR(listed, whole, kLengthTolerance);
+    // Every row has pictures and sound in some part: the list shows both.
+    EXPECT_FALSE(info.videoStreams.empty());
+    EXPECT_FALSE(info.audioStreams.empty());
 
     std::vector<Start> starts = {{0, 0}};
     starts.insert(starts.end(), c.starts.begin(), c.starts.end());
@@ -244,6 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
         // and the first is silent.
         Case{"ts_silent_first", "ts", {{12, true, false}, {7}}, {{11.5, 2}}},
         Case{"mpg_silent_first", "mpg", {{12, true, false}, {7}}, {{11.5, 2}}},
+        // A first recording of sound only, carried on the packet number the
+        // next one carries its pictures on: the pictures are found in the
+        // later recording, and the first picture is held until then.
+        Case{"ts_sound_first_on_pictures_pid", "ts", {{4, false, true, 0, 0x100}, {6}}, {{3.5, 2}, {5.5, 2}}},
+        // A first recording of pictures only; the next one's sound is on a
+        // packet number the first one's program table does not name.
+        Case{"ts_silent_first_new_sound_pid", "ts", {{4, true, false}, {6, true, true, 0, 0x200}}, {{3.5, 2}}},
         // A part without sound in a file that is not read through: the
         // place read there does not take the next part's sound for its own.
         Case{"mpg_large_silent_between", "mpg", {{7}, {0.6}, {12, true, false}, {3}}, {{19, 2}}, "1280x720"},
