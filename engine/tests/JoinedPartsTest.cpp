@@ -37,6 +37,7 @@ struct Part {
     bool audio = true;
     double clock = 0;  // its clock's reading at its start (0: the generator's own)
     int soundPid = 0;  // the packet number of its sound in a transport stream (0: the generator's own)
+    int damage = 0;    // every so many packet times damaged (0: none)
 };
 
 struct Start {
@@ -88,6 +89,8 @@ std::string MakeInput(const Case& c)
             parts.back().insert(parts.back().end(), {"-clock", Text(p.clock)});
         if (p.soundPid > 0)
             parts.back().insert(parts.back().end(), {"-apid", std::to_string(p.soundPid)});
+        if (p.damage > 0)
+            parts.back().insert(parts.back().end(), {"-damage", std::to_string(p.damage)});
     }
     const std::string path = ScratchDir() + "/" + c.name + "." + c.kind;
     const std::string once = c.copies > 1 ? path + ".once" : path;
@@ -263,7 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ts_100x1_5", "ts", {{1.5}}, {{140.5, 2}}, "160x120", 100},
         Case{"mpg_100x1_5", "mpg", {{1.5}}, {{140.5, 2}}, "160x120", 100},
         Case{"ts_large_5_4_no_sound_6", "ts", {{5}, {4, true, false}, {6}}, {{4.5, 2}}, "1280x720"},
-        Case{"ts_large_sound_on_pictures_pid", "ts", {{5}, {4, false, true, 0, 0x100}, {6}}, {{8.5, 2}}, "1280x720"}),
+        Case{"ts_large_sound_on_pictures_pid", "ts", {{5}, {4, false, true, 0, 0x100}, {6}}, {{8.5, 2}}, "1280x720"},
+        Case{"ts_damaged_sound_first_on_pictures_pid", "ts", {{4, false, true, 0, 0x100, 8}, {6, true, true, 0, 0, 8}},
+             {{5.5, 2}}},
+        Case{"ts_large_sound_first_on_pictures_pid", "ts", {{5, false, true, 0, 0x100}, {6}, {5}}, {{4.5, 2}, {12.5, 2}},
+             "1280x720"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
