@@ -46,7 +46,7 @@ ClockBreaks::ClockBreaks(const AVFormatContext* input, mvx::PartTable parts)
 void ClockBreaks::Reset(size_t part)
 {
     m_part = m_latest = part;
-    m_joins = 0;
+    m_joins = m_ownJoins = 0;
     ClearLine();
     m_shifts.assign(std::max<size_t>(m_parts.Parts().size(), 1), 0);
     for (size_t k = 0; k < m_shifts.size(); ++k)
@@ -97,13 +97,18 @@ void ClockBreaks::ClearLine()
     m_clock = m_pending = INT64_MIN;
     m_pendingStream = -1;
     m_pendingRun = 0;
+    m_begunStream = -1;
+    m_begunOwn = m_begunClock = INT64_MIN;
 }
 
-bool ClockBreaks::IsPicture(int stream) const
+AVMediaType ClockBreaks::Kind(int stream) const
 {
-    return stream >= 0 && static_cast<unsigned>(stream) < m_input->nb_streams &&
-           m_input->streams[stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    return stream >= 0 && static_cast<unsigned>(stream) < m_input->nb_streams
+               ? m_input->streams[stream]->codecpar->codec_type
+               : AVMEDIA_TYPE_UNKNOWN;
 }
+
+bool ClockBreaks::IsPicture(int stream) const { return Kind(stream) == AVMEDIA_TYPE_VIDEO; }
 
 void ClockBreaks::LogDamage()
 {
@@ -119,11 +124,33 @@ ClockBreaks::Verdict ClockBreaks::Judge(int stream, int64_t own)
     if (static_cast<size_t>(stream) >= m_last.size())
         m_last.resize(static_cast<size_t>(stream) + 1);
     const Last& l = m_last[static_cast<size_t>(stream)];
+    const auto near = [](int64_t a, int64_t b) { return a >= b - kEnter && a <= b + kAhead; };
     bool fits = m_clock == INT64_MIN;
-    if (!fits && l.last == INT64_MIN)
+    const bool begins = !fits && l.last == INT64_MIN;
+    if (begins)
         fits = own >= m_clock - kEnter && own <= m_clock + kAhead;
     else if (!fits)
         fits = own >= std::min(l.last, l.before) - kStepBack && own <= std::max(m_clock, l.last) + kAhead;
+    if (begins && fits && own < m_clock - kStepBack) {
+        // A stream beginning behind the clock, where another one's time
+        // stepped back to: the two begin a recording joined on.
+        if (m_pending != INT64_MIN && stream != m_pendingStream && near(own, m_pending))
+            return Verdict::GoesOn;
+        m_begunStream = stream;
+        m_begunOwn = own;
+        m_begunClock = m_clock;
+    }
+    if (!fits && m_begunStream >= 0 && m_begunStream != stream && m_clock <= m_begunClock + kEnter &&
+        near(own, m_begunOwn)) {
+        // Another stream steps back to where one began lately.
+        m_pending = own;
+        m_pendingStream = stream;
+        return Verdict::GoesOn;
+    }
+    // A stream of the kind that goes on beside one that began lately: the
+    // new one is no stream carried on anew (a second language, say).
+    if (fits && m_begunStream >= 0 && stream != m_begunStream && Kind(stream) == Kind(m_begunStream))
+        m_begunStream = -1;
     if (fits) {
         // A time out of line that the packets after it do not follow was
         // damage.
@@ -237,6 +264,7 @@ void ClockBreaks::GoOn()
             m_shifts[m_latest] += endBefore - first;
         m_settled = !pictures || IsPicture(stream);
         m_ownInPart = true;
+        ++m_ownJoins;
         m_pictureEnd = m_end = INT64_MIN;
         if (++m_joins <= kLogged) {
             const char* further = m_joins == kLogged ? " (further joins are not listed)" : "";

@@ -19,6 +19,11 @@
 // listed parts after it follow on from it in turn. A shorter leap ahead is a
 // gap every stream leaves, which the part keeps.
 //
+// A recording joined on may carry its streams anew (a transport stream's
+// sound on another packet number): a stream that begins behind the clock,
+// near where another stream steps back to, confirms that step as the other
+// stream's packets would, unless a stream of its kind goes on beside it.
+//
 // A part's streams lie a little apart in the file: a packet whose bytes lie
 // in the next part already, but whose time goes on from its stream's latest
 // one in the part before (the stream has not been met in the new part
@@ -56,6 +61,8 @@ public:
     size_t Part() const { return m_part; }
     // Joins met since the last reset, listed or not.
     int Breaks() const { return m_joins; }
+    // Joins of the engine's own met since the last reset (none listed there).
+    int OwnJoins() const { return m_ownJoins; }
 
     // The listed part that holds `at` (microseconds of the joined timeline
     // from the input's start, as a start point counts), and the time on
@@ -86,6 +93,7 @@ private:
     // The stretch of the latest part has a packet ending at `end` (its own
     // clock); `picture`: one of its pictures.
     void Reach(int64_t end, bool picture);
+    AVMediaType Kind(int stream) const;
     bool IsPicture(int stream) const;
     void LogDamage();
     // Whether a packet of `stream` at `own` that the table puts in part
@@ -111,10 +119,16 @@ private:
     int64_t m_pending = INT64_MIN;  // a time out of line waiting for the next packets
     int m_pendingStream = -1;
     int m_pendingRun = 0;  // packets of its stream out of line with it
+    // A stream that began lately behind the clock: its first time, and the
+    // clock then (a recording joined on may carry its streams anew).
+    int m_begunStream = -1;
+    int64_t m_begunOwn = INT64_MIN;
+    int64_t m_begunClock = INT64_MIN;
     mvx::PartTable m_parts;
     size_t m_part = 0;    // the part of the packet before
     size_t m_latest = 0;  // the latest part met
     int m_joins = 0;
+    int m_ownJoins = 0;
     int m_damaged = 0;
     int64_t m_anchor = 0;  // added to every shift, in microseconds
     bool m_damagedFirst = false;  // the first part is a damaged time

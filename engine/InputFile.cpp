@@ -162,8 +162,9 @@ bool InputFile::Open(const std::string& path, std::string& error)
         return false;
     }
     // A part of a joined input may carry its pictures or sound in a
-    // stream of its own: those are read too.
-    const bool joined = m_breaks->Parts().Joined();
+    // stream of its own: those are read too, also where the table lists no
+    // join (the engine may meet one the table missed).
+    const bool joined = m_breaks->Parts().Joined() || (raw->iformat->flags & AVFMT_TS_DISCONT);
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (static_cast<int>(i) != m_video && static_cast<int>(i) != m_audio &&
             !(joined && Decodable(raw->streams[i])))
@@ -202,21 +203,21 @@ bool InputFile::Assign(AVPacket* packet)
     if (source.lane < 0)
         return false;
     if (ctx == m_ctx.get()) {
+        if (static_cast<size_t>(index) >= m_firstRead.size())
+            m_firstRead.resize(static_cast<size_t>(index) + 1, -1);
+        if (m_firstRead[static_cast<size_t>(index)] < 0)
+            m_firstRead[static_cast<size_t>(index)] = m_read;
+        ++m_read;
         m_breaks->Mend(packet);
         const size_t at = m_breaks->Part();
         if (index != source.stream) {
-            // Another stream of the kind carries the lane in a part where
-            // the lane's stream has no packets; the lane's own stream takes
-            // over again where it is back before the other.
-            const mvx::PartTable& parts = m_breaks->Parts();
-            const mvx::FilePart& part = parts.Parts()[at];
-            const bool absent = !part.Holds(source.stream) || (index == source.lane && source.part < at);
-            // A late packet of a part already left behind is not taken.
-            if (!parts.Joined() || at < source.part || !absent || !part.Holds(index) || !Decodable(st))
+            if (!CarriesOn(source, index, at) || !Decodable(st))
                 return false;
             Take(source, index);
         }
         source.part = at;
+        source.ownJoins = m_breaks->OwnJoins();
+        source.read = m_read;
     } else if (index != source.stream) {
         return false;
     }
@@ -227,6 +228,25 @@ bool InputFile::Assign(AVPacket* packet)
     av_buffer_unref(&packet->opaque_ref);
     packet->opaque_ref = source.tag ? av_buffer_ref(source.tag.get()) : nullptr;
     return true;
+}
+
+bool InputFile::CarriesOn(const Source& source, int index, size_t at) const
+{
+    // Another stream of the kind carries the lane in a part where the
+    // lane's stream has no packets; the lane's own stream takes over again
+    // where it is back before the other. A late packet of a part already
+    // left behind is not taken.
+    const mvx::PartTable& parts = m_breaks->Parts();
+    const mvx::FilePart& part = parts.Parts()[at];
+    const bool absent = !part.Holds(source.stream) || (index == source.lane && source.part < at);
+    if (parts.Joined() && at >= source.part && absent && part.Holds(index))
+        return true;
+    // Past a join the table did not list, a stream that began only after
+    // the lane's stream was last met, which has not been met since, carries
+    // on for it: a recording joined on with its streams anew. (A stream
+    // running beside the lane's before the join, a second language, does
+    // not.)
+    return m_breaks->OwnJoins() > source.ownJoins && m_firstRead[static_cast<size_t>(index)] >= source.read;
 }
 
 bool InputFile::FollowPart(size_t part)
@@ -319,6 +339,12 @@ bool InputFile::SeekTo(double seconds)
         if (source.lane >= 0)
             Take(source, source.lane);
     m_readPart = 0;
+    m_read = 0;
+    m_firstRead.clear();
+    for (Source& source : m_sources) {
+        source.ownJoins = 0;
+        source.read = -1;
+    }
     const mvx::PartTable& parts = m_breaks->Parts();
     if (parts.Joined()) {
         // A recording joined from parts whose clocks start again: the time

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mvx::engine {
 
@@ -56,6 +57,10 @@ private:
         int lane = -1;    // VideoStream() or AudioStream()
         int stream = -1;  // in Reading()
         size_t part = 0;  // where its stream's latest packet lay
+        // Of its stream's latest packet: the joins of the engine's own met
+        // by then, and the packet's count among those read.
+        int ownJoins = 0;
+        int64_t read = -1;
         std::unique_ptr<AVBufferRef, TagUnref> tag;
     };
 
@@ -71,6 +76,9 @@ private:
     bool StandsIn(const Source& source) const;
     // Hands the packet on as its lane's, or false when no lane takes it.
     bool Assign(AVPacket* packet);
+    // Whether stream `index` of the input's own context, met in part `at`,
+    // carries on the role of the lane `source` from here.
+    bool CarriesOn(const Source& source, int index, size_t at) const;
     // Reads part `part` of a transport stream through a context of its own
     // when its codecs differ from those of the context being read; true
     // when it now does.
@@ -100,6 +108,10 @@ private:
     mvx::InputContextPtr m_partCtx;
     Source m_sources[2];  // pictures, sound
     size_t m_readPart = 0;  // the latest part met while reading
+    // Packets of the input's own context read since the last seek, and the
+    // count of each stream's first among them (-1: none yet).
+    int64_t m_read = 0;
+    std::vector<int64_t> m_firstRead;
     std::deque<PacketPtr> m_ahead;  // read by a seek from Reading(), not yet handed out
     std::unique_ptr<ClockBreaks> m_breaks;  // also holds the table of the input's parts
 };

@@ -35,13 +35,13 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<AVFormatContext, ContextFree>;
 
-// A transport stream's context with a picture stream (0) and a sound
-// stream (1), starting at `start`.
+// A transport stream's context with a picture stream (0) and two sound
+// streams (1, 2), starting at `start`.
 Context MakeInput(int64_t start)
 {
     Context ctx(avformat_alloc_context());
     ctx->iformat = av_find_input_format("mpegts");
-    for (AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
+    for (AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_AUDIO}) {
         AVStream* st = avformat_new_stream(ctx.get(), nullptr);
         st->codecpar->codec_type = type;
         st->time_base = kBase;
@@ -51,7 +51,8 @@ Context MakeInput(int64_t start)
 }
 
 // One packet of the input: its place in the file, stream and own time, and
-// the time on the joined timeline it belongs at (-1: it may lose its time).
+// the time on the joined timeline it belongs at (-1: it may lose its time,
+// or land anywhere).
 struct Packet {
     int64_t byte;
     int stream;
@@ -61,13 +62,18 @@ struct Packet {
 
 // A recording of `seconds` whose clock starts at `clock`, lying at
 // `joined` on the joined timeline, its packets from `byte` on: at each time
-// the sound first, then the picture.
-void Record(std::vector<Packet>& packets, int64_t clock, int64_t seconds, int64_t joined, int64_t& byte)
+// the sound (on stream `sound`) first, then the picture, or the picture
+// first.
+void Record(std::vector<Packet>& packets, int64_t clock, int64_t seconds, int64_t joined, int64_t& byte,
+            int sound = 1, bool soundFirst = true)
 {
     for (int64_t t = 0; t < seconds * kUnit; t += kSound) {
-        packets.push_back({byte++, 1, clock + t, joined + t});
+        if (soundFirst)
+            packets.push_back({byte++, sound, clock + t, joined + t});
         if (t % kPicture == 0)
             packets.push_back({byte++, 0, clock + t, joined + t});
+        if (!soundFirst)
+            packets.push_back({byte++, sound, clock + t, joined + t});
     }
 }
 
@@ -102,6 +108,8 @@ std::vector<int64_t> MendAll(ClockBreaks& breaks, const std::vector<Packet>& pac
             untimed.push_back(p.byte);
             continue;
         }
+        if (p.joined < 0)
+            continue;
         const int64_t at = av_rescale_q(pkt->dts, kBase, AV_TIME_BASE_Q);
         EXPECT_NEAR(at, p.joined, 20) << "packet at byte " << p.byte << " of stream " << p.stream << ", own time "
                                       << p.time;
@@ -156,6 +164,33 @@ TEST(ClockBreaks, AJoinTheTableLeftOutIsFollowedOnFromThePartBefore)
     }
 }
 
+// A second recording that carries its sound on a stream of its own: the
+// first recording's sound does not step back with the pictures, the new
+// sound begins there instead, and tells the same.
+TEST(ClockBreaks, ASoundBeginningWhereThePicturesStepBackConfirmsTheJoin)
+{
+    constexpr int64_t kStart = 10 * kUnit;
+    for (const bool soundFirst : {true, false}) {
+        SCOPED_TRACE(soundFirst ? "the new sound first" : "the pictures first");
+        std::vector<Packet> first, second;
+        int64_t byte = 0;
+        Record(first, kStart, 5, kStart, byte);
+        Record(second, kStart + 5 * kUnit - 450000, 5, kStart + 5 * kUnit, byte, 2, soundFirst);
+        std::vector<int64_t> expected;
+        if (soundFirst)
+            second.front().joined = -1;  // met before the join is known: on the clock before
+        else
+            expected.push_back(second.front().byte);  // waits for the sound to tell
+        const Context input = MakeInput(kStart);
+        ClockBreaks breaks(input.get(), mvx::PartTable::Plain(kStart, 10 * kUnit - 450000, true));
+        std::vector<Packet> all = first;
+        all.insert(all.end(), second.begin(), second.end());
+        EXPECT_EQ(MendAll(breaks, all), expected);
+        EXPECT_EQ(breaks.Breaks(), 1);
+        EXPECT_EQ(breaks.OwnJoins(), 1);
+    }
+}
+
 TEST(ClockBreaks, ATimeTheNextPacketsDoNotFollowIsDamage)
 {
     // A damaged time of a packet of several sound frames comes as a run of
@@ -183,6 +218,34 @@ TEST(ClockBreaks, ATimeTheNextPacketsDoNotFollowIsDamage)
         EXPECT_EQ(MendAll(breaks, packets), expected);
         EXPECT_EQ(breaks.Breaks(), 0);
     }
+}
+
+// A second sound stream that begins mid-recording a little behind the
+// pictures, as streams lie apart in a file, is no join by itself; nor does
+// it confirm a damaged picture time near where it began, the first sound
+// going on beside it.
+TEST(ClockBreaks, ASoundBeginningBehindTheClockIsNoJoinByItself)
+{
+    constexpr int64_t kStart = 10 * kUnit;
+    std::vector<Packet> packets;
+    int64_t byte = 0;
+    Record(packets, kStart, 6, kStart, byte);
+    // From 3 s on, a second sound 0.3 s behind.
+    std::vector<Packet> all;
+    for (const Packet& p : packets) {
+        all.push_back(p);
+        if (p.stream == 1 && p.time >= kStart + 3 * kUnit)
+            all.push_back({byte++, 2, p.time - 300000, p.joined - 300000});
+    }
+    // A damaged picture time half a second back, half a second later.
+    size_t at = 0;
+    while (!(all[at].stream == 0 && all[at].time >= kStart + 3500000))
+        ++at;
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(at), Packet{byte++, 0, all[at].time - 500000, -1});
+    const Context input = MakeInput(kStart);
+    ClockBreaks breaks(input.get(), mvx::PartTable::Plain(kStart, 6 * kUnit, true));
+    EXPECT_EQ(MendAll(breaks, all), std::vector<int64_t>({byte - 1}));
+    EXPECT_EQ(breaks.Breaks(), 0);
 }
 
 } // namespace

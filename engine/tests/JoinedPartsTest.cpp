@@ -186,12 +186,16 @@ TEST_P(JoinedParts, TheListedLengthIsConvertedInStep)
 // is not the one listed.
 TEST(JoinedPartsUnlisted, AJoinTheListMissesIsFollowedOnFromThePartBefore)
 {
-    for (const char* kind : {"ts", "mpg"}) {
-        SCOPED_TRACE(kind);
-        // The first part's pictures end at 60.04 s (ts) or 60.54 s (mpg) of
-        // its clock; the second one's clock starts 0.45 s before that.
-        const double clock = std::string(kind) == "ts" ? 59.59 : 60.09;
-        const Case c{"unlisted_step_back", kind, {{60}, {60, true, true, clock}}, {}};
+    // The first part's pictures end at 60.04 s (ts) or 60.54 s (mpg) of its
+    // clock; the second one's clock starts 0.45 s before that. A second
+    // recording may carry its sound on a packet number of its own.
+    const Case cases[] = {
+        {"unlisted_step_back", "ts", {{60}, {60, true, true, 59.59}}, {}},
+        {"unlisted_step_back", "mpg", {{60}, {60, true, true, 60.09}}, {}},
+        {"unlisted_step_back_new_sound_pid", "ts", {{60}, {60, true, true, 59.59, 0x200}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "." + c.kind);
         const std::string input = MakeInput(c);
         ASSERT_FALSE(input.empty());
         const double whole = Whole(c);
