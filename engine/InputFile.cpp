@@ -27,6 +27,9 @@ constexpr int kSeekTries = 4;
 // Read ahead looking for a key picture, at most.
 constexpr size_t kMaxAheadPackets = 4096;
 constexpr int64_t kMaxAheadBytes = 64 << 20;
+// Streams that lie in one stretch of a file meet within this much of their
+// times (microseconds).
+constexpr int64_t kCarrierLook = 2 * AV_TIME_BASE;
 
 bool Usable(const AVStream* st)
 {
@@ -358,15 +361,86 @@ bool InputFile::SeekTo(double seconds)
         return SeekInPart(part, m_breaks->OwnTime(part, target));
     }
     m_breaks->Reset();
+    bool sought = true;
     for (int i = 0; i < kSeekTries; ++i, lead = lead > 0 ? lead * 2 : kSeekLeadIn) {
         const int64_t ts = std::max(origin, target - static_cast<int64_t>(lead * AV_TIME_BASE));
         m_ahead.clear();
-        if (avformat_seek_file(m_ctx.get(), -1, INT64_MIN, ts, ts, 0) < 0)
-            return i > 0 && avformat_seek_file(m_ctx.get(), -1, INT64_MIN, target, target, 0) >= 0;
+        if (avformat_seek_file(m_ctx.get(), -1, INT64_MIN, ts, ts, 0) < 0) {
+            sought = i > 0 && avformat_seek_file(m_ctx.get(), -1, INT64_MIN, target, target, 0) >= 0;
+            break;
+        }
         if (m_video < 0 || ts == origin || KeyPictureBy(target))
-            return true;
+            break;
     }
-    return true;
+    if (sought)
+        FindCarriersAhead();
+    return sought;
+}
+
+void InputFile::FindCarriersAhead()
+{
+    // Only an input whose times are held to one clock may hold a join the
+    // table missed, and only a lane with a second stream of its kind to
+    // carry on for it needs a look.
+    if (!(m_ctx->iformat->flags & AVFMT_TS_DISCONT))
+        return;
+    bool look = false;
+    for (const Source& source : m_sources)
+        for (unsigned i = 0; i < m_ctx->nb_streams && source.lane >= 0 && !look; ++i)
+            look = static_cast<int>(i) != source.stream && m_ctx->streams[i]->discard != AVDISCARD_ALL &&
+                   m_ctx->streams[i]->codecpar->codec_type == m_ctx->streams[source.lane]->codecpar->codec_type &&
+                   Decodable(m_ctx->streams[i]);
+    if (!look)
+        return;
+    // Read on, keeping what is read for Read, until every lane's stream has
+    // a packet, or for as long as the streams of a file lie apart.
+    bool met[2] = {m_sources[0].lane < 0, m_sources[1].lane < 0};
+    int other[2] = {-1, -1};
+    int64_t first = AV_NOPTS_VALUE;
+    int64_t bytes = 0;
+    size_t seen = 0;
+    for (;;) {
+        for (; seen < m_ahead.size(); ++seen) {
+            const AVPacket* p = m_ahead[seen].get();
+            if (p->stream_index < 0 || static_cast<unsigned>(p->stream_index) >= m_ctx->nb_streams)
+                continue;
+            const AVStream* st = m_ctx->streams[p->stream_index];
+            const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+            if (t != AV_NOPTS_VALUE) {
+                const int64_t us = av_rescale_q(t, st->time_base, AV_TIME_BASE_Q);
+                if (first == AV_NOPTS_VALUE)
+                    first = us;
+                else if (us > first + kCarrierLook || us < first - kCarrierLook)
+                    break;
+            }
+            for (int i = 0; i < 2; ++i) {
+                Source& source = m_sources[i];
+                if (source.lane < 0 || st->codecpar->codec_type != m_ctx->streams[source.lane]->codecpar->codec_type)
+                    continue;
+                if (p->stream_index == source.stream)
+                    met[i] = true;
+                else if (other[i] < 0 && Decodable(st))
+                    other[i] = p->stream_index;
+            }
+        }
+        if ((met[0] && met[1]) || seen < m_ahead.size() || m_ahead.size() >= kMaxAheadPackets ||
+            bytes >= kMaxAheadBytes)
+            break;
+        PacketPtr packet = MakePacket();
+        if (!packet || av_read_frame(m_ctx.get(), packet.get()) < 0)
+            break;
+        bytes += packet->size;
+        m_ahead.push_back(std::move(packet));
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (met[i] || other[i] < 0)
+            continue;
+        // The lane's stream has no packets here: the stream of its kind
+        // that has carries on for it.
+        Take(m_sources[i], other[i]);
+        EngineLog::Info(EngineLog::Format("The input's %s from the start point on is carried by its stream #%d",
+                                          i == 0 ? "pictures" : "sound", other[i]));
+    }
 }
 
 bool InputFile::SeekInPart(size_t part, int64_t own)

@@ -92,6 +92,11 @@ private:
     // whether that picture is known to be shown by `target` (microseconds on
     // the input's clock), or reading ahead found none.
     bool KeyPictureBy(int64_t target);
+    // After a seek, reads on (keeping what it reads for Read) to learn
+    // whether each lane's stream has packets where reading starts; where it
+    // has none but another stream of its kind has, that one carries on for
+    // it (a recording joined on past a join the table missed).
+    void FindCarriersAhead();
     // Moves the read position into part `part` of a joined input, before
     // `own` (its own clock, microseconds).
     bool SeekInPart(size_t part, int64_t own);

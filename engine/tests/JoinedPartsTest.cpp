@@ -193,6 +193,8 @@ TEST(JoinedPartsUnlisted, AJoinTheListMissesIsFollowedOnFromThePartBefore)
         {"unlisted_step_back", "ts", {{60}, {60, true, true, 59.59}}, {}},
         {"unlisted_step_back", "mpg", {{60}, {60, true, true, 60.09}}, {}},
         {"unlisted_step_back_new_sound_pid", "ts", {{60}, {60, true, true, 59.59, 0x200}}, {}},
+        {"unlisted_step_back_new_sound_pid_damaged", "ts",
+         {{60, true, true, 0, 0, 8}, {60, true, true, 59.59, 0x200, 8}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "." + c.kind);
@@ -222,6 +224,20 @@ TEST(JoinedPartsUnlisted, AJoinTheListMissesIsFollowedOnFromThePartBefore)
         EXPECT_NEAR(m.audio.Length(), whole, kLengthTolerance);
         ExpectMarks(m.flashes, MarksOf(c, [](const Part&) { return true; }, 0, whole), "flash");
         ExpectMarks(m.bursts, MarksOf(c, [](const Part&) { return true; }, 0, whole), "burst");
+
+        // A start point past the join: the seek lands by the clock, off by
+        // the join's step, but what is read from there is whole and in step.
+        const std::string later = ScratchDir() + "/unlisted_later.mp4";
+        const KovexResult from = RunKovex({"-@", "-y", "-ss", "90.20", "-t", "5.00", "-i", input, later});
+        ASSERT_EQ(from.exitCode, 0) << from.ErrText();
+        const SyncMarks f = MeasureSync(later);
+        ASSERT_TRUE(f.opened);
+        ASSERT_TRUE(f.video.present);
+        ASSERT_TRUE(f.audio.present) << from.ErrText();
+        EXPECT_NEAR(f.video.Length(), 5, kLengthTolerance);
+        EXPECT_NEAR(f.audio.Length(), 5, kLengthTolerance);
+        ASSERT_EQ(f.flashes.size(), 5u);
+        ExpectMarks(f.bursts, f.flashes, "burst beside its flash");
     }
 }
 
@@ -273,6 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ts_large_sound_on_pictures_pid", "ts", {{5}, {4, false, true, 0, 0x100}, {6}}, {{8.5, 2}}, "1280x720"},
         Case{"ts_damaged_sound_first_on_pictures_pid", "ts", {{4, false, true, 0, 0x100, 8}, {6, true, true, 0, 0, 8}},
              {{5.5, 2}}},
+        Case{"ts_large_2_new_sound_pid", "ts", {{2}, {10, true, true, 0, 0x200}}, {{6.5, 2}}, "1280x720"},
         Case{"ts_large_sound_first_on_pictures_pid", "ts", {{5, false, true, 0, 0x100}, {6}, {5}}, {{4.5, 2}, {12.5, 2}},
              "1280x720"}),
     [](const auto& info) {
