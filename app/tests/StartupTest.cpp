@@ -26,6 +26,15 @@ std::string CwdOf(pid_t pid)
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec).string();
 }
 
+// How long a start may take before it counts as hung. Under a sanitizer the
+// application takes several times as long to show its window (over 40 s was
+// seen under ThreadSanitizer on a busy machine).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kWindowWaitMs = 180000;
+#else
+constexpr int kWindowWaitMs = 20000;
+#endif
+
 class StartupTest : public ::testing::TestWithParam<const char*> {
 protected:
     StartupTest()
@@ -60,7 +69,7 @@ TEST_P(StartupTest, SettlesBesideTheBundleAndOpensTheTitledWindow)
                           m_dir / "app.log"));
     const bool settled = mvx::test::PumpEventsUntil([&] { return CwdOf(app.Pid()) == m_parent; }, 10000);
     EXPECT_TRUE(settled) << "working directory: " << CwdOf(app.Pid());
-    EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return WindowTitled("Movadrix"); }, 20000))
+    EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return WindowTitled("Movadrix"); }, kWindowWaitMs))
         << ReadFile(m_dir / "app.log");
     EXPECT_TRUE(app.Running());
     app.Stop(SIGTERM);
@@ -91,11 +100,11 @@ TEST_P(StartupTest, WritesBackTheLanguageItLoaded)
         // there the settings tell what start-up did.
         ChildProcess app;
         ASSERT_TRUE(app.Start({m_bundle + "/Contents/MacOS/Movadrix"}, StartDir(GetParam())));
-        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return WindowTitled("Movadrix"); }, 20000));
+        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return WindowTitled("Movadrix"); }, kWindowWaitMs));
         EXPECT_NE(ReadFile(config).find(c.loaded), std::string::npos)
             << (c.stored ? c.stored : "(none)") << ":\n" << ReadFile(config);
         app.Stop(SIGTERM);
-        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return !WindowTitled("Movadrix"); }, 20000));
+        EXPECT_TRUE(mvx::test::PumpEventsUntil([] { return !WindowTitled("Movadrix"); }, kWindowWaitMs));
         EXPECT_EQ(ReadFile(config).find("Klingon"), std::string::npos);
     }
 }
