@@ -5,6 +5,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
@@ -14,6 +18,28 @@ extern "C" {
 namespace mvx::player {
 
 const int kScaleFlags = SWS_BILINEAR;
+
+namespace {
+// An image that leaves the front goes back to the pool on the showing
+// thread and comes out of it again on the preparing thread. The pool's lock
+// is the media library's, which ThreadSanitizer is told to look past
+// (tests/sanitizers/tsan.supp), so it is told of this hand-over here: the
+// GUI thread's copies of an image, made under `m_lock` before the show that
+// replaced it, come before the next Prepare that writes into it.
+void HandBackToPool([[maybe_unused]] const AVBufferRef* image)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(image->data);
+#endif
+}
+
+void TakeFromPool([[maybe_unused]] const AVBufferRef* image)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(image->data);
+#endif
+}
+} // namespace
 
 void BufferUnref::operator()(AVBufferRef* buffer) const
 {
@@ -85,6 +111,7 @@ SurfaceImage OffscreenSurface::Prepare(const AVFrame* picture, const Rect& rect,
     SurfaceImage image(av_buffer_pool_get(m_pool));
     if (!image)
         return nullptr;
+    TakeFromPool(image.get());
     uint8_t* pixels = image->data;
     const size_t left = static_cast<size_t>(rect.x) * 3;
     const size_t right = static_cast<size_t>(rect.x + rect.w) * 3;
@@ -119,6 +146,7 @@ void OffscreenSurface::Show(SurfaceImage image)
         m_surface->pixels = m_front->data;
     }
     // `image` now holds the picture shown before; it goes back to the pool.
+    HandBackToPool(image.get());
 }
 
 } // namespace mvx::player

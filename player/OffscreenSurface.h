@@ -14,7 +14,9 @@
 // the owner releases the surface after all of them are done. `m_lock`
 // guards the surface's pixels and `m_front` (a show, a copy and the
 // release). `m_scaler` belongs to the preparing thread; the pool is
-// thread-safe.
+// thread-safe, and an image replaced at the front reaches the preparing
+// thread again only through it (after the show that replaced it, so after
+// every copy made of it).
 #pragma once
 
 #include "player/BgrScaler.h"
