@@ -26,14 +26,9 @@ std::string CwdOf(pid_t pid)
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec).string();
 }
 
-// How long a start may take before it counts as hung. Under a sanitizer the
-// application takes several times as long to show its window (over 40 s was
-// seen under ThreadSanitizer on a busy machine).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kWindowWaitMs = 180000;
-#else
+// How long a start may take before it counts as hung (the wait scales
+// under the sanitizers).
 constexpr int kWindowWaitMs = 20000;
-#endif
 
 class StartupTest : public ::testing::TestWithParam<const char*> {
 protected:

@@ -78,9 +78,22 @@ void DispatchPending()
     wxTheApp->ProcessIdle();
 }
 
-bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs)
+int WaitScale()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+#if defined(__SANITIZE_THREAD__)
+    return 12;
+#elif defined(__SANITIZE_ADDRESS__)
+    return 6;
+#else
+    return 1;
+#endif
+}
+
+namespace {
+
+bool PumpFor(const std::function<bool()>& done, std::chrono::milliseconds span)
+{
+    const auto end = std::chrono::steady_clock::now() + span;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end)
             return done();
@@ -90,9 +103,16 @@ bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+} // namespace
+
+bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return PumpFor(done, std::chrono::milliseconds(timeoutMs) * WaitScale());
+}
+
 void PumpEvents(int ms)
 {
-    PumpEventsUntil([] { return false; }, ms);
+    PumpFor([] { return false; }, std::chrono::milliseconds(ms));
 }
 
 bool CloseAllWindows(int timeoutMs)

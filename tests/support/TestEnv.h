@@ -35,8 +35,14 @@ std::string StageBundle(const std::string& parent);
 // the idle work after them, without waiting for more.
 void DispatchPending();
 
+// How many times longer than in a plain build an awaited event may take:
+// the sanitizers slow every thread several times over (the tests' own time
+// limits scale alike, in the top CMakeLists.txt).
+int WaitScale();
+
 // Runs the wxWidgets event loop until `done` returns true or `timeoutMs`
-// passes; returns the last value of `done`.
+// (times WaitScale()) passes; returns the last value of `done`. The scale
+// only lengthens the wait for an event that is late, never one that comes.
 bool PumpEventsUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Runs the wxWidgets event loop for about `ms` milliseconds.
