@@ -382,10 +382,21 @@ constexpr int kOwnReaderStreams = 64;
 
 // Whether `stretch` names for a packet number another kind of stream than
 // `ic` took it for (or, for one `ic` has not met, than the tables before
-// did, as kept in `first`): `ic` would read its packets as that.
-bool Misread(const AVFormatContext* ic, const TsTableStretch& stretch, std::vector<std::pair<int, TsStreamKind>>& first)
+// did, as kept in `first`), or another stream type than the first tables
+// that named it (kept in `firstTypes`): `ic` would read its packets as that,
+// and a codec's parser finds nothing of its own in another codec's data, so
+// the stretch would give no times at all.
+bool Misread(const AVFormatContext* ic, const TsTableStretch& stretch, std::vector<std::pair<int, TsStreamKind>>& first,
+             std::vector<std::pair<int, uint8_t>>& firstTypes)
 {
     bool misread = false;
+    for (const auto& [pid, type] : stretch.types) {
+        auto f = std::find_if(firstTypes.begin(), firstTypes.end(), [&](const auto& x) { return x.first == pid; });
+        if (f == firstTypes.end())
+            firstTypes.push_back({pid, type});
+        else
+            misread = misread || f->second != type;
+    }
     for (const auto& [pid, kind] : stretch.kinds) {
         TsStreamKind taken = kind;
         bool known = false;
@@ -455,11 +466,12 @@ void ReadByOwnTables(AVFormatContext* ic, std::vector<ClockStamp>& stamps)
     // stamps are read. Once a stretch is read on its own, every one after it
     // is read by a reader that started past the input's own tables.
     std::vector<std::pair<int, TsStreamKind>> first;
+    std::vector<std::pair<int, uint8_t>> firstTypes;
     std::vector<bool> own(stretches.size(), false);
     std::vector<int64_t> tables(stretches.size(), 0);
     bool any = false;
     for (size_t k = 0; k < stretches.size(); ++k) {
-        own[k] = Misread(ic, stretches[k], first);
+        own[k] = Misread(ic, stretches[k], first, firstTypes);
         if (own[k] || (k > 0 && own[k - 1]))
             tables[k] = stretches[k].byte;
         else if (k > 0)

@@ -52,6 +52,12 @@ size_t SectionLength(const std::vector<uint8_t>& s)
 
 // Follows the tables packet by packet.
 class TableReader {
+    // What one program table names.
+    struct Program {
+        std::vector<std::pair<int, TsStreamKind>> kinds;
+        std::vector<std::pair<int, uint8_t>> types;
+    };
+
 public:
     explicit TableReader(std::vector<TsTableStretch>& out) : m_out(out) {}
 
@@ -102,47 +108,61 @@ private:
     {
         const size_t end = length - 4;  // the check sum
         if (pid == kAssociationPid && s[0] == kAssociationTable) {
-            std::map<int, std::vector<std::pair<int, TsStreamKind>>> programs;
+            std::map<int, Program> programs;
             for (size_t i = 8; i + 4 <= end; i += 4) {
                 const int number = (s[i] << 8) | s[i + 1];
                 const int tablePid = ((s[i + 2] & 0x1F) << 8) | s[i + 3];
                 if (number == 0)
                     continue;  // the network's table
                 const auto kept = m_programs.find(tablePid);
-                programs[tablePid] = kept != m_programs.end() ? kept->second : decltype(programs)::mapped_type{};
+                programs[tablePid] = kept != m_programs.end() ? kept->second : Program{};
             }
             m_programs = std::move(programs);
             return;
         }
         if (s[0] != kProgramTable || m_programs.find(pid) == m_programs.end() || end < 12)
             return;
-        std::vector<std::pair<int, TsStreamKind>> kinds;
+        Program program;
         size_t i = 12 + (((s[10] & 0x0F) << 8) | s[11]);
         while (i + 5 <= end) {
             const uint8_t type = s[i];
             const int es = ((s[i + 1] & 0x1F) << 8) | s[i + 2];
             TsStreamKind kind;
-            if (KindOfType(type, kind))
-                kinds.push_back({es, kind});
+            if (KindOfType(type, kind)) {
+                program.kinds.push_back({es, kind});
+                program.types.push_back({es, type});
+            }
             i += 5 + (((s[i + 3] & 0x0F) << 8) | s[i + 4]);
         }
-        m_programs[pid] = std::move(kinds);
+        m_programs[pid] = std::move(program);
         Note();
     }
 
-    // A new stretch where the tables, all programs together, name other kinds.
-    void Note()
+    // All programs' entries together, in packet number order, once each.
+    template <typename T>
+    static std::vector<std::pair<int, T>> Together(const std::map<int, Program>& programs,
+                                                   std::vector<std::pair<int, T>> Program::*entries)
     {
-        std::vector<std::pair<int, TsStreamKind>> all;
-        for (const auto& program : m_programs)
-            all.insert(all.end(), program.second.begin(), program.second.end());
+        std::vector<std::pair<int, T>> all;
+        for (const auto& program : programs)
+            all.insert(all.end(), (program.second.*entries).begin(), (program.second.*entries).end());
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
-        if (!m_out.empty() && m_out.back().kinds == all)
+        return all;
+    }
+
+    // A new stretch where the tables, all programs together, name other
+    // kinds or stream types.
+    void Note()
+    {
+        std::vector<std::pair<int, TsStreamKind>> all = Together(m_programs, &Program::kinds);
+        std::vector<std::pair<int, uint8_t>> types = Together(m_programs, &Program::types);
+        if (!m_out.empty() && m_out.back().kinds == all && m_out.back().types == types)
             return;
         TsTableStretch stretch;
         stretch.byte = std::max<int64_t>(m_associationByte, m_out.empty() ? 0 : m_out.back().byte);
         stretch.kinds = std::move(all);
+        stretch.types = std::move(types);
         if (!m_out.empty() && m_out.back().byte == stretch.byte)
             m_out.back() = std::move(stretch);  // one program of several told so far
         else
@@ -150,7 +170,7 @@ private:
     }
 
     std::vector<TsTableStretch>& m_out;
-    std::map<int, std::vector<std::pair<int, TsStreamKind>>> m_programs;  // by program table's packet number
+    std::map<int, Program> m_programs;  // by program table's packet number
     std::map<int, std::vector<uint8_t>> m_sections;  // being gathered, by packet number
     std::map<int, bool> m_open;  // a section is being gathered
     int64_t m_associationByte = 0;

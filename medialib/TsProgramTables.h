@@ -26,13 +26,18 @@ enum class TsStreamKind { Video, Audio };
 struct TsTableStretch {
     int64_t byte = 0;  // where it begins: the packet of the association table before its program table
     std::vector<std::pair<int, TsStreamKind>> kinds;  // packet number and kind, by packet number
+    // Packet number and the stream type the table gives it (which codec), by
+    // packet number: a recording may carry its sound or pictures in another
+    // codec on the same number.
+    std::vector<std::pair<int, uint8_t>> types;
     // The kind of `pid` here; false when the tables do not name it (or name
     // another kind of stream).
     bool KindOf(int pid, TsStreamKind& kind) const;
 };
 
 // Reads `io` from its first byte to its end, packet by packet, and returns
-// each stretch whose tables name other kinds than those before it, the
+// each stretch whose tables name other kinds or stream types than those
+// before it, the
 // first one first (none when no table is found). Sections whose check sum
 // fails are passed over, so damage makes no stretch. Returns false when
 // `interrupt` (may be null) stopped the read or the bytes are no transport

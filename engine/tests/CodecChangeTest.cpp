@@ -89,6 +89,7 @@ TEST_P(CodecChange, TheMiddlePartIsConvertedInStep)
 
 const std::vector<std::string> kAc3 = {"-acodec", "ac3"};
 const std::vector<std::string> kH264 = {"-vcodec", "libx264"};
+const std::vector<std::string> kBoth = {"-vcodec", "libx264", "-acodec", "ac3"};
 const std::vector<std::string> kBothLarger = {"-vcodec", "libx264", "-acodec", "ac3", "-s", "320x240", "-ar", "48000"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,8 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CodecCase{"ts_ac3_between_mp2", "ts", kAc3}, CodecCase{"mpg_ac3_between_mp2", "mpg", kAc3},
                       CodecCase{"ts_h264_between_mpeg2", "ts", kH264},
                       CodecCase{"mpg_h264_between_mpeg2", "mpg", kH264},
+                      // Both codecs change on the same packet numbers: the
+                      // input's reader finds nothing of the middle part.
+                      CodecCase{"ts_both", "ts", kBoth},
                       // Both codecs change, with the pictures' size and the sound's rate.
-                      CodecCase{"mpg_both_larger", "mpg", kBothLarger}),
+                      CodecCase{"mpg_both_larger", "mpg", kBothLarger}, CodecCase{"ts_both_larger", "ts", kBothLarger}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
