@@ -1,6 +1,7 @@
 #include "medialib/LateStreamParameters.h"
 
 #include "medialib/Decoder.h"
+#include "medialib/MediaOpen.h"
 
 #include <cstring>
 #include <memory>
@@ -26,12 +27,6 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, ContextFree>;
 bool ProgramOrTransportStream(const AVFormatContext* ic)
 {
     return ic->iformat && (std::strcmp(ic->iformat->name, "mpeg") == 0 || std::strcmp(ic->iformat->name, "mpegts") == 0);
-}
-
-bool Interrupted(const AVFormatContext* ic)
-{
-    const AVIOInterruptCB& cb = ic->interrupt_callback;
-    return cb.callback && cb.callback(cb.opaque);
 }
 
 // A decoder for one lacking stream, opened at its first packet.

@@ -10,12 +10,6 @@ namespace mvx {
 
 namespace {
 
-bool Interrupted(const AVFormatContext* ic)
-{
-    const AVIOInterruptCB& cb = ic->interrupt_callback;
-    return cb.callback && cb.callback(cb.opaque);
-}
-
 // A stream of `kind` whose frames can be decoded to a known shape.
 bool Usable(const AVStream* st, AVMediaType kind)
 {

@@ -157,4 +157,14 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
     return 0;
 }
 
+bool Interrupted(const AVIOInterruptCB* interrupt)
+{
+    return interrupt && interrupt->callback && interrupt->callback(interrupt->opaque);
+}
+
+bool Interrupted(const AVFormatContext* ic)
+{
+    return Interrupted(&ic->interrupt_callback);
+}
+
 } // namespace mvx

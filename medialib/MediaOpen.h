@@ -69,6 +69,11 @@ int av_open_input_file(InputContextPtr& ic, const std::string& filename,
 // Never null for a context opened here.
 FormatParameters* GetFormatParameters(AVFormatContext* ctx);
 
+// Whether the interrupt asks the read under way to stop (false without one):
+// a long read of a context checks it as the library's own reads do.
+bool Interrupted(const AVIOInterruptCB* interrupt);
+bool Interrupted(const AVFormatContext* ic);
+
 // The program chain a DVD title set was opened with (0 for other inputs).
 int32_t GetContextIfoPgc(const AVFormatContext* ctx);
 void SetContextIfoPgc(AVFormatContext* ctx, int32_t pgc);

@@ -50,12 +50,6 @@ bool SeekToByte(AVFormatContext* ic, int64_t at)
     return avformat_seek_file(ic, -1, INT64_MIN, at, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
 }
 
-bool Interrupted(const AVFormatContext* ic)
-{
-    const AVIOInterruptCB& cb = ic->interrupt_callback;
-    return cb.callback && cb.callback(cb.opaque);
-}
-
 bool Telling(const AVStream* st)
 {
     const AVMediaType type = st->codecpar->codec_type;

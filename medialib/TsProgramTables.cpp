@@ -1,5 +1,7 @@
 #include "medialib/TsProgramTables.h"
 
+#include "medialib/MediaOpen.h"
+
 #include <algorithm>
 #include <map>
 
@@ -175,8 +177,6 @@ private:
     std::map<int, bool> m_open;  // a section is being gathered
     int64_t m_associationByte = 0;
 };
-
-bool Interrupted(const AVIOInterruptCB* cb) { return cb && cb->callback && cb->callback(cb->opaque); }
 
 } // namespace
 
